@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace Tarvic::Engine {
+
+class Scene;
+
+// A node of the scene tree: a name, a tag, an active flag, children and
+// components, all owned by it. Hiding an object hides its subtree; each
+// child keeps its own flag.
+class SceneObject {
+public:
+    SceneObject(Scene& scene, SceneObject* parent, std::string name);
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+
+    bool IsActiveSelf() const { return activeSelf_; }
+    bool IsActiveInHierarchy() const;
+    void SetActive(bool active) { activeSelf_ = active; }
+
+    Scene& GetScene() const { return *scene_; }
+    SceneObject* Parent() const { return parent_; }
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
+
+    SceneObject& CreateChild(std::string name);
+    // A direct child by name, or a descendant by a "A/B/C" path; nullptr if none.
+    SceneObject* FindChild(std::string_view nameOrPath) const;
+    // The first descendant (depth first, tree order) with that name.
+    SceneObject* FindDescendant(std::string_view name) const;
+
+    // Adds a component and runs its OnCreate at once.
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& component : components_) {
+            if (auto* typed = dynamic_cast<T*>(component.get()))
+                return typed;
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    T* GetComponentInChildren() const {
+        if (T* own = GetComponent<T>())
+            return own;
+        for (const auto& child : children_) {
+            if (T* found = child->GetComponentInChildren<T>())
+                return found;
+        }
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Marks the object and its subtree for destruction at the end of the frame.
+    void Destroy();
+    bool IsDestroyed() const { return destroyed_; }
+
+    // Kept when the scene loads another one.
+    void KeepAcrossSceneLoads() { keepAcrossLoads_ = true; }
+    bool IsKeptAcrossSceneLoads() const { return keepAcrossLoads_; }
+
+private:
+    friend class Scene;
+    void Attach(std::unique_ptr<Component> component);
+
+    Scene* scene_;
+    SceneObject* parent_;
+    std::string name_;
+    std::string tag_;
+    bool activeSelf_ = true;
+    bool destroyed_ = false;
+    bool keepAcrossLoads_ = false;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace Tarvic::Engine

@@ -1,0 +1,75 @@
+#include "platform/Services.h"
+
+#include <utility>
+
+namespace Tarvic::Platform {
+
+namespace {
+
+struct Installed {
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<Random> random;
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<Assets> assets;
+    std::filesystem::path dataDirectory;
+};
+
+Installed& Current() {
+    static Installed installed;
+    return installed;
+}
+
+}  // namespace
+
+Clock& Services::GetClock() {
+    auto& slot = Current().clock;
+    if (!slot)
+        slot = std::make_shared<SystemClock>();
+    return *slot;
+}
+
+Random& Services::GetRandom() {
+    auto& slot = Current().random;
+    if (!slot)
+        slot = std::make_shared<Random>();
+    return *slot;
+}
+
+SettingsStore& Services::GetSettings() {
+    auto& slot = Current().settings;
+    if (!slot)
+        slot = std::make_shared<SettingsStore>();
+    return *slot;
+}
+
+const Assets& Services::GetAssets() {
+    auto& slot = Current().assets;
+    if (!slot)
+        slot = std::make_shared<Assets>(Assets::DefaultRoots());
+    return *slot;
+}
+
+const std::filesystem::path& Services::GetDataDirectory() {
+    return Current().dataDirectory;
+}
+
+void Services::SetClock(std::shared_ptr<Clock> clock) {
+    Current().clock = std::move(clock);
+}
+void Services::SetRandom(std::shared_ptr<Random> random) {
+    Current().random = std::move(random);
+}
+void Services::SetSettings(std::shared_ptr<SettingsStore> settings) {
+    Current().settings = std::move(settings);
+}
+void Services::SetAssets(std::shared_ptr<Assets> assets) {
+    Current().assets = std::move(assets);
+}
+void Services::SetDataDirectory(std::filesystem::path directory) {
+    Current().dataDirectory = std::move(directory);
+}
+void Services::Reset() {
+    Current() = Installed{};
+}
+
+}  // namespace Tarvic::Platform

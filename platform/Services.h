@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/Assets.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "platform/SettingsStore.h"
+
+namespace Tarvic::Platform {
+
+// The platform services the game reaches. The app installs real ones at start;
+// tests install a fake clock, a seeded generator and a temporary data directory.
+// Game logic never goes around these to the system.
+class Services {
+public:
+    static Clock& GetClock();
+    static Random& GetRandom();
+    static SettingsStore& GetSettings();
+    static const Assets& GetAssets();
+    static const std::filesystem::path& GetDataDirectory();
+
+    static void SetClock(std::shared_ptr<Clock> clock);
+    static void SetRandom(std::shared_ptr<Random> random);
+    static void SetSettings(std::shared_ptr<SettingsStore> settings);
+    static void SetAssets(std::shared_ptr<Assets> assets);
+    static void SetDataDirectory(std::filesystem::path directory);
+    // Drops every installed service (the next Get installs a harmless default).
+    static void Reset();
+};
+
+// Shorthand for the current local time.
+inline DateTime Now() {
+    return Services::GetClock().Now();
+}
+
+}  // namespace Tarvic::Platform

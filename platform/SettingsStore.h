@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace Tarvic::Platform {
+
+// The small key-value store of the game: string keys, integer or text values.
+// Changes live in memory until Save(); a crash before it loses them.
+class SettingsStore {
+public:
+    using Value = std::variant<int, std::string>;
+
+    // An empty store that is never written (tests, tools).
+    SettingsStore() = default;
+    // Loads the file; a missing file is an empty store, an unreadable one is
+    // moved aside with an error line and the store starts empty.
+    explicit SettingsStore(std::filesystem::path file);
+
+    bool HasKey(std::string_view key) const;
+    void SetInt(std::string_view key, int value);
+    void SetString(std::string_view key, std::string value);
+    // The stored value, or the default when the key is absent or of the other type.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    std::string GetString(std::string_view key, std::string defaultValue = {}) const;
+    std::optional<Value> Get(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes the store atomically; false (with an error line) when it could not.
+    bool Save();
+
+    // The whole store as one line of JSON, keys sorted.
+    std::string ToJson() const;
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    std::filesystem::path file_;
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace Tarvic::Platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SettingsStore.h"
+
+namespace Tarvic::Testing {
+
+// Gives each test a fake clock, a seeded generator, a fresh temporary data
+// directory with its own settings store, and a log that records every line.
+// Everything is put back in TearDown.
+class TestEnvironment : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // 2026-06-15 12:00:00 local time unless a test sets the clock.
+    static Platform::DateTime DefaultStart();
+    static Platform::DateTime Local(int year, int month, int day, int hour = 0, int minute = 0,
+                                    int second = 0);
+
+    Platform::FakeClock& Clock() { return *clock_; }
+    Platform::Random& Rng() { return *random_; }
+    Platform::SettingsStore& Settings() { return *settings_; }
+    Platform::MemoryLogSink& LogLines() { return *log_; }
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+
+    // A new settings store read back from the data directory, as a relaunch sees it.
+    void ReloadSettings();
+
+private:
+    std::shared_ptr<Platform::FakeClock> clock_;
+    std::shared_ptr<Platform::Random> random_;
+    std::shared_ptr<Platform::SettingsStore> settings_;
+    std::shared_ptr<Platform::MemoryLogSink> log_;
+    std::filesystem::path dataDir_;
+};
+
+}  // namespace Tarvic::Testing
