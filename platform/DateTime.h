@@ -18,6 +18,8 @@ class DateTime {
 public:
     static constexpr std::int64_t MaxTicks =
         3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
+    // 1970-01-01 00:00:00, where the system clock counts from.
+    static constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;
 
     constexpr DateTime() = default;
     constexpr explicit DateTime(std::int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified)
@@ -44,14 +46,21 @@ public:
 
     // Conversions use the local zone's offset at that instant (TZ is honoured).
     // Local→local and UTC→UTC are identities; unspecified is taken as the other kind.
+    // A local time that occurs twice (clocks set back) is taken as the first one;
+    // one that never occurs (clocks set forward) is read with the offset before
+    // the change. Results are kept within MinValue..MaxValue.
     DateTime ToUniversalTime() const;
     DateTime ToLocalTime() const;
 
     // The 64-bit binary form: kind in the top two bits, ticks in the low 62;
     // a local time is stored as its universal ticks with bit 63 set.
     std::int64_t ToBinary() const;
+    // Data that is no valid date (ticks beyond MaxValue, both kind bits set) is
+    // read as the nearest valid one; TryFromBinary refuses it instead.
     static DateTime FromBinary(std::int64_t data);
-    // Decimal text of ToBinary(); parsing refuses anything but a signed 64-bit integer.
+    static std::optional<DateTime> TryFromBinary(std::int64_t data);
+    // Decimal text of ToBinary(); parsing refuses anything but a signed 64-bit
+    // integer, and any value TryFromBinary refuses.
     std::string ToBinaryString() const;
     static std::optional<DateTime> FromBinaryString(std::string_view text);
 
