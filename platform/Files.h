@@ -19,6 +19,8 @@ void SetFaultInjector(FaultInjector injector);
 // Replaces `target` durably: temporary file in the same directory, fsync,
 // checked close, rename over the target, fsync of the directory. On failure the
 // old target is untouched, the temporary file is removed, and `error` says why.
+// The one exception is a failed fsync of the directory: the new content is
+// already in place then, but may not survive a power loss, so it still fails.
 bool WriteAtomically(const std::filesystem::path& target, std::string_view data,
                      std::string* error = nullptr);
 
@@ -30,5 +32,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size
 // current date and time; gives the new path. Never deletes anything.
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
                                                std::string_view reason);
+// As above; `error` says why when nothing was moved.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                               std::string_view reason, std::string* error);
 
 }  // namespace Tarvic::Platform::Files

@@ -1,0 +1,281 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/DateTime.h"
+#include "platform/Services.h"
+
+namespace Tarvic::Platform::Files {
+
+namespace {
+
+FaultInjector& Injector() {
+    static FaultInjector injector;
+    return injector;
+}
+
+bool Injected(WriteStep step, const std::filesystem::path& target) {
+    const auto& injector = Injector();
+    return injector && injector(step, target);
+}
+
+const char* StepName(WriteStep step) {
+    switch (step) {
+        case WriteStep::Open:
+            return "create a temporary file for";
+        case WriteStep::Write:
+            return "write";
+        case WriteStep::Sync:
+            return "flush";
+        case WriteStep::Close:
+            return "close";
+        case WriteStep::Rename:
+            return "rename the temporary file over";
+        case WriteStep::SyncDirectory:
+            return "flush the directory of";
+    }
+    return "write";
+}
+
+void SetError(std::string* error, std::string text) {
+    if (error != nullptr)
+        *error = std::move(text);
+}
+
+// Fills `error` for a failed step; an injected failure reads like EIO.
+bool Fail(std::string* error, WriteStep step, const std::filesystem::path& target, int code) {
+    SetError(error, std::string("cannot ") + StepName(step) + " " + target.string() + ": " +
+                        std::strerror(code));
+    return false;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+int SyncRetrying(int fd) {
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// The temporary file of one write; removed unless it was renamed.
+class TemporaryFile {
+public:
+    ~TemporaryFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+    }
+    bool Create(const std::filesystem::path& target) {
+        std::string pattern = target.string() + ".tmp-XXXXXX";
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ < 0)
+            return false;
+        path_ = std::move(pattern);
+        return true;
+    }
+    int Fd() const { return fd_; }
+    const std::string& Path() const { return path_; }
+    // Linux releases the descriptor even when close reports an error.
+    int Close() {
+        const int result = ::close(std::exchange(fd_, -1));
+        return result != 0 && errno == EINTR ? 0 : result;
+    }
+    void Renamed() { path_.clear(); }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+bool SyncDirectory(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const int result = SyncRetrying(fd);
+    const int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return result == 0;
+}
+
+std::string SafeReason(std::string_view reason) {
+    std::string safe;
+    for (const char c : reason) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_';
+        safe += plain ? c : '_';
+    }
+    return safe.empty() ? std::string("aside") : safe;
+}
+
+// Renames without ever replacing an existing file: false with EEXIST when
+// `to` is taken.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // The file system cannot rename without replacing: a hard link cannot
+    // replace either.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    if (::unlink(from.c_str()) != 0) {
+        const int savedErrno = errno;
+        ::unlink(to.c_str());
+        errno = savedErrno;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SetFaultInjector(FaultInjector injector) {
+    Injector() = std::move(injector);
+}
+
+bool WriteAtomically(const std::filesystem::path& target, std::string_view data,
+                     std::string* error) {
+    if (target.empty() || !target.has_filename()) {
+        SetError(error, "cannot write a file without a name: \"" + target.string() + "\"");
+        return false;
+    }
+    TemporaryFile temporary;
+    if (Injected(WriteStep::Open, target))
+        return Fail(error, WriteStep::Open, target, EIO);
+    if (!temporary.Create(target))
+        return Fail(error, WriteStep::Open, target, errno);
+
+    // A replaced file keeps its permissions; a new one stays private to the user.
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::fchmod(temporary.Fd(), existing.st_mode & 07777);
+
+    if (Injected(WriteStep::Write, target))
+        return Fail(error, WriteStep::Write, target, EIO);
+    if (!WriteAll(temporary.Fd(), data))
+        return Fail(error, WriteStep::Write, target, errno);
+
+    if (Injected(WriteStep::Sync, target))
+        return Fail(error, WriteStep::Sync, target, EIO);
+    if (SyncRetrying(temporary.Fd()) != 0)
+        return Fail(error, WriteStep::Sync, target, errno);
+
+    const bool closeInjected = Injected(WriteStep::Close, target);
+    if (temporary.Close() != 0)
+        return Fail(error, WriteStep::Close, target, errno);
+    if (closeInjected)
+        return Fail(error, WriteStep::Close, target, EIO);
+
+    if (Injected(WriteStep::Rename, target))
+        return Fail(error, WriteStep::Rename, target, EIO);
+    if (::rename(temporary.Path().c_str(), target.c_str()) != 0)
+        return Fail(error, WriteStep::Rename, target, errno);
+    temporary.Renamed();
+
+    std::filesystem::path directory = target.parent_path();
+    if (directory.empty())
+        directory = ".";
+    if (Injected(WriteStep::SyncDirectory, target))
+        return Fail(error, WriteStep::SyncDirectory, target, EIO);
+    if (!SyncDirectory(directory))
+        return Fail(error, WriteStep::SyncDirectory, target, errno);
+    return true;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t maxSize,
+                                    std::string* error) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        SetError(error, "cannot open " + file.string() + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        SetError(error, "cannot read " + file.string() + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        SetError(error, "cannot read " + file.string() + ": not a regular file");
+        return std::nullopt;
+    }
+    // The size may change while reading, so the cap is checked on what was read.
+    std::string content;
+    char buffer[65536];
+    while (true) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            SetError(error, "cannot read " + file.string() + ": " + std::strerror(errno));
+            return std::nullopt;
+        }
+        if (count == 0)
+            break;
+        content.append(buffer, static_cast<std::size_t>(count));
+        if (content.size() > maxSize) {
+            SetError(error, "cannot read " + file.string() + ": larger than " +
+                                std::to_string(maxSize) + " bytes");
+            return std::nullopt;
+        }
+    }
+    return content;
+}
+
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                               std::string_view reason) {
+    return MoveAside(file, reason, nullptr);
+}
+
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                               std::string_view reason, std::string* error) {
+    const DateTime now = Platform::Now();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(),
+                  now.Day(), now.Hour(), now.Minute(), now.Second());
+    const std::string base = file.string() + "." + SafeReason(reason) + "-" + stamp;
+
+    // Enough for a thousand mishaps in one second; beyond that something loops.
+    constexpr int maxAttempts = 1000;
+    for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+        std::filesystem::path candidate =
+            attempt == 0 ? base : base + "-" + std::to_string(attempt);
+        if (RenameNoReplace(file, candidate))
+            return candidate;
+        if (errno != EEXIST) {
+            SetError(error, "cannot move " + file.string() + " aside: " + std::strerror(errno));
+            return std::nullopt;
+        }
+    }
+    SetError(error, "cannot move " + file.string() + " aside: every name is taken");
+    return std::nullopt;
+}
+
+}  // namespace Tarvic::Platform::Files
