@@ -1,0 +1,149 @@
+#include "platform/SettingsStore.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <utility>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+
+namespace Tarvic::Platform {
+
+namespace {
+
+// The store holds a handful of flags and ticks; anything near this size is not ours.
+constexpr std::size_t MaxFileSize = 1024 * 1024;
+
+bool FitsInt(const nlohmann::json& value) {
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() <=
+               static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    const auto number = value.get<std::int64_t>();
+    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+    std::error_code code;
+    const auto status = std::filesystem::symlink_status(file_, code);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return;
+
+    std::string problem;
+    std::optional<std::string> text = Files::ReadFile(file_, MaxFileSize, &problem);
+    std::optional<nlohmann::json> document;
+    if (text) {
+        auto parsed = nlohmann::json::parse(*text, nullptr, false);
+        if (parsed.is_discarded())
+            problem = "not valid JSON";
+        else if (!parsed.is_object())
+            problem = "not a JSON object";
+        else
+            document = std::move(parsed);
+    }
+    if (document) {
+        for (const auto& [key, value] : document->items()) {
+            if (!value.is_string() && !value.is_number_integer()) {
+                problem = "the value of \"" + key + "\" is neither an integer nor a text";
+                document.reset();
+                break;
+            }
+        }
+    }
+    if (!document) {
+        // Keep the broken file for inspection; the next save writes a fresh one.
+        std::string moveProblem;
+        const auto aside = Files::MoveAside(file_, "corrupt", &moveProblem);
+        Log::Error("settings: cannot load " + file_.string() + ": " + problem +
+                   (aside ? "; moved aside to " + aside->string()
+                          : "; could not move it aside: " + moveProblem));
+        return;
+    }
+    for (const auto& [key, value] : document->items()) {
+        if (value.is_string()) {
+            values_.emplace(key, value.get<std::string>());
+        } else if (FitsInt(value)) {
+            values_.emplace(key, static_cast<int>(value.get<std::int64_t>()));
+        } else {
+            Log::Error("settings: ignoring \"" + key + "\" in " + file_.string() + ": " +
+                       value.dump() + " is out of range for an integer");
+        }
+    }
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+    if (auto it = values_.find(key); it != values_.end())
+        it->second = value;
+    else
+        values_.emplace(std::string(key), value);
+}
+
+void SettingsStore::SetString(std::string_view key, std::string value) {
+    if (auto it = values_.find(key); it != values_.end())
+        it->second = std::move(value);
+    else
+        values_.emplace(std::string(key), std::move(value));
+}
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    return value != nullptr ? *value : defaultValue;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return defaultValue;
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value != nullptr ? *value : defaultValue;
+}
+
+std::optional<SettingsStore::Value> SettingsStore::Get(std::string_view key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    if (auto it = values_.find(key); it != values_.end())
+        values_.erase(it);
+}
+
+void SettingsStore::DeleteAll() {
+    values_.clear();
+}
+
+bool SettingsStore::Save() {
+    if (file_.empty())
+        return true;
+    std::string problem;
+    if (Files::WriteAtomically(file_, ToJson() + "\n", &problem))
+        return true;
+    Log::Error("settings: cannot save " + file_.string() + ": " + problem);
+    return false;
+}
+
+std::string SettingsStore::ToJson() const {
+    nlohmann::json document = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        if (const int* number = std::get_if<int>(&value))
+            document[key] = *number;
+        else
+            document[key] = std::get<std::string>(value);
+    }
+    // Text that is not UTF-8 is written with replacement characters rather
+    // than throwing away the whole store.
+    return document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace Tarvic::Platform
