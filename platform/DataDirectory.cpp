@@ -1,0 +1,52 @@
+#include "platform/DataDirectory.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace Tarvic::Platform {
+
+namespace {
+
+std::optional<std::filesystem::path> HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return std::filesystem::path(home);
+    // Services and containers may run without HOME; the password database knows.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && *found->pw_dir != '\0')
+        return std::filesystem::path(found->pw_dir);
+    return std::nullopt;
+}
+
+std::filesystem::path DefaultDataDirectory() {
+    // The base directory spec ignores relative values of XDG_DATA_HOME.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/')
+        return std::filesystem::path(xdg) / "tarvic";
+    if (auto home = HomeDirectory())
+        return *home / ".local" / "share" / "tarvic";
+    std::error_code code;
+    return std::filesystem::current_path(code) / "tarvic";
+}
+
+}  // namespace
+
+std::filesystem::path ResolveDataDirectory(const std::optional<std::filesystem::path>& override) {
+    const std::filesystem::path directory =
+        override && !override->empty() ? *override : DefaultDataDirectory();
+    std::error_code code;
+    std::filesystem::create_directories(directory, code);
+    if (code)
+        Log::Error("data directory: cannot create " + directory.string() + ": " + code.message());
+    return directory;
+}
+
+}  // namespace Tarvic::Platform
