@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/SceneObject.h"
@@ -16,6 +18,9 @@ namespace Tarvic::Engine {
 //      during this pass get their first frame in the next Step;
 //   3. objects destroyed during the frame are torn down, children with them
 //      (OnDestroy children first).
+// A component whose object is destroyed, hidden or disabled gets no further
+// calls in that frame. Objects destroyed between frames (a tap handler) go at
+// the end of the next Step; they get no calls before that.
 class Scene {
 public:
     Scene();
@@ -30,6 +35,18 @@ public:
 
     void Step();
     std::uint64_t FrameCount() const { return frameCount_; }
+    bool IsInFrame() const { return inFrame_; }
+
+    // Seconds between the start of the previous frame and this one; the frame
+    // loop sets it before each Step (0 before the first).
+    double DeltaTime() const { return deltaTime_; }
+    void SetDeltaTime(double seconds) { deltaTime_ = seconds; }
+
+    // Changes whenever anything a renderer draws changes (texts, visibility,
+    // pictures, fills, layout, objects coming and going); a renderer redraws
+    // only when it differs from the one it drew.
+    std::uint64_t Revision() const { return revision_; }
+    void MarkChanged() { ++revision_; }
 
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
@@ -37,13 +54,22 @@ public:
     // Runs OnQuit of every component (tree order), once.
     void Quit();
     // Destroys every object that is not kept across scene loads.
+    // Called between frames the objects go at once; during a frame, at its end.
     void Unload();
 
 private:
+    friend class SceneObject;
+    void TearDownDestroyed();
+    void CallOnDestroyPending();
+
     std::unique_ptr<SceneObject> root_;
     std::uint64_t frameCount_ = 0;
+    std::uint64_t revision_ = 0;
+    double deltaTime_ = 0.0;
     int targetFrameRate_ = 60;
     bool quit_ = false;
+    bool inFrame_ = false;
+    bool destroyPending_ = false;
 };
 
 }  // namespace Tarvic::Engine

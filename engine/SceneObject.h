@@ -23,13 +23,13 @@ public:
     ~SceneObject();
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
 
     bool IsActiveSelf() const { return activeSelf_; }
     bool IsActiveInHierarchy() const;
-    void SetActive(bool active) { activeSelf_ = active; }
+    void SetActive(bool active);
 
     Scene& GetScene() const { return *scene_; }
     SceneObject* Parent() const { return parent_; }
@@ -37,6 +37,7 @@ public:
 
     SceneObject& CreateChild(std::string name);
     // A direct child by name, or a descendant by a "A/B/C" path; nullptr if none.
+    // Objects already marked for destruction are not found.
     SceneObject* FindChild(std::string_view nameOrPath) const;
     // The first descendant (depth first, tree order) with that name.
     SceneObject* FindDescendant(std::string_view name) const;
@@ -76,6 +77,13 @@ public:
     void Destroy();
     bool IsDestroyed() const { return destroyed_; }
 
+    // "Parent/Child/Name" from the root; for log lines and error messages.
+    std::string Path() const;
+    // True when `ancestor` is this object or one of its ancestors.
+    bool IsChildOf(const SceneObject& ancestor) const;
+    // The index among its parent's children (0 for the root).
+    std::size_t SiblingIndex() const;
+
     // Kept when the scene loads another one.
     void KeepAcrossSceneLoads() { keepAcrossLoads_ = true; }
     bool IsKeptAcrossSceneLoads() const { return keepAcrossLoads_; }
@@ -83,6 +91,7 @@ public:
 private:
     friend class Scene;
     void Attach(std::unique_ptr<Component> component);
+    void MarkDestroyed();
 
     Scene* scene_;
     SceneObject* parent_;

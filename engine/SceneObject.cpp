@@ -1,0 +1,128 @@
+#include "engine/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/Scene.h"
+
+namespace Tarvic::Engine {
+
+SceneObject::SceneObject(Scene& scene, SceneObject* parent, std::string name)
+    : scene_(&scene), parent_(parent), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetName(std::string name) {
+    if (name_ == name)
+        return;
+    name_ = std::move(name);
+    scene_->MarkChanged();
+}
+
+bool SceneObject::IsActiveInHierarchy() const {
+    for (const SceneObject* node = this; node != nullptr; node = node->parent_) {
+        if (!node->activeSelf_)
+            return false;
+    }
+    return true;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active)
+        return;
+    activeSelf_ = active;
+    scene_->MarkChanged();
+}
+
+SceneObject& SceneObject::CreateChild(std::string name) {
+    auto child = std::make_unique<SceneObject>(*scene_, this, std::move(name));
+    SceneObject& ref = *child;
+    children_.push_back(std::move(child));
+    // A child born under a dying parent dies with it, and must still get its
+    // OnDestroy calls.
+    if (destroyed_)
+        ref.MarkDestroyed();
+    scene_->MarkChanged();
+    return ref;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view nameOrPath) const {
+    const SceneObject* node = this;
+    while (node != nullptr) {
+        const auto slash = nameOrPath.find('/');
+        const std::string_view head = nameOrPath.substr(0, slash);
+        SceneObject* next = nullptr;
+        for (const auto& child : node->children_) {
+            if (!child->destroyed_ && child->name_ == head) {
+                next = child.get();
+                break;
+            }
+        }
+        if (next == nullptr || slash == std::string_view::npos)
+            return next;
+        node = next;
+        nameOrPath.remove_prefix(slash + 1);
+    }
+    return nullptr;
+}
+
+SceneObject* SceneObject::FindDescendant(std::string_view name) const {
+    for (const auto& child : children_) {
+        if (child->destroyed_)
+            continue;
+        if (child->name_ == name)
+            return child.get();
+        if (SceneObject* found = child->FindDescendant(name))
+            return found;
+    }
+    return nullptr;
+}
+
+void SceneObject::Destroy() {
+    if (parent_ == nullptr || destroyed_)
+        return;  // the root lives as long as the scene
+    MarkDestroyed();
+    scene_->MarkChanged();
+}
+
+void SceneObject::MarkDestroyed() {
+    destroyed_ = true;
+    scene_->destroyPending_ = true;
+    for (const auto& child : children_)
+        child->MarkDestroyed();
+}
+
+std::string SceneObject::Path() const {
+    if (parent_ == nullptr)
+        return name_;
+    const std::string parentPath = parent_->Path();
+    return parentPath.empty() ? name_ : parentPath + "/" + name_;
+}
+
+bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
+    for (const SceneObject* node = this; node != nullptr; node = node->parent_) {
+        if (node == &ancestor)
+            return true;
+    }
+    return false;
+}
+
+std::size_t SceneObject::SiblingIndex() const {
+    if (parent_ == nullptr)
+        return 0;
+    const auto& siblings = parent_->children_;
+    const auto it = std::find_if(siblings.begin(), siblings.end(),
+                                 [this](const auto& sibling) { return sibling.get() == this; });
+    return static_cast<std::size_t>(it - siblings.begin());
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    scene_->MarkChanged();
+    ref.OnCreate();
+    if (destroyed_)
+        scene_->destroyPending_ = true;  // its OnDestroy is still owed
+}
+
+}  // namespace Tarvic::Engine
