@@ -1,13 +1,307 @@
 #include "core/PopulationManager.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/GlobalRepository.h"
+#include "core/StoredTick.h"
+#include "engine/SceneObject.h"
+#include "engine/Singleton.h"
+#include "model/GameModel.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
+#if __has_include("services/PushNotificationManager.h")
+#include "services/PushNotificationManager.h"
+#define TARVIC_HAS_NOTIFICATIONS 1
+#endif
 
 namespace Tarvic::Core {
 
 PopulationManager* PopulationManager::instance = nullptr;
 
+namespace {
+
+constexpr float GrowthPerStep = 1.0f / 30.0f;   // 0.033333335
+constexpr float DeclinePerStep = 1.0f / 60.0f;  // 0.016666668
+// Notifications closer than this are not worth sending.
+constexpr Platform::TimeSpan NotificationLead(2 * Platform::TimeSpan::TicksPerMinute);
+
+// Widened to double, halves to the even neighbour (the default rounding mode).
+double RoundHalfEven(float value) {
+    return std::nearbyint(static_cast<double>(value));
+}
+
+std::string FloatText(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+Model::GameModel& TheModel() {
+    return *GlobalRepository::GameModel;
+}
+
+}  // namespace
+
+const char* PopulationManager::AlertTypeName(PopulationAlertType alert) {
+    switch (alert) {
+        case PopulationAlertType::none:
+            return "none";
+        case PopulationAlertType::growing:
+            return "growing";
+        case PopulationAlertType::decreasing:
+            return "decreasing";
+        case PopulationAlertType::growingToStable:
+            return "growingToStable";
+        case PopulationAlertType::decreasingToStable:
+            return "decreasingToStable";
+        case PopulationAlertType::populationLimit:
+            return "populationLimit";
+    }
+    return "none";
+}
+
+std::optional<PopulationManager::PopulationAlertType> PopulationManager::AlertTypeByName(
+    std::string_view name) {
+    for (int value = 0; value <= static_cast<int>(PopulationAlertType::populationLimit); ++value) {
+        const auto alert = static_cast<PopulationAlertType>(value);
+        if (name == AlertTypeName(alert))
+            return alert;
+    }
+    return std::nullopt;
+}
+
+const char* PopulationManager::StatusName(PopulationStatus status) {
+    switch (status) {
+        case PopulationStatus::growing:
+            return "growing";
+        case PopulationStatus::stable:
+            return "stable";
+        case PopulationStatus::decreasing:
+            return "decreasing";
+    }
+    return "stable";
+}
+
+PopulationManager::PopulationStatus PopulationManager::StatusOf(float foodIncome,
+                                                                float foodConsume) {
+    const double income = RoundHalfEven(foodIncome);
+    const double consume = RoundHalfEven(foodConsume);
+    if (consume < income)
+        return PopulationStatus::growing;
+    if (income < consume)
+        return PopulationStatus::decreasing;
+    return PopulationStatus::stable;
+}
+
+PopulationManager::PopulationAlertType PopulationManager::GetAlertType(PopulationStatus oldStatus,
+                                                                       PopulationStatus newStatus) {
+    if (oldStatus == newStatus)
+        return PopulationAlertType::none;
+    switch (newStatus) {
+        case PopulationStatus::growing:
+            return PopulationAlertType::growing;
+        case PopulationStatus::decreasing:
+            return PopulationAlertType::decreasing;
+        case PopulationStatus::stable:
+            return oldStatus == PopulationStatus::decreasing
+                       ? PopulationAlertType::decreasingToStable
+                       : PopulationAlertType::growingToStable;
+    }
+    return PopulationAlertType::none;
+}
+
+float PopulationManager::Step(float p, float foodIncome, int populationLimit, float foodPerPop) {
+    const float consume = p * foodPerPop;
+    if (foodIncome < consume) {
+        p = p - DeclinePerStep;
+        if (p < 1.0f)
+            p = 1.0f;
+    } else if (foodIncome > consume) {
+        p = p + GrowthPerStep;
+        if (p > static_cast<float>(populationLimit))
+            p = static_cast<float>(populationLimit);
+    }
+    return p;
+}
+
+float PopulationManager::CatchUp(float p, float foodIncome, int populationLimit, float foodPerPop,
+                                 float minutes) {
+    // One step per started minute; a 64-bit count so that a clock far off
+    // cannot overflow it.
+    for (std::int64_t k = 0; static_cast<float>(k) < minutes; ++k)
+        p = Step(p, foodIncome, populationLimit, foodPerPop);
+    return p;
+}
+
+std::optional<PopulationManager::Balance> PopulationManager::PredictBalance(float p,
+                                                                            float foodIncome,
+                                                                            int populationLimit,
+                                                                            float foodPerPop) {
+    const int income = static_cast<int>(RoundHalfEven(foodIncome));
+    const float limit = static_cast<float>(populationLimit);
+    for (int i = 1; i <= PredictionMinutes; ++i) {
+        const int consume = static_cast<int>(std::floor(p * foodPerPop));
+        if (income > consume) {
+            p = p + GrowthPerStep;
+            if (p > limit)
+                p = limit;
+        }
+        if (income == consume)
+            return Balance{i, income, consume, p};
+        if (p <= 1.0f)
+            return std::nullopt;
+        if (!(p < limit))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void PopulationManager::OnCreate() {
+    if (!Engine::ClaimInstance(instance, *this)) {
+        isDuplicate = true;
+        return;
+    }
+    Owner().KeepAcrossSceneLoads();
+}
+
+void PopulationManager::OnDestroy() {
+    populationChanged.Reset();
+    foodIncomeChanged.Reset();
+    Engine::ReleaseInstance(instance, *this);
+}
+
+void PopulationManager::OnFirstFrame() {
+    if (isDuplicate)
+        return;
+    LoadLastTick();
+    SaveLastTick();
+    auto handler = [this](const void* sender, const Engine::EventArgs& arguments) {
+        OnPopsFoodChanged(sender, arguments);
+    };
+    populationChanged = Engine::Subscription<>(Model::GameModel::PopulationChanged, handler);
+    foodIncomeChanged = Engine::Subscription<>(Model::GameModel::FoodIncomeChanged, handler);
+    populationStatus = GetPopulationStatus();
+    UpdatePopulationMenuBar();
+    UpdatePredictedPushes();
+}
+
+void PopulationManager::OnFrame() {
+    if (isDuplicate)
+        return;
+    UpdatePops();
+    ClearNotifications();
+}
+
 void PopulationManager::ShowAlertPopup(PopulationAlertType alert) {
-    Platform::Log::Info("population alert " + std::to_string(static_cast<int>(alert)));
+    Platform::Log::Info(std::string("population alert: ") + AlertTypeName(alert));
+    if (CreateAlertPopup)
+        CreateAlertPopup(alert);
+}
+
+void PopulationManager::LoadLastTick() {
+    lastTick = StoredTick::Load(LastTickKey).value_or(Platform::Now());
+}
+
+void PopulationManager::SaveLastTick() {
+    StoredTick::Save(LastTickKey, lastTick);
+}
+
+void PopulationManager::UpdatePops() {
+    const Platform::DateTime now = Platform::Now();
+    if ((now - lastTick).TotalSeconds() >= 60.0) {
+        CalcPops(now - lastTick);
+        lastTick = now;
+        SaveLastTick();
+    }
+}
+
+void PopulationManager::CalcPops(Platform::TimeSpan timeSpent) {
+    auto& model = TheModel();
+    const float minutes = static_cast<float>(timeSpent.TotalMinutes());
+    const float income = model.GetFoodIncome();
+    const int limit = model.PopulationLimit();
+    float p = model.Population();
+    if (minutes > 0.0f)
+        p = CatchUp(p, income, limit, foodPerPop, minutes);
+    model.SetPopulation(p);
+}
+
+PopulationManager::PopulationStatus PopulationManager::GetPopulationStatus() const {
+    return StatusOf(TheModel().GetFoodIncome(), GetFoodConsume());
+}
+
+float PopulationManager::GetFoodConsume() const {
+    return TheModel().Population() * foodPerPop;
+}
+
+std::map<PopulationManager::PopulationAlertType, Platform::DateTime>
+PopulationManager::PredictPopsFoodAlert() {
+    std::map<PopulationAlertType, Platform::DateTime> result;
+    if (GetPopulationStatus() != PopulationStatus::growing)
+        return result;
+    auto& model = TheModel();
+    const auto balance = PredictBalance(model.Population(), model.GetFoodIncome(),
+                                        model.PopulationLimit(), foodPerPop);
+    if (!balance)
+        return result;
+    const Platform::DateTime moment =
+        Platform::Now() + Platform::TimeSpan(balance->minutes * Platform::TimeSpan::TicksPerMinute);
+    result[PopulationAlertType::growingToStable] = moment;
+    predictedGrowingToStableNotificationTime = moment;
+    Platform::Log::Info(moment.ToString() + ": income: " + std::to_string(balance->income) +
+                        " consume: " + std::to_string(balance->consume) +
+                        " population:" + FloatText(balance->population) +
+                        " hours: " + FloatText(static_cast<float>(balance->minutes) / 60.0f));
+    return result;
+}
+
+void PopulationManager::UpdatePredictedPushes() {
+#ifdef TARVIC_HAS_NOTIFICATIONS
+    auto* notifications = PushNotificationManager::instance;
+    if (notifications != nullptr)
+        notifications->ClearNotifications();
+#endif
+    const auto predicted = PredictPopsFoodAlert();
+    const Platform::DateTime now = Platform::Now();
+    for (const auto& [type, time] : predicted) {
+#ifdef TARVIC_HAS_NOTIFICATIONS
+        if (time - now > NotificationLead && notifications != nullptr)
+            notifications->SendPoulationAlertNotification(type, time);
+#else
+        (void)type;
+        (void)time;
+        (void)now;
+#endif
+    }
+}
+
+void PopulationManager::ClearNotifications() {
+#ifdef TARVIC_HAS_NOTIFICATIONS
+    if (predictedGrowingToStableNotificationTime < Platform::Now() + NotificationLead) {
+        if (auto* notifications = PushNotificationManager::instance)
+            notifications->ClearNotifications();
+    }
+#endif
+}
+
+void PopulationManager::OnPopsFoodChanged(const void*, const Engine::EventArgs&) {
+    UpdatePopulationMenuBar();
+    UpdatePredictedPushes();
+    const PopulationStatus current = GetPopulationStatus();
+    if (current != populationStatus)
+        ShowAlertPopup(GetAlertType(populationStatus, current));
+    populationStatus = current;
+}
+
+void PopulationManager::UpdatePopulationMenuBar() {
+    if (PopulationBar == nullptr)
+        return;
+    auto& model = TheModel();
+    PopulationBar->UpdateBar(static_cast<int>(std::floor(model.Population())),
+                             model.PopulationLimit(), GetPopulationStatus());
 }
 
 }  // namespace Tarvic::Core

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "core/GameScene.h"
+
+namespace Tarvic::Engine {
+class Scene;
+}
+
+namespace Tarvic::Core {
+
+// One run of the game on the installed platform services: launch builds the
+// game scene (whose creation steps bring the game up), each frame steps it, and
+// quit does what the app does when it quits and then forgets everything a new
+// process would not have.
+class Game {
+public:
+    explicit Game(GameScene::ViewsSetup views = {});
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    void Launch();
+    void Frame();
+    // OnQuit of every object, the scene torn down, then ResetProcessState().
+    void Quit();
+    bool IsRunning() const { return scene_ != nullptr; }
+
+    Engine::Scene& GetScene() { return *scene_; }
+    GameScene& Objects() { return objects_; }
+
+    // Forgets all that lives in memory only: the global repository, every
+    // singleton slot, every static event's handlers, the analytics and
+    // notification services' state, and settings never saved (the store is
+    // read back from its file). The platform services themselves (clock,
+    // random source, data directory, log) belong to the device and stay.
+    static void ResetProcessState();
+
+private:
+    GameScene::ViewsSetup views_;
+    std::unique_ptr<Engine::Scene> scene_;
+    GameScene objects_;
+};
+
+}  // namespace Tarvic::Core

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/Component.h"
+
+namespace Tarvic::Core::Model {
+class GameModel;
+}
+
+namespace Tarvic::Scripts {
+
+// Brings the game up when the engine creates it: the frame rate, the model
+// (loaded, recovered or new), the events catalogue, analytics, the internal
+// version and the publisher's start of play. At quit it reports the end of play.
+class GameManager : public Engine::Component {
+public:
+    static constexpr int TargetFrameRate = 60;
+
+    // The model this manager built because no save could be loaded; null when
+    // the save was loaded. Owned by the global repository.
+    Core::Model::GameModel* CreatedModel() const { return gameModel; }
+
+protected:
+    void OnCreate() override;
+    void OnQuit() override;
+
+private:
+    void InitGameModel();
+    void InitEventsPool();
+    void InitPublisherSdk();
+
+    Core::Model::GameModel* gameModel = nullptr;
+};
+
+}  // namespace Tarvic::Scripts
