@@ -181,7 +181,10 @@ std::optional<DateTime> Decode(std::int64_t data, bool strict) {
     // No zone is a day away from UTC, so this is no local time at all.
     if (ticks > DateTime::MaxTicks + TicksPerDay && strict)
         return std::nullopt;
-    return DateTime(Clamp(LocalTicksOfUniversal(ticks)), DateTimeKind::Local);
+    const std::int64_t local = LocalTicksOfUniversal(ticks);
+    if (local != Clamp(local) && strict)
+        return std::nullopt;
+    return DateTime(Clamp(local), DateTimeKind::Local);
 }
 
 bool ParseDigits(std::string_view text, std::size_t position, std::size_t count, int& out) {

@@ -55,8 +55,9 @@ public:
     // The 64-bit binary form: kind in the top two bits, ticks in the low 62;
     // a local time is stored as its universal ticks with bit 63 set.
     std::int64_t ToBinary() const;
-    // Data that is no valid date (ticks beyond MaxValue, both kind bits set) is
-    // read as the nearest valid one; TryFromBinary refuses it instead.
+    // Data that is no valid date (ticks beyond MaxValue, both kind bits set, a
+    // local time outside 0001..9999 in the current zone) is read as the nearest
+    // valid one; TryFromBinary refuses it instead.
     static DateTime FromBinary(std::int64_t data);
     static std::optional<DateTime> TryFromBinary(std::int64_t data);
     // Decimal text of ToBinary(); parsing refuses anything but a signed 64-bit
