@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <string>
+
+#include "platform/backends/AnalyticsBackend.h"
 
 namespace Memdra::Analytics {
 
@@ -13,6 +16,23 @@ public:
     static void LogEvent(const std::string& name);
     static void LogEvent(const std::string& name, const std::string& param,
                          const std::string& value);
+
+    // True once the dependency check reported the backend available.
+    static bool IsReady();
+    // Tests: blocks until the check started by InitAnalytics has reported.
+    static void WaitForInitialization();
+    // Back to the state of a fresh launch (waits for a pending check first).
+    static void Reset();
+
+private:
+    // Runs on the backend's worker thread.
+    static void OnDependenciesChecked(Tarvic::Platform::DependencyStatus status);
+
+    // Stored before `ready` is set; read only after `ready` was seen.
+    static const Tarvic::Platform::AnalyticsApp* app;
+    static std::atomic<bool> ready;
+    // Main thread only: a check runs once per launch.
+    static bool started;
 };
 
 }  // namespace Memdra::Analytics

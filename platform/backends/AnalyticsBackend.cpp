@@ -1,0 +1,217 @@
+#include "platform/backends/AnalyticsBackend.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+namespace Tarvic::Platform {
+
+namespace {
+
+// The one dependency-check thread. Joined before the next check starts, by
+// Reset, and at exit, so it never outlives the program.
+class CheckWorker {
+public:
+    CheckWorker() = default;
+    CheckWorker(const CheckWorker&) = delete;
+    CheckWorker& operator=(const CheckWorker&) = delete;
+    ~CheckWorker() { Join(); }
+
+    void Start(std::function<void()> work) {
+        Join();
+        std::lock_guard lock(mutex_);
+        thread_ = std::thread(std::move(work));
+    }
+
+    void Join() {
+        std::thread finished;
+        {
+            std::lock_guard lock(mutex_);
+            finished = std::move(thread_);
+        }
+        if (finished.joinable())
+            finished.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::thread thread_;
+};
+
+CheckWorker& Worker() {
+    static CheckWorker worker;
+    return worker;
+}
+
+struct Recorded {
+    std::mutex mutex;
+    std::vector<AnalyticsEvent> events;
+    std::optional<DependencyStatus> forcedStatus;
+};
+
+Recorded& State() {
+    static Recorded state;
+    return state;
+}
+
+// Runs on the worker: can the events file be opened for appending?
+DependencyStatus CheckDataDirectory(const std::filesystem::path& directory) {
+    std::error_code error;
+    if (directory.empty() || !std::filesystem::is_directory(directory, error))
+        return DependencyStatus::unavailableMissing;
+    std::FILE* file = std::fopen((directory / AnalyticsBackend::EventsFileName).c_str(), "a");
+    if (file == nullptr) {
+        const int code = errno;
+        return code == EACCES || code == EPERM || code == EROFS
+                   ? DependencyStatus::unavailablePermission
+                   : DependencyStatus::unavailableOther;
+    }
+    std::fclose(file);
+    return DependencyStatus::available;
+}
+
+void Record(AnalyticsEvent event) {
+    const std::filesystem::path& directory = Services::GetDataDirectory();
+    if (!directory.empty()) {
+        const std::filesystem::path file = directory / AnalyticsBackend::EventsFileName;
+        const std::string line = event.ToJsonLine() + "\n";
+        std::FILE* out = std::fopen(file.c_str(), "a");
+        bool written = out != nullptr && std::fputs(line.c_str(), out) >= 0;
+        if (out != nullptr && std::fclose(out) != 0)
+            written = false;
+        if (!written)
+            Log::Error("analytics: cannot append to " + file.string() + ": " +
+                       std::strerror(errno));
+    }
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.events.push_back(std::move(event));
+}
+
+AnalyticsEvent MakeEvent(const char* kind, std::string_view name,
+                         std::vector<std::pair<std::string, std::string>> params) {
+    return AnalyticsEvent{Now().ToIsoString(), kind, std::string(name), std::move(params)};
+}
+
+}  // namespace
+
+const char* DependencyStatusName(DependencyStatus status) {
+    switch (status) {
+        case DependencyStatus::available:
+            return "available";
+        case DependencyStatus::unavailableDisabled:
+            return "unavailableDisabled";
+        case DependencyStatus::unavailableInvalid:
+            return "unavailableInvalid";
+        case DependencyStatus::unavailableMissing:
+            return "unavailableMissing";
+        case DependencyStatus::unavailablePermission:
+            return "unavailablePermission";
+        case DependencyStatus::unavailableUpdating:
+            return "unavailableUpdating";
+        case DependencyStatus::unavailableUpdaterequired:
+            return "unavailableUpdaterequired";
+        case DependencyStatus::unavailableOther:
+            return "unavailableOther";
+    }
+    return "unavailableOther";
+}
+
+std::string AnalyticsEvent::ToJsonLine() const {
+    nlohmann::ordered_json object;
+    object["time"] = time;
+    object["kind"] = kind;
+    object["name"] = name;
+    object["params"] = nlohmann::ordered_json::object();
+    for (const auto& [parameter, value] : params)
+        object["params"][parameter] = value;
+    // Names come from the game, but a stray byte must not throw.
+    return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void AnalyticsBackend::CheckAndFixDependenciesAsync(DependencyCallback done) {
+    // Read on this thread: the services belong to the main thread.
+    std::filesystem::path directory = Services::GetDataDirectory();
+    std::optional<DependencyStatus> forced;
+    {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        forced = state.forcedStatus;
+    }
+    Worker().Start([directory = std::move(directory), forced, done = std::move(done)] {
+        const DependencyStatus status = forced ? *forced : CheckDataDirectory(directory);
+        if (done)
+            done(status);
+    });
+}
+
+void AnalyticsBackend::WaitForDependencyCheck() {
+    Worker().Join();
+}
+
+const AnalyticsApp& AnalyticsBackend::DefaultApp() {
+    static const AnalyticsApp app;
+    return app;
+}
+
+void AnalyticsBackend::LogEvent(std::string_view name) {
+    Record(MakeEvent(AnalyticsKind, name, {}));
+}
+
+void AnalyticsBackend::LogEvent(std::string_view name, std::string_view parameterName,
+                                std::string_view parameterValue) {
+    Record(MakeEvent(AnalyticsKind, name,
+                     {{std::string(parameterName), std::string(parameterValue)}}));
+}
+
+void AnalyticsBackend::LogPublisherEvent(std::string_view name,
+                                         std::vector<std::pair<std::string, std::string>> params) {
+    Record(MakeEvent(PublisherKind, name, std::move(params)));
+}
+
+std::vector<AnalyticsEvent> AnalyticsBackend::Events() {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.events;
+}
+
+std::vector<std::string> AnalyticsBackend::EventLines() {
+    std::vector<std::string> lines;
+    for (const auto& event : Events())
+        lines.push_back(event.ToJsonLine());
+    return lines;
+}
+
+std::vector<std::string> AnalyticsBackend::ReadEventsFile(
+    const std::filesystem::path& dataDirectory) {
+    std::vector<std::string> lines;
+    std::ifstream in(dataDirectory / EventsFileName);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+void AnalyticsBackend::SetForcedDependencyStatus(std::optional<DependencyStatus> status) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.forcedStatus = status;
+}
+
+void AnalyticsBackend::Reset() {
+    Worker().Join();
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.events.clear();
+    state.forcedStatus.reset();
+}
+
+}  // namespace Tarvic::Platform

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Tarvic::Platform {
+
+// What the dependency check can report; only `available` lets events through.
+enum class DependencyStatus {
+    available,
+    unavailableDisabled,
+    unavailableInvalid,
+    unavailableMissing,
+    unavailablePermission,
+    unavailableUpdating,
+    unavailableUpdaterequired,
+    unavailableOther,
+};
+
+const char* DependencyStatusName(DependencyStatus status);
+
+// The handle of the backend's default app. It carries nothing the game reads;
+// holding one means the backend said it is usable.
+class AnalyticsApp {
+public:
+    const std::string& Name() const { return name_; }
+
+private:
+    friend class AnalyticsBackend;
+    AnalyticsApp() = default;
+    std::string name_ = "[DEFAULT]";
+};
+
+// One logged event, as one line of "analytics.jsonl".
+struct AnalyticsEvent {
+    std::string time;  // ISO-8601 local
+    std::string kind;  // "analytics" or "publisher"
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> params;
+
+    // {"time":..,"kind":..,"name":..,"params":{..}} on one line.
+    std::string ToJsonLine() const;
+    bool operator==(const AnalyticsEvent&) const = default;
+};
+
+// Our own analytics and publisher backend. Events stay on this machine: they
+// are appended to "analytics.jsonl" in the data directory and kept in memory
+// for the scripted driver and tests.
+class AnalyticsBackend {
+public:
+    static constexpr const char* EventsFileName = "analytics.jsonl";
+    static constexpr const char* AnalyticsKind = "analytics";
+    static constexpr const char* PublisherKind = "publisher";
+
+    using DependencyCallback = std::function<void(DependencyStatus)>;
+
+    AnalyticsBackend() = delete;
+
+    // Checks on a worker thread that the data directory takes the events file,
+    // then calls `done` with the status on that worker thread. Returns at once.
+    static void CheckAndFixDependenciesAsync(DependencyCallback done);
+    // Blocks until the last check started has called back (no-op if none).
+    static void WaitForDependencyCheck();
+
+    static const AnalyticsApp& DefaultApp();
+
+    static void LogEvent(std::string_view name);
+    static void LogEvent(std::string_view name, std::string_view parameterName,
+                         std::string_view parameterValue);
+    // The publisher's reports go to the same file under their own kind.
+    static void LogPublisherEvent(std::string_view name,
+                                  std::vector<std::pair<std::string, std::string>> params = {});
+
+    // Events logged since the last Reset, in order.
+    static std::vector<AnalyticsEvent> Events();
+    static std::vector<std::string> EventLines();
+    // The lines of the events file of a data directory (empty when none).
+    static std::vector<std::string> ReadEventsFile(const std::filesystem::path& dataDirectory);
+
+    // Tests: make the next checks report this status instead of looking.
+    static void SetForcedDependencyStatus(std::optional<DependencyStatus> status);
+    // Waits for a pending check, forgets the events in memory and the forced
+    // status. The file is left alone.
+    static void Reset();
+};
+
+}  // namespace Tarvic::Platform

@@ -1,0 +1,336 @@
+#include "platform/backends/LocalNotificationService.h"
+
+#include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+
+namespace Tarvic::Platform {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A schedule is a handful of entries; anything bigger is not ours.
+constexpr std::size_t MaxFileSize = 1024 * 1024;
+
+const char* ImportanceName(NotificationImportance importance) {
+    switch (importance) {
+        case NotificationImportance::none:
+            return "none";
+        case NotificationImportance::low:
+            return "low";
+        case NotificationImportance::normal:
+            return "default";
+        case NotificationImportance::high:
+            return "high";
+    }
+    return "default";
+}
+
+NotificationImportance ImportanceByName(std::string_view name) {
+    for (auto importance : {NotificationImportance::none, NotificationImportance::low,
+                            NotificationImportance::high}) {
+        if (name == ImportanceName(importance))
+            return importance;
+    }
+    return NotificationImportance::normal;
+}
+
+const char* VisibilityName(LockScreenVisibility visibility) {
+    switch (visibility) {
+        case LockScreenVisibility::publicly:
+            return "public";
+        case LockScreenVisibility::privately:
+            return "private";
+        case LockScreenVisibility::secret:
+            return "secret";
+    }
+    return "public";
+}
+
+LockScreenVisibility VisibilityByName(std::string_view name) {
+    if (name == "private")
+        return LockScreenVisibility::privately;
+    if (name == "secret")
+        return LockScreenVisibility::secret;
+    return LockScreenVisibility::publicly;
+}
+
+Json ChannelToJson(const NotificationChannel& channel) {
+    return Json{{"id", channel.id},
+                {"name", channel.name},
+                {"description", channel.description},
+                {"importance", ImportanceName(channel.importance)},
+                {"canBypassDoNotDisturb", channel.canBypassDoNotDisturb},
+                {"canShowBadge", channel.canShowBadge},
+                {"enableLights", channel.enableLights},
+                {"enableVibration", channel.enableVibration},
+                {"lockScreenVisibility", VisibilityName(channel.lockScreenVisibility)}};
+}
+
+std::optional<NotificationChannel> ChannelFromJson(const Json& json) {
+    if (!json.is_object() || !json.contains("id") || !json["id"].is_string())
+        return std::nullopt;
+    NotificationChannel channel;
+    channel.id = json["id"].get<std::string>();
+    channel.name = json.value("name", "");
+    channel.description = json.value("description", "");
+    channel.importance = ImportanceByName(json.value("importance", "default"));
+    channel.canBypassDoNotDisturb = json.value("canBypassDoNotDisturb", false);
+    channel.canShowBadge = json.value("canShowBadge", false);
+    channel.enableLights = json.value("enableLights", false);
+    channel.enableVibration = json.value("enableVibration", false);
+    channel.lockScreenVisibility = VisibilityByName(json.value("lockScreenVisibility", "public"));
+    return channel;
+}
+
+Json EntryToJson(const ReceivedNotification& entry) {
+    return Json{{"id", entry.id},
+                {"title", entry.notification.title},
+                {"text", entry.notification.text},
+                {"fireTime", entry.notification.fireTime.ToIsoString()},
+                {"channel", entry.channel},
+                {"payload", entry.notification.intentData},
+                {"autoCancel", entry.notification.autoCancel}};
+}
+
+std::optional<ReceivedNotification> EntryFromJson(const Json& json) {
+    if (!json.is_object())
+        return std::nullopt;
+    const auto id = json.find("id");
+    const auto fireTime = json.find("fireTime");
+    if (id == json.end() || !id->is_number_integer() || fireTime == json.end() ||
+        !fireTime->is_string())
+        return std::nullopt;
+    const auto time = DateTime::FromIsoString(fireTime->get<std::string>(), DateTimeKind::Local);
+    const auto idValue = id->get<std::int64_t>();
+    if (!time || idValue < 1 || idValue > std::numeric_limits<int>::max())
+        return std::nullopt;
+    ReceivedNotification entry;
+    entry.id = static_cast<int>(idValue);
+    entry.channel = json.value("channel", "");
+    entry.notification.title = json.value("title", "");
+    entry.notification.text = json.value("text", "");
+    entry.notification.fireTime = *time;
+    entry.notification.autoCancel = json.value("autoCancel", false);
+    entry.notification.intentData = json.value("payload", "");
+    return entry;
+}
+
+std::shared_ptr<NotificationService>& InstalledNotificationService() {
+    static std::shared_ptr<NotificationService> service;
+    return service;
+}
+
+}  // namespace
+
+std::shared_ptr<NotificationService> NotificationService::Current() {
+    auto& slot = InstalledNotificationService();
+    if (!slot)
+        slot = std::make_shared<LocalNotificationService>(Services::GetDataDirectory(), Now());
+    return slot;
+}
+
+void NotificationService::Install(std::shared_ptr<NotificationService> service) {
+    InstalledNotificationService() = std::move(service);
+}
+
+void NotificationService::Uninstall() {
+    InstalledNotificationService().reset();
+}
+
+LocalNotificationService::LocalNotificationService(std::filesystem::path dataDirectory,
+                                                   DateTime launchTime)
+    : directory_(std::move(dataDirectory)) {
+    Load(launchTime);
+}
+
+std::filesystem::path LocalNotificationService::File() const {
+    return directory_.empty() ? std::filesystem::path() : directory_ / FileName;
+}
+
+void LocalNotificationService::Load(DateTime launchTime) {
+    if (directory_.empty())
+        return;
+    const std::filesystem::path file = File();
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored))
+        return;
+    std::string error;
+    const auto text = Files::ReadFile(file, MaxFileSize, &error);
+    const Json json = text ? Json::parse(*text, nullptr, false) : Json();
+    if (!text || json.is_discarded() || !json.is_object()) {
+        Log::Error("notifications: " + file.string() + " is unreadable" +
+                   (error.empty() ? std::string() : ": " + error) +
+                   "; starting with nothing scheduled");
+        Files::MoveAside(file, "unreadable");
+        return;
+    }
+    const int storedNextId = json.value("nextId", 1);
+    if (const auto channels = json.find("channels");
+        channels != json.end() && channels->is_array()) {
+        for (const auto& item : *channels) {
+            if (auto channel = ChannelFromJson(item))
+                channels_[channel->id] = std::move(*channel);
+        }
+    }
+    bool dropped = false;
+    if (const auto entries = json.find("scheduled"); entries != json.end() && entries->is_array()) {
+        for (const auto& item : *entries) {
+            auto entry = EntryFromJson(item);
+            if (!entry) {
+                Log::Error("notifications: a scheduled entry of " + file.string() +
+                           " is malformed; dropped");
+                dropped = true;
+                continue;
+            }
+            nextId_ = std::max(nextId_, entry->id + 1);
+            if (entry->notification.fireTime <= launchTime) {
+                Log::Info("notification " + std::to_string(entry->id) +
+                          " fired while the game was closed");
+                firedWhileClosed_.push_back(std::move(*entry));
+                dropped = true;
+            } else {
+                scheduled_.push_back(std::move(*entry));
+            }
+        }
+    }
+    nextId_ = std::max(nextId_, storedNextId);
+    if (dropped)
+        Save();
+}
+
+void LocalNotificationService::Save() {
+    if (directory_.empty())
+        return;
+    Json channels = Json::array();
+    for (const auto& [id, channel] : channels_)
+        channels.push_back(ChannelToJson(channel));
+    Json entries = Json::array();
+    for (const auto& entry : scheduled_)
+        entries.push_back(EntryToJson(entry));
+    const Json json{{"nextId", nextId_}, {"channels", channels}, {"scheduled", entries}};
+    std::string error;
+    ++saveCount_;
+    if (!Files::WriteAtomically(
+            File(), json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", &error))
+        Log::Error("notifications: cannot save the schedule: " + error);
+}
+
+void LocalNotificationService::RegisterChannel(const NotificationChannel& channel) {
+    // Kept with the schedule, written at the next change of it.
+    channels_[channel.id] = channel;
+}
+
+int LocalNotificationService::ScheduleNotification(const Notification& notification,
+                                                   std::string_view channelId) {
+    if (channels_.find(channelId) == channels_.end())
+        Log::Error("notifications: channel \"" + std::string(channelId) + "\" is not registered");
+    ReceivedNotification entry{nextId_++, std::string(channelId), notification};
+    scheduled_.push_back(std::move(entry));
+    Save();
+    return scheduled_.back().id;
+}
+
+void LocalNotificationService::CancelAllScheduled() {
+    // Called on every frame until the first prediction: an empty schedule is
+    // not written again.
+    if (scheduled_.empty())
+        return;
+    scheduled_.clear();
+    Save();
+}
+
+std::optional<ReceivedNotification> LocalNotificationService::LastLaunchIntent() const {
+    return launchIntent_;
+}
+
+void LocalNotificationService::SetLaunchIntent(std::optional<ReceivedNotification> intent) {
+    launchIntent_ = std::move(intent);
+}
+
+bool LocalNotificationService::LaunchFrom(int id) {
+    const auto matches = [id](const ReceivedNotification& entry) { return entry.id == id; };
+    if (auto fired = std::find_if(firedWhileClosed_.begin(), firedWhileClosed_.end(), matches);
+        fired != firedWhileClosed_.end()) {
+        launchIntent_ = *fired;
+        if (fired->notification.autoCancel)
+            firedWhileClosed_.erase(fired);
+        return true;
+    }
+    if (auto pending = std::find_if(scheduled_.begin(), scheduled_.end(), matches);
+        pending != scheduled_.end()) {
+        launchIntent_ = *pending;
+        scheduled_.erase(pending);
+        Save();
+        return true;
+    }
+    return false;
+}
+
+NotificationService::HandlerToken LocalNotificationService::AddReceivedHandler(
+    ReceivedHandler handler) {
+    handlers_.emplace_back(++lastToken_, std::make_shared<ReceivedHandler>(std::move(handler)));
+    return lastToken_;
+}
+
+void LocalNotificationService::RemoveReceivedHandler(HandlerToken token) {
+    std::erase_if(handlers_, [token](const auto& entry) { return entry.first == token; });
+}
+
+void LocalNotificationService::Poll(DateTime now) {
+    std::vector<ReceivedNotification> due;
+    for (auto it = scheduled_.begin(); it != scheduled_.end();) {
+        if (it->notification.fireTime <= now) {
+            due.push_back(std::move(*it));
+            it = scheduled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (due.empty())
+        return;
+    Save();
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
+        return a.notification.fireTime < b.notification.fireTime;
+    });
+    for (const auto& entry : due) {
+        // A handler may add or remove handlers; call the ones present now,
+        // skipping any removed meanwhile.
+        const auto snapshot = handlers_;
+        for (const auto& [token, handler] : snapshot) {
+            const bool stillThere =
+                std::any_of(handlers_.begin(), handlers_.end(),
+                            [t = token](const auto& e) { return e.first == t; });
+            if (stillThere)
+                (*handler)(entry);
+        }
+    }
+}
+
+std::optional<NotificationChannel> LocalNotificationService::Channel(std::string_view id) const {
+    const auto found = channels_.find(id);
+    if (found == channels_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::string LocalNotificationService::ScheduledJson() const {
+    Json list = Json::array();
+    for (const auto& entry : scheduled_) {
+        list.push_back(Json{{"id", entry.id},
+                            {"title", entry.notification.title},
+                            {"text", entry.notification.text},
+                            {"fireTime", entry.notification.fireTime.ToIsoString()},
+                            {"channel", entry.channel},
+                            {"payload", entry.notification.intentData}});
+    }
+    return list.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace Tarvic::Platform

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/DateTime.h"
+
+namespace Tarvic::Platform {
+
+enum class NotificationImportance { none, low, normal, high };
+enum class LockScreenVisibility { publicly, privately, secret };
+
+// A channel the notifications travel on, with how they are presented.
+struct NotificationChannel {
+    std::string id;
+    std::string name;
+    std::string description;
+    NotificationImportance importance = NotificationImportance::normal;
+    bool canBypassDoNotDisturb = false;
+    bool canShowBadge = false;
+    bool enableLights = false;
+    bool enableVibration = false;
+    LockScreenVisibility lockScreenVisibility = LockScreenVisibility::publicly;
+    bool operator==(const NotificationChannel&) const = default;
+};
+
+// What is scheduled. `intentData` is handed back untouched when the
+// notification is opened or received.
+struct Notification {
+    std::string title;
+    std::string text;
+    DateTime fireTime;  // local
+    bool autoCancel = false;
+    std::string intentData;
+};
+
+// A notification as the service hands it back.
+struct ReceivedNotification {
+    int id = 0;
+    std::string channel;
+    Notification notification;
+};
+
+// The device's local notifications, as far as the game uses them. Callbacks
+// come on the main thread.
+class NotificationService {
+public:
+    using ReceivedHandler = std::function<void(const ReceivedNotification&)>;
+    using HandlerToken = std::uint64_t;
+
+    virtual ~NotificationService() = default;
+
+    // Registering a channel again replaces its settings; harmless.
+    virtual void RegisterChannel(const NotificationChannel& channel) = 0;
+    virtual int ScheduleNotification(const Notification& notification,
+                                     std::string_view channelId) = 0;
+    // Withdraws every notification that has not fired yet.
+    virtual void CancelAllScheduled() = 0;
+    // The notification the player opened to launch the game, if any.
+    virtual std::optional<ReceivedNotification> LastLaunchIntent() const = 0;
+    // The handler hears every notification that fires while the game runs.
+    virtual HandlerToken AddReceivedHandler(ReceivedHandler handler) = 0;
+    virtual void RemoveReceivedHandler(HandlerToken token) = 0;
+    // The service's main-thread dispatch: delivers what is due at `now`.
+    virtual void Poll(DateTime now) = 0;
+
+    // The service the game talks to. Without one installed, a
+    // LocalNotificationService over the data directory is made on first use.
+    static std::shared_ptr<NotificationService> Current();
+    static void Install(std::shared_ptr<NotificationService> service);
+    // Forgets the installed service (a relaunch makes a new one).
+    static void Uninstall();
+};
+
+}  // namespace Tarvic::Platform
