@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/GlobalRepository.h"
+#include "platform/Log.h"
+
+namespace Tarvic::Core::Model {
+
+// The model every rule looks at: the one in the global repository, never one
+// passed in. Absent only before startup has put it there.
+inline GameModel* CurrentModel() {
+    GameModel* model = GlobalRepository::GameModel.get();
+    if (model == nullptr)
+        Platform::Log::Error("no game model in the global repository");
+    return model;
+}
+
+}  // namespace Tarvic::Core::Model

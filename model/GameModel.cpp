@@ -1,0 +1,267 @@
+#include "model/GameModel.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "model/GameModelStorage.h"
+#include "model/ModelMath.h"
+#include "platform/Log.h"
+
+namespace Tarvic::Core::Model {
+
+Engine::Event<> GameModel::PopulationChanged;
+Engine::Event<> GameModel::FoodIncomeChanged;
+
+void GameModel::InvokeFoodIncomeChanged(const void* sender, const Engine::EventArgs& argument) {
+    if (FoodIncomeChanged.HasSubscribers())
+        FoodIncomeChanged.Raise(sender, argument);
+}
+
+GameModel::GameModel() : resourceInventory(std::make_unique<Model::ResourceInventory>()) {}
+
+GameModel::~GameModel() = default;
+
+void GameModel::Init() {
+    CreateModel();
+    UpdateStatuses();
+}
+
+void GameModel::Save() {
+    GameModelStorage::Save(*this);
+}
+
+void GameModel::UpdateStatuses() {
+    // One pass each, in this order; the order fixes only the order of the side
+    // effects (badges in the first three, upgrade events in the last).
+    for (const auto& tech : technologies)
+        tech->UpdateStatus();
+    for (const auto& building : buildings)
+        building->UpdateStatus();
+    for (const auto& activity : activities)
+        activity->UpdateStatus();
+    for (const auto& building : buildings) {
+        for (const auto& upgrade : building->Upgrades())
+            upgrade->UpdateStatus();
+    }
+    Save();
+}
+
+void GameModel::MakeModelUpgrades() {
+    Platform::Log::Info("version:" + std::to_string(version));
+    if (version <= 0)
+        Upgrade1();
+    UpdateStatuses();
+    Save();
+}
+
+Tech* GameModel::GetTechnologyByLabel(Tech::TechLabel label) const {
+    for (const auto& tech : technologies) {
+        if (tech->Label() == label)
+            return tech.get();
+    }
+    return nullptr;
+}
+
+std::vector<Tech*> GameModel::GetTechnologies(Tech::TechStatus status) const {
+    std::vector<Tech*> result;
+    for (const auto& tech : technologies) {
+        if (tech->Status() == status)
+            result.push_back(tech.get());
+    }
+    return result;
+}
+
+std::vector<Tech*> GameModel::GetTechnologies(Tech::TechCategory category,
+                                              Tech::TechStatus status) const {
+    std::vector<Tech*> result;
+    for (const auto& tech : technologies) {
+        if (tech->Category() == category && tech->Status() == status)
+            result.push_back(tech.get());
+    }
+    return result;
+}
+
+Building* GameModel::GetBuildingByLabel(Building::BuildingLabel label) const {
+    for (const auto& building : buildings) {
+        if (building->Label() == label)
+            return building.get();
+    }
+    return nullptr;
+}
+
+std::vector<Building*> GameModel::GetBuildings(Building::BuildingStatus status) const {
+    std::vector<Building*> result;
+    for (const auto& building : buildings) {
+        if (building->Status() == status)
+            result.push_back(building.get());
+    }
+    return result;
+}
+
+bool GameModel::HasInProgressUpgrades() const {
+    return std::ranges::any_of(buildings, [](const std::unique_ptr<Building>& building) {
+        return building->GetInProgressUpgrade() != nullptr;
+    });
+}
+
+Resource* GameModel::GetResourceByLabel(Resource::ResourceLabel label) const {
+    for (const auto& resource : resources) {
+        if (resource->Label() == label)
+            return resource.get();
+    }
+    return nullptr;
+}
+
+std::vector<Activity*> GameModel::GetActivities(Activity::ActivityStatus status) const {
+    std::vector<Activity*> result;
+    for (const auto& activity : activities) {
+        if (activity->Status() == status)
+            result.push_back(activity.get());
+    }
+    return result;
+}
+
+std::vector<Activity*> GameModel::GetNonStatusActivities(Activity::ActivityStatus status) const {
+    std::vector<Activity*> result;
+    for (const auto& activity : activities) {
+        if (activity->Status() != status)
+            result.push_back(activity.get());
+    }
+    return result;
+}
+
+Activity* GameModel::GetActivityByLabel(Activity::ActivityLabel label) const {
+    for (const auto& activity : activities) {
+        if (activity->Label() == label)
+            return activity.get();
+    }
+    return nullptr;
+}
+
+std::vector<Building*> GameModel::GetUnlockedBuildingsBy(const Tech& tech) const {
+    std::vector<Building*> result;
+    for (const auto& building : buildings) {
+        if (std::ranges::find(building->Requirements().Technologies(), tech.Label()) !=
+            building->Requirements().Technologies().end())
+            result.push_back(building.get());
+    }
+    return result;
+}
+
+std::vector<Building*> GameModel::GetUnlockedBuildingsBy(const Building& building) const {
+    std::vector<Building*> result;
+    for (const auto& candidate : buildings) {
+        if (std::ranges::find(candidate->Requirements().Buildings(), building.Label()) !=
+            candidate->Requirements().Buildings().end())
+            result.push_back(candidate.get());
+    }
+    return result;
+}
+
+void GameModel::SetPopulation(float value) {
+    populationf = value;
+    PopulationChanged.Raise(this, Engine::EventArgs{});
+}
+
+int GameModel::GetModificator(Effect::EffectType type) const {
+    // Recomputed from scratch at every call: finished technologies, finished
+    // buildings with their finished upgrades, then every listed event.
+    std::int64_t sum = 0;
+    for (const Tech* tech : GetTechnologies(Tech::TechStatus::finished)) {
+        for (const auto& effect : tech->ResultEffects()) {
+            if (effect->type == type)
+                sum += effect->amount;
+        }
+    }
+    for (const Building* building : GetBuildings(Building::BuildingStatus::finished)) {
+        for (const auto& effect : building->GetEffectsWithUpgrades()) {
+            if (effect->type == type)
+                sum += effect->amount;
+        }
+    }
+    for (const auto& event : activeEvents) {
+        for (const auto& effect : event->Effects()) {
+            if (effect->type == type)
+                sum += effect->amount;
+        }
+    }
+    return ModelMath::Clamp(sum);
+}
+
+int GameModel::ProductivityModificator() const {
+    return GetModificator(Effect::EffectType::productivity);
+}
+
+int GameModel::ResearchSpeedModificator() const {
+    return GetModificator(Effect::EffectType::researchSpeed);
+}
+
+int GameModel::GetPopulationLimit() const {
+    // Only buildings raise the limit; a technology's limit effect is shown, not applied.
+    std::int64_t limit = basicPopulationLimit;
+    for (const Building* building : GetBuildings(Building::BuildingStatus::finished)) {
+        for (const auto& effect : building->GetEffectsWithUpgrades()) {
+            if (effect->type == Effect::EffectType::populationLimit)
+                limit += effect->amount;
+        }
+    }
+    return ModelMath::Clamp(limit);
+}
+
+float GameModel::GetFoodIncome() const {
+    return basicFoodIncome + static_cast<float>(GetModificator(Effect::EffectType::foodIncome));
+}
+
+void GameModel::AddEvent(std::shared_ptr<EffectEvent> eventItem) {
+    if (!eventItem) {
+        Platform::Log::Error("AddEvent without an event");
+        return;
+    }
+    activeEvents.push_back(eventItem);
+    for (const auto& effect : eventItem->Effects()) {
+        if (effect->type != Effect::EffectType::population)
+            continue;
+        SetPopulation(Population() + static_cast<float>(effect->amount));
+        const auto limit = static_cast<float>(GetPopulationLimit());
+        if (Population() > limit)
+            SetPopulation(limit);
+        if (Population() < 1.0f)
+            SetPopulation(1.0f);
+    }
+    Save();
+}
+
+std::vector<std::shared_ptr<EffectEvent>> GameModel::GetActiveTimedEvents() const {
+    std::vector<std::shared_ptr<EffectEvent>> result;
+    for (const auto& event : activeEvents) {
+        if (event->Type() == EffectEvent::EventType::timed &&
+            event->RemainingTime() > Platform::TimeSpan())
+            result.push_back(event);
+    }
+    std::ranges::stable_sort(
+        result, [](const auto& a, const auto& b) { return a->StartTime() > b->StartTime(); });
+    return result;
+}
+
+void GameModel::ClearExpiredEvents() {
+    std::vector<std::shared_ptr<EffectEvent>> timed;
+    for (const auto& event : activeEvents) {
+        if (event->Type() == EffectEvent::EventType::timed)
+            timed.push_back(event);
+    }
+    bool removed = false;
+    for (const auto& event : timed) {
+        if (!event->IsFinished())
+            continue;
+        // One removal per listing: an instance listed twice goes in two steps.
+        const auto at = std::ranges::find(activeEvents, event);
+        if (at != activeEvents.end()) {
+            activeEvents.erase(at);
+            removed = true;
+        }
+    }
+    if (removed)
+        Save();
+}
+
+}  // namespace Tarvic::Core::Model

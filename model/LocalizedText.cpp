@@ -1,0 +1,14 @@
+#include "model/LocalizedText.h"
+
+#include "services/LocalizationManager.h"
+
+namespace Tarvic::Core::Model {
+
+std::string LocalizedText::Get(const std::string& key) {
+    const auto* manager = Memdra::Localization::LocalizationManager::instance;
+    if (manager == nullptr)
+        return MissingText;
+    return manager->GetLocalizedValue(key, true);
+}
+
+}  // namespace Tarvic::Core::Model

@@ -1,0 +1,78 @@
+#include "model/Tech.h"
+
+#include <algorithm>
+
+#include "model/GameModel.h"
+#include "model/Labels.h"
+#include "model/LocalizedText.h"
+#include "model/ModelMath.h"
+#include "model/Requirements.h"
+#include "platform/Services.h"
+#include "services/AnalyticsReporter.h"
+
+namespace Tarvic::Core::Model {
+
+Tech::Tech() : requirements(std::make_unique<Model::Requirements>()) {}
+
+Tech::~Tech() = default;
+
+void Tech::SetResultEffects(std::vector<std::unique_ptr<Effect>> effects) {
+    resultEffects = std::move(effects);
+}
+
+void Tech::SetRequirements(std::unique_ptr<Model::Requirements> value) {
+    requirements = value ? std::move(value) : std::make_unique<Model::Requirements>();
+}
+
+int Tech::ResearchPoints() const {
+    return ModelMath::TruncateToInt(researchPoints);
+}
+
+std::string Tech::Name() const {
+    return LocalizedText::Get(Labels::Compose("tech_", label, "_name"));
+}
+
+std::string Tech::Description() const {
+    return LocalizedText::Get(Labels::Compose("tech_", label, "_description"));
+}
+
+std::string Tech::FullDescription() const {
+    return LocalizedText::Get(Labels::Compose("tech_", label, "_full_description"));
+}
+
+Platform::Picture Tech::Image() const {
+    return Platform::Services::GetAssets().LoadPicture(
+        Labels::Compose("Sprites/GameElements/TechCategory/", category));
+}
+
+void Tech::UpdateStatus() {
+    // Availability is decided once: an active technology never locks again.
+    if (status != TechStatus::inactive || !requirements->IsAllRequirementsMet())
+        return;
+    status = TechStatus::active;
+    auto& settings = Platform::Services::GetSettings();
+    settings.SetInt("menu_buttons_new_technologies", 1);
+    settings.Save();
+}
+
+void Tech::StartResearch() {
+    if (status != TechStatus::active)
+        return;
+    status = TechStatus::inProgress;
+    generatedResearchPoints = 0.0f;
+}
+
+void Tech::FinishResearch() {
+    status = TechStatus::finished;
+    const bool feeds =
+        std::ranges::any_of(resultEffects, [](const std::unique_ptr<Effect>& effect) {
+            return effect->type == Effect::EffectType::foodIncome;
+        });
+    if (feeds)
+        GameModel::InvokeFoodIncomeChanged(this, Engine::EventArgs{});
+    const std::string name(Labels::Name(label));
+    Memdra::Analytics::AnalyticsReporter::LogEvent("tech_finished_" + name);
+    Memdra::Analytics::AnalyticsReporter::LogEvent("technologies_finished", "label", name);
+}
+
+}  // namespace Tarvic::Core::Model
