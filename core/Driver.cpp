@@ -25,6 +25,8 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/backends/AnalyticsBackend.h"
+#include "platform/backends/LocalNotificationService.h"
 #include "services/AnalyticsReporter.h"
 #include "services/PushNotificationManager.h"
 
@@ -300,16 +302,16 @@ void Driver::AddBuiltInCommands() {
     });
     AddCommand("analytics", [](Driver& driver, const Arguments& arguments, std::ostream& out) {
         ExpectArguments(arguments, 0, 0, "analytics");
-        std::ifstream file(driver.DataDirectory() / "analytics.jsonl");
-        std::string line;
-        while (std::getline(file, line)) {
-            if (!line.empty())
-                out << line << '\n';
-        }
+        for (const auto& line : Platform::AnalyticsBackend::ReadEventsFile(driver.DataDirectory()))
+            out << line << '\n';
     });
     AddCommand("notifications", [](Driver&, const Arguments& arguments, std::ostream& out) {
         ExpectArguments(arguments, 0, 0, "notifications");
-        out << ModelState::ScheduledNotificationsJson() << '\n';
+        const auto service = Platform::NotificationService::Current();
+        const auto* local = dynamic_cast<const Platform::LocalNotificationService*>(service.get());
+        if (local == nullptr)
+            Fail("the notification service keeps no schedule to show");
+        out << local->ScheduledJson() << '\n';
     });
     AddCommand("log", [](Driver& driver, const Arguments& arguments, std::ostream& out) {
         ExpectArguments(arguments, 0, 0, "log");

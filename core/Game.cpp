@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/backends/AnalyticsBackend.h"
+#include "platform/backends/NotificationService.h"
 #include "services/AnalyticsReporter.h"
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
@@ -63,7 +64,7 @@ void Game::ResetProcessState() {
 
     Memdra::Analytics::AnalyticsReporter::Reset();
     Platform::AnalyticsBackend::Reset();
-    PushNotificationManager::ResetService();
+    Platform::NotificationService::Uninstall();
 
     // Settings written but never saved are gone; the store is read back.
     const auto file = Platform::Services::GetSettings().File();

@@ -12,10 +12,7 @@
 #include "model/GameModel.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
-#if __has_include("services/PushNotificationManager.h")
 #include "services/PushNotificationManager.h"
-#define TARVIC_HAS_NOTIFICATIONS 1
-#endif
 
 namespace Tarvic::Core {
 
@@ -259,32 +256,22 @@ PopulationManager::PredictPopsFoodAlert() {
 }
 
 void PopulationManager::UpdatePredictedPushes() {
-#ifdef TARVIC_HAS_NOTIFICATIONS
     auto* notifications = PushNotificationManager::instance;
     if (notifications != nullptr)
         notifications->ClearNotifications();
-#endif
     const auto predicted = PredictPopsFoodAlert();
     const Platform::DateTime now = Platform::Now();
     for (const auto& [type, time] : predicted) {
-#ifdef TARVIC_HAS_NOTIFICATIONS
         if (time - now > NotificationLead && notifications != nullptr)
             notifications->SendPoulationAlertNotification(type, time);
-#else
-        (void)type;
-        (void)time;
-        (void)now;
-#endif
     }
 }
 
 void PopulationManager::ClearNotifications() {
-#ifdef TARVIC_HAS_NOTIFICATIONS
     if (predictedGrowingToStableNotificationTime < Platform::Now() + NotificationLead) {
         if (auto* notifications = PushNotificationManager::instance)
             notifications->ClearNotifications();
     }
-#endif
 }
 
 void PopulationManager::OnPopsFoodChanged(const void*, const Engine::EventArgs&) {
