@@ -1,0 +1,10 @@
+// tarvic-cli: the game scene headless on a fake clock, driven by a script.
+#include <iostream>
+
+#include "core/Driver.h"
+
+int main(int argc, char** argv) {
+    // The screens add their views and the "tap" and "screen" commands here.
+    const Tarvic::Core::Driver::Extension extension;
+    return Tarvic::Core::Driver::Main(argc, argv, std::cin, std::cout, extension);
+}
