@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DataDirectory.h"
+#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace Tarvic::Platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+using DataDirectoryTest = Testing::TestEnvironment;
+
+TEST_F(DataDirectoryTest, ChoosesAndCreatesTheDirectory) {
+    const fs::path home = DataDir() / "home";
+    const fs::path xdg = DataDir() / "xdg";
+    Testing::ScopedEnv homeVariable("HOME", home.string());
+    struct Case {
+        std::optional<std::string> xdgDataHome;
+        std::optional<fs::path> override;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, std::nullopt, home / ".local/share/tarvic"},
+        {xdg.string(), std::nullopt, xdg / "tarvic"},
+        // Relative and empty values do not count.
+        {"relative/dir", std::nullopt, home / ".local/share/tarvic"},
+        {"", std::nullopt, home / ".local/share/tarvic"},
+        {xdg.string(), DataDir() / "chosen" / "deep", DataDir() / "chosen" / "deep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.string());
+        Testing::ScopedEnv xdgVariable("XDG_DATA_HOME", c.xdgDataHome);
+        const fs::path directory = ResolveDataDirectory(c.override);
+        EXPECT_EQ(directory, c.expected);
+        EXPECT_TRUE(fs::is_directory(directory));
+        // A second call finds it in place.
+        EXPECT_EQ(ResolveDataDirectory(c.override), c.expected);
+    }
+    EXPECT_TRUE(LogLines().Lines().empty());
+}
+
+TEST_F(DataDirectoryTest, UncreatableDirectoryIsLogged) {
+    std::ofstream(DataDir() / "plain") << "file";
+    const fs::path inside = DataDir() / "plain" / "tarvic";
+    EXPECT_EQ(ResolveDataDirectory(inside), inside);
+    ASSERT_EQ(LogLines().Lines().size(), 1u);
+    EXPECT_EQ(LogLines().Lines()[0].level, LogLevel::Error);
+}
+
+}  // namespace
+}  // namespace Tarvic::Platform
