@@ -61,8 +61,9 @@ void StderrLogSink::Write(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
 }
 
+// "e": the log must not leak into child processes.
 FileLogSink::FileLogSink(const std::filesystem::path& file)
-    : file_(std::fopen(file.c_str(), "a")) {}
+    : file_(std::fopen(file.c_str(), "ae")) {}
 
 FileLogSink::~FileLogSink() {
     if (file_ != nullptr)
