@@ -1,5 +1,7 @@
 #include "platform/Services.h"
 
+#include "platform/DataDirectory.h"
+
 #include <utility>
 
 namespace Tarvic::Platform {
