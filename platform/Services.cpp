@@ -52,7 +52,11 @@ const Assets& Services::GetAssets() {
 }
 
 const std::filesystem::path& Services::GetDataDirectory() {
-    return Current().dataDirectory;
+    // Never hand out an empty path: files would land in the working directory.
+    auto& slot = Current().dataDirectory;
+    if (slot.empty())
+        slot = ResolveDataDirectory(std::nullopt);
+    return slot;
 }
 
 void Services::SetClock(std::shared_ptr<Clock> clock) {
