@@ -56,7 +56,8 @@ std::string LocalizationManager::GetLocalizedValue(const std::string& key,
                                                    bool dontUppercase) const {
     const auto found = localizedText.find(key);
     if (found == localizedText.end()) {
-        Tarvic::Platform::Log::Info("localized text missing: " + key);
+        // The line is the key itself, so that a search of the log finds it.
+        Tarvic::Platform::Log::Info(key);
         return missingTextString;
     }
     return dontUppercase ? found->second : ToUpper(found->second);

@@ -1,6 +1,7 @@
 #include "platform/backends/AnalyticsBackend.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,28 @@ namespace Tarvic::Platform {
 
 namespace {
 
+struct Recorded {
+    std::mutex mutex;
+    std::vector<AnalyticsEvent> events;
+    std::optional<DependencyStatus> forcedStatus;
+    bool held = false;
+    std::condition_variable released;
+};
+
+Recorded& State() {
+    static Recorded state;
+    return state;
+}
+
+void Release() {
+    auto& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        state.held = false;
+    }
+    state.released.notify_all();
+}
+
 // The one dependency-check thread. Joined before the next check starts, by
 // Reset, and at exit, so it never outlives the program.
 class CheckWorker {
@@ -22,7 +45,11 @@ public:
     CheckWorker() = default;
     CheckWorker(const CheckWorker&) = delete;
     CheckWorker& operator=(const CheckWorker&) = delete;
-    ~CheckWorker() { Join(); }
+    // At exit a held check is let go first, or the join would never return.
+    ~CheckWorker() {
+        Release();
+        Join();
+    }
 
     void Start(std::function<void()> work) {
         Join();
@@ -46,19 +73,13 @@ private:
 };
 
 CheckWorker& Worker() {
+    // What the worker touches must outlive it: statics are destroyed in the
+    // reverse order of their construction, so build them first. (Removing no
+    // sink builds the log's own statics.)
+    State();
+    Log::RemoveSink(nullptr);
     static CheckWorker worker;
     return worker;
-}
-
-struct Recorded {
-    std::mutex mutex;
-    std::vector<AnalyticsEvent> events;
-    std::optional<DependencyStatus> forcedStatus;
-};
-
-Recorded& State() {
-    static Recorded state;
-    return state;
 }
 
 // Runs on the worker: can the events file be opened for appending?
@@ -147,12 +168,18 @@ void AnalyticsBackend::CheckAndFixDependenciesAsync(DependencyCallback done) {
     }
     Worker().Start([directory = std::move(directory), forced, done = std::move(done)] {
         const DependencyStatus status = forced ? *forced : CheckDataDirectory(directory);
+        {
+            auto& shared = State();
+            std::unique_lock lock(shared.mutex);
+            shared.released.wait(lock, [&shared] { return !shared.held; });
+        }
         if (done)
             done(status);
     });
 }
 
 void AnalyticsBackend::WaitForDependencyCheck() {
+    Release();
     Worker().Join();
 }
 
@@ -206,7 +233,18 @@ void AnalyticsBackend::SetForcedDependencyStatus(std::optional<DependencyStatus>
     state.forcedStatus = status;
 }
 
+void AnalyticsBackend::HoldDependencyChecks(bool hold) {
+    if (!hold) {
+        Release();
+        return;
+    }
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.held = true;
+}
+
 void AnalyticsBackend::Reset() {
+    Release();
     Worker().Join();
     auto& state = State();
     std::lock_guard lock(state.mutex);

@@ -64,7 +64,8 @@ public:
     // Checks on a worker thread that the data directory takes the events file,
     // then calls `done` with the status on that worker thread. Returns at once.
     static void CheckAndFixDependenciesAsync(DependencyCallback done);
-    // Blocks until the last check started has called back (no-op if none).
+    // Blocks until the last check started has called back (no-op if none);
+    // lets a held check go first.
     static void WaitForDependencyCheck();
 
     static const AnalyticsApp& DefaultApp();
@@ -84,8 +85,11 @@ public:
 
     // Tests: make the next checks report this status instead of looking.
     static void SetForcedDependencyStatus(std::optional<DependencyStatus> status);
-    // Waits for a pending check, forgets the events in memory and the forced
-    // status. The file is left alone.
+    // Tests: while held, a started check waits before it reports, so that the
+    // "still pending" state can be observed. Releasing lets it finish.
+    static void HoldDependencyChecks(bool hold);
+    // Releases a hold, waits for a pending check, forgets the events in memory
+    // and the forced status. The file is left alone.
     static void Reset();
 };
 

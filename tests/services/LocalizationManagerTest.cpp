@@ -1,0 +1,209 @@
+#include "services/LocalizationManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "platform/Assets.h"
+#include "platform/Services.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace Memdra::Localization {
+namespace {
+
+using Tarvic::Engine::EventArgs;
+using Tarvic::Engine::Scene;
+using Tarvic::Platform::LogLevel;
+
+// Each case writes its own localization file into an assets root of its own.
+class LocalizationManagerTest : public Tarvic::Testing::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+        LocalizationManager::instance = nullptr;
+        LocalizationManager::UpdateLocale.Clear();
+        assetsRoot = DataDir() / "assets";
+        std::filesystem::create_directories(assetsRoot / "Localization");
+        Tarvic::Platform::Services::SetAssets(std::make_shared<Tarvic::Platform::Assets>(
+            std::vector<std::filesystem::path>{assetsRoot}));
+        LocalizationManager::UpdateLocale.Subscribe(
+            [this](const void* sender, const EventArgs&) { senders.push_back(sender); });
+        scene = std::make_unique<Scene>();
+    }
+
+    void TearDown() override {
+        scene.reset();
+        LocalizationManager::UpdateLocale.Clear();
+        LocalizationManager::instance = nullptr;
+        TestEnvironment::TearDown();
+    }
+
+    void WriteFile(const std::string& content) {
+        std::ofstream(assetsRoot / "Localization" / "en_us.json") << content;
+    }
+
+    LocalizationManager& CreateManager(const std::string& name = "Localization") {
+        return scene->CreateObject(name).AddComponent<LocalizationManager>();
+    }
+
+    bool LoggedError(const std::string& part) {
+        for (const auto& line : LogLines().Lines()) {
+            if (line.level == LogLevel::Error && line.text.find(part) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    std::filesystem::path assetsRoot;
+    std::unique_ptr<Scene> scene;
+    std::vector<const void*> senders;
+};
+
+TEST_F(LocalizationManagerTest, LookupUpperCasesUnlessToldNotToAndLeavesMultibyteTextIntact) {
+    WriteFile(R"({"items":[
+        {"key":"place","value":"Forest"},
+        {"key":"mixed","value":"Fête à Noël, 3 {amount}"},
+        {"key":"empty","value":""}]})");
+    LocalizationManager& manager = CreateManager();
+
+    struct Case {
+        const char* key;
+        bool dontUppercase;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"place", false, "FOREST"},
+        {"place", true, "Forest"},
+        // Only ASCII letters change; the bytes of é, à, ë pass untouched.
+        {"mixed", false, "F\xC3\xAATE \xC3\xA0 NO\xC3\xABL, 3 {AMOUNT}"},
+        {"mixed", true, "Fête à Noël, 3 {amount}"},
+        {"empty", false, ""},
+        {"absent", false, "--"},
+        {"absent", true, "--"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(manager.GetLocalizedValue(c.key, c.dontUppercase), c.expected)
+            << c.key << " dontUppercase=" << c.dontUppercase;
+    }
+}
+
+TEST_F(LocalizationManagerTest, MissingKeyIsLoggedAndGivesTheMissingText) {
+    WriteFile(R"({"items":[{"key":"a","value":"A"}]})");
+    LocalizationManager& manager = CreateManager();
+    LogLines().Clear();
+    EXPECT_EQ(manager.GetLocalizedValue("tech_wheel_name", false), "--");
+    EXPECT_TRUE(LogLines().Contains("tech_wheel_name"));
+}
+
+TEST_F(LocalizationManagerTest, CreationClaimsTheSlotLoadsSavesTheLocaleAndRaisesUpdateLocale) {
+    WriteFile(R"({"items":[{"key":"a","value":"A"}], "comment": "ignored"})");
+    LocalizationManager& manager = CreateManager();
+
+    EXPECT_EQ(LocalizationManager::instance, &manager);
+    EXPECT_TRUE(manager.Owner().IsKeptAcrossSceneLoads());
+    EXPECT_TRUE(manager.GetIsReady());
+    EXPECT_EQ(manager.CurrentLocale(), LocalizationManager::Locale::en_us);
+    EXPECT_EQ(manager.GetCurrentLocaleName(), "en_us");
+    ASSERT_EQ(senders.size(), 1u);
+    EXPECT_EQ(senders[0], &manager);
+
+    // Written with a flush: a relaunch reads it back from the file.
+    ReloadSettings();
+    EXPECT_EQ(Settings().GetString("Locale"), "en_us");
+
+    manager.SetLocale(LocalizationManager::Locale::en_us);
+    EXPECT_EQ(senders.size(), 2u);
+}
+
+TEST_F(LocalizationManagerTest, MissingOrCorruptFileLeavesNoTextsNotReadyAndNoUpdate) {
+    struct Case {
+        const char* what;
+        const char* content;  // nullptr: no file at all
+    };
+    const Case cases[] = {
+        {"missing", nullptr},
+        {"empty", ""},
+        {"truncated", R"({"items":[{"key":"a","value":"A"})"},
+        {"not an object", R"([{"key":"a","value":"A"}])"},
+        {"no items", R"({"entries":[{"key":"a","value":"A"}]})"},
+        {"items not a list", R"({"items":{"key":"a","value":"A"}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(assetsRoot / "Localization" / "en_us.json");
+        if (c.content != nullptr)
+            WriteFile(c.content);
+        LogLines().Clear();
+        senders.clear();
+        scene = std::make_unique<Scene>();
+        LocalizationManager& manager = CreateManager();
+
+        EXPECT_FALSE(manager.GetIsReady());
+        EXPECT_TRUE(senders.empty()) << "labels must keep what they show";
+        EXPECT_EQ(manager.GetLocalizedValue("a", true), "--");
+        EXPECT_TRUE(LoggedError("Localization/en_us"));
+    }
+}
+
+TEST_F(LocalizationManagerTest, RepeatedKeyKeepsTheFirstValueAndLoadingGoesOn) {
+    WriteFile(R"({"items":[
+        {"key":"a","value":"first"},
+        {"key":"b","value":"B"},
+        {"key":"a","value":"second"},
+        {"key":"c","value":"C"}]})");
+    LocalizationManager& manager = CreateManager();
+
+    EXPECT_EQ(manager.GetLocalizedValue("a", true), "first");
+    EXPECT_EQ(manager.GetLocalizedValue("b", true), "B");
+    EXPECT_EQ(manager.GetLocalizedValue("c", true), "C") << "texts after the repeat must load";
+    EXPECT_TRUE(manager.GetIsReady());
+    EXPECT_EQ(senders.size(), 1u);
+    EXPECT_TRUE(LoggedError("\"a\" repeated"));
+}
+
+TEST_F(LocalizationManagerTest, MalformedItemIsSkippedWithAnErrorAndTheRestLoads) {
+    WriteFile(R"({"items":[
+        {"key":"a","value":"A"},
+        {"key":"n","value":5},
+        {"value":"no key"},
+        "text",
+        {"key":"b","value":"B"}]})");
+    LocalizationManager& manager = CreateManager();
+
+    EXPECT_EQ(manager.GetLocalizedValue("a", true), "A");
+    EXPECT_EQ(manager.GetLocalizedValue("b", true), "B");
+    EXPECT_EQ(manager.GetLocalizedValue("n", true), "--");
+    EXPECT_TRUE(manager.GetIsReady());
+    EXPECT_TRUE(LoggedError("item 1"));
+    EXPECT_TRUE(LoggedError("item 2"));
+    EXPECT_TRUE(LoggedError("item 3"));
+}
+
+TEST_F(LocalizationManagerTest, SecondManagerDestroysItselfAndLookupsKeepTheFirstTexts) {
+    WriteFile(R"({"items":[{"key":"a","value":"from the first"}]})");
+    LocalizationManager& first = CreateManager("First");
+    WriteFile(R"({"items":[{"key":"a","value":"from the second"}]})");
+    Tarvic::Engine::SceneObject& secondObject = scene->CreateObject("Second");
+    secondObject.AddComponent<LocalizationManager>();
+
+    EXPECT_EQ(LocalizationManager::instance, &first);
+    EXPECT_TRUE(secondObject.IsDestroyed());
+    EXPECT_EQ(senders.size(), 1u) << "the duplicate must not load or announce anything";
+
+    scene->Step();
+    EXPECT_EQ(scene->Root().FindChild("Second"), nullptr);
+    ASSERT_EQ(LocalizationManager::instance, &first);
+    EXPECT_EQ(LocalizationManager::instance->GetLocalizedValue("a", true), "from the first");
+
+    first.Owner().Destroy();
+    scene->Step();
+    EXPECT_EQ(LocalizationManager::instance, nullptr);
+}
+
+}  // namespace
+}  // namespace Memdra::Localization
