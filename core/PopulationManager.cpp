@@ -156,6 +156,10 @@ std::optional<PopulationManager::Balance> PopulationManager::PredictBalance(floa
     return std::nullopt;
 }
 
+bool PopulationManager::IsWorthNotifying(Platform::DateTime time, Platform::DateTime now) {
+    return time - now > NotificationLead;
+}
+
 void PopulationManager::OnCreate() {
     if (!Engine::ClaimInstance(instance, *this)) {
         isDuplicate = true;
@@ -262,7 +266,7 @@ void PopulationManager::UpdatePredictedPushes() {
     const auto predicted = PredictPopsFoodAlert();
     const Platform::DateTime now = Platform::Now();
     for (const auto& [type, time] : predicted) {
-        if (time - now > NotificationLead && notifications != nullptr)
+        if (IsWorthNotifying(time, now) && notifications != nullptr)
             notifications->SendPoulationAlertNotification(type, time);
     }
 }

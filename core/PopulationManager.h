@@ -76,6 +76,10 @@ public:
     static std::optional<Balance> PredictBalance(float p, float foodIncome, int populationLimit,
                                                  float foodPerPop);
 
+    // A predicted moment is only worth a notification when it is more than
+    // two minutes away.
+    static bool IsWorthNotifying(Platform::DateTime time, Platform::DateTime now);
+
     static const char* AlertTypeName(PopulationAlertType alert);
     static std::optional<PopulationAlertType> AlertTypeByName(std::string_view name);
     static const char* StatusName(PopulationStatus status);
