@@ -1,0 +1,140 @@
+#include "engine/TapRouter.h"
+
+#include "engine/Button.h"
+#include "engine/Layout.h"
+#include "engine/SceneObject.h"
+
+namespace Tarvic::Engine {
+
+namespace {
+
+bool Shown(const SceneObject& object) {
+    return object.IsActiveSelf() && !object.IsDestroyed();
+}
+
+struct Hit {
+    Button* button = nullptr;
+    bool any = false;
+};
+
+void Probe(const SceneObject& object, Vec2 point, Hit& hit) {
+    const Layout* layout = object.GetComponent<Layout>();
+    const bool inside =
+        layout != nullptr && layout->HasRect() && layout->ComputedRect().Contains(point);
+    if (inside) {
+        Button* button = object.GetComponent<Button>();
+        if (button != nullptr && button->IsTappable()) {
+            hit = {button, true};
+        } else if (layout->BlocksTaps()) {
+            hit = {nullptr, true};
+        }
+    }
+    if (layout != nullptr && layout->ClipsChildren() && !inside)
+        return;
+    for (const auto& child : object.Children()) {
+        if (Shown(*child))
+            Probe(*child, point, hit);
+    }
+}
+
+std::vector<std::string_view> Split(std::string_view path) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const auto slash = path.find('/');
+        parts.push_back(path.substr(0, slash));
+        if (slash == std::string_view::npos)
+            return parts;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+bool Matches(const SceneObject& object, const std::vector<std::string_view>& parts,
+             const SceneObject& root) {
+    const SceneObject* node = &object;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+        if (node == nullptr || node->Name() != *part)
+            return false;
+        node = node == &root ? nullptr : node->Parent();
+    }
+    return true;
+}
+
+void CollectTappables(const SceneObject& object, std::vector<Button*>& out) {
+    if (Button* button = object.GetComponent<Button>(); button && button->IsTappable())
+        out.push_back(button);
+    for (const auto& child : object.Children()) {
+        if (Shown(*child))
+            CollectTappables(*child, out);
+    }
+}
+
+std::string ListPaths(const std::vector<Button*>& buttons) {
+    constexpr std::size_t MaxListed = 12;
+    std::string out;
+    for (std::size_t i = 0; i < buttons.size() && i < MaxListed; ++i) {
+        if (i > 0)
+            out += ", ";
+        out += buttons[i]->Owner().Path();
+    }
+    if (buttons.size() > MaxListed)
+        out += ", ...";
+    return out;
+}
+
+}  // namespace
+
+Button* TapRouter::HitTest(const SceneObject& root, Vec2 point) {
+    Hit hit;
+    if (Shown(root))
+        Probe(root, point, hit);
+    return hit.button;
+}
+
+bool TapRouter::TapAt(const SceneObject& root, Vec2 point) {
+    Button* button = HitTest(root, point);
+    return button != nullptr && button->Tap();
+}
+
+std::vector<Button*> TapRouter::Tappables(const SceneObject& root) {
+    std::vector<Button*> out;
+    if (Shown(root) && root.IsActiveInHierarchy())
+        CollectTappables(root, out);
+    return out;
+}
+
+TapLookup TapRouter::FindTappable(const SceneObject& root, std::string_view path) {
+    const std::vector<Button*> all = Tappables(root);
+    const std::vector<std::string_view> parts = Split(path);
+    std::vector<Button*> matches;
+    for (Button* button : all) {
+        if (Matches(button->Owner(), parts, root))
+            matches.push_back(button);
+    }
+    const std::string quoted = "\"" + std::string(path) + "\"";
+    if (matches.empty()) {
+        std::string error = "no shown tappable element matches " + quoted;
+        error += all.empty() ? "; nothing can be tapped now" : "; tappable now: " + ListPaths(all);
+        return {nullptr, error};
+    }
+    if (matches.size() > 1) {
+        return {nullptr, quoted + " matches " + std::to_string(matches.size()) +
+                             " shown tappable elements: " + ListPaths(matches)};
+    }
+    return {matches.front(), {}};
+}
+
+TapLookup TapRouter::TapByName(const SceneObject& root, std::string_view path) {
+    TapLookup found = FindTappable(root, path);
+    if (!found)
+        return found;
+    Button& button = *found.button;
+    const std::string where = button.Owner().Path();
+    if (!button.IsInteractable())
+        return {nullptr, "\"" + where + "\" is not interactable now"};
+    if (!button.HasOnTap())
+        return {nullptr, "\"" + where + "\" has no operation bound"};
+    button.Tap();
+    return found;
+}
+
+}  // namespace Tarvic::Engine

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "engine/Grid.h"
+#include "engine/HorizontalRow.h"
+#include "engine/Layout.h"
+#include "engine/LayoutEngine.h"
+#include "engine/Scene.h"
+#include "engine/VerticalList.h"
+
+namespace Tarvic::Engine {
+namespace {
+
+void ExpectRect(const Rect& actual, const Rect& expected) {
+    EXPECT_FLOAT_EQ(actual.x, expected.x);
+    EXPECT_FLOAT_EQ(actual.y, expected.y);
+    EXPECT_FLOAT_EQ(actual.width, expected.width);
+    EXPECT_FLOAT_EQ(actual.height, expected.height);
+}
+
+class LayoutTest : public ::testing::Test {
+protected:
+    Layout& Element(const std::string& name, SceneObject* parent = nullptr) {
+        return scene.CreateObject(name, parent).AddComponent<Layout>();
+    }
+    Rect RectOf(const Layout& layout) const { return layout.ComputedRect(); }
+    void Compute(float width = 720, float height = 1280) {
+        LayoutEngine::Compute(scene.Root(), width, height);
+    }
+
+    Scene scene;
+};
+
+struct PlaceCase {
+    const char* what;
+    Vec2 anchorMin, anchorMax, pivot, position, size;
+    Rect expected;  // inside a parent at (100, 200) sized 400 x 600
+};
+
+TEST_F(LayoutTest, AnchorsPivotPositionAndSize) {
+    const PlaceCase cases[] = {
+        {"fills the parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 200, 400, 600}},
+        {"stretch with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-40, -20},
+         {120, 210, 360, 580}},
+        {"fixed box top-left", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {50, 30}, {110, 220, 50, 30}},
+        {"centred box",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 60},
+         {250, 470, 100, 60}},
+        {"bottom-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {80, 40}, {410, 750, 80, 40}},
+        {"strip along the top", {0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 90}, {100, 205, 400, 90}},
+        {"left half", {0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 200, 200, 600}},
+    };
+    Layout& parent = Element("Parent");
+    parent.SetAnchors({0, 0}, {0, 0});
+    parent.SetPivot({0, 0});
+    parent.SetPosition({100, 200});
+    parent.SetSize({400, 600});
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layout& child = Element(c.what, &parent.Owner());
+        child.SetAnchors(c.anchorMin, c.anchorMax);
+        child.SetPivot(c.pivot);
+        child.SetPosition(c.position);
+        child.SetSize(c.size);
+        Compute();
+        ExpectRect(RectOf(child), c.expected);
+    }
+}
+
+TEST_F(LayoutTest, OffsetsAreEdgeDistancesAndRoundTrip) {
+    Layout& panel = Element("Panel");
+    panel.SetPivot({0.25f, 1.0f});
+    panel.SetOffsets({20, 30},
+                     {-20, -130});  // 20 in from the sides, 30 from the top, 130 from the bottom
+    Compute();
+    ExpectRect(RectOf(panel), {20, 30, 680, 1120});
+    EXPECT_EQ(panel.OffsetMin(), (Vec2{20, 30}));
+    EXPECT_EQ(panel.OffsetMax(), (Vec2{-20, -130}));
+}
+
+TEST_F(LayoutTest, OutputScalesEvenlyWithLetterboxing) {
+    Layout& box = Element("Box");
+    box.SetAnchors({0, 0}, {0, 0});
+    box.SetPivot({0, 0});
+    box.SetPosition({72, 128});
+    box.SetSize({360, 640});
+    struct Output {
+        float width, height;
+        Rect pixels;
+    };
+    const Output outputs[] = {
+        {720, 1280, {72, 128, 360, 640}},
+        {360, 640, {36, 64, 180, 320}},
+        {1440, 1280, {360 + 72, 128, 360, 640}},  // wide: bars left and right
+        {720, 1600, {72, 160 + 128, 360, 640}},   // tall: bars above and below
+    };
+    for (const Output& output : outputs) {
+        SCOPED_TRACE(testing::Message() << output.width << "x" << output.height);
+        const Viewport viewport = LayoutEngine::Compute(scene.Root(), output.width, output.height);
+        ExpectRect(RectOf(box), {72, 128, 360, 640});  // reference units do not change
+        ExpectRect(box.PixelRect(), output.pixels);
+        const Vec2 back = viewport.ToReference({output.pixels.x, output.pixels.y});
+        EXPECT_FLOAT_EQ(back.x, 72);
+        EXPECT_FLOAT_EQ(back.y, 128);
+    }
+    // A minimised window: nothing to scale to, and no division by zero.
+    const Viewport none = LayoutEngine::Compute(scene.Root(), 0, 0);
+    EXPECT_EQ(none.scale, 0.0f);
+    EXPECT_LT(none.ToReference({10, 10}).x, 0.0f);
+}
+
+// A container 300 x 400 at (0, 0) with three children, the middle one
+// sometimes hidden.
+class ContainerTest : public LayoutTest {
+protected:
+    template <typename Group>
+    Group& MakeContainer() {
+        Layout& layout = Element("Container");
+        layout.SetAnchors({0, 0}, {0, 0});
+        layout.SetPivot({0, 0});
+        layout.SetSize({300, 400});
+        Group& group = layout.Owner().AddComponent<Group>();
+        group.SetPadding({10, 20, 30, 40});
+        for (int i = 0; i < 3; ++i) {
+            children.push_back(&Element("Child" + std::to_string(i), &layout.Owner()));
+        }
+        return group;
+    }
+    std::vector<Layout*> children;
+};
+
+TEST_F(ContainerTest, VerticalListStacksActiveChildrenWithPaddingAndSpacing) {
+    VerticalList& list = MakeContainer<VerticalList>();
+    list.SetSpacing(5);
+    children[0]->SetAnchors({0, 0}, {1, 0});  // stretch across
+    children[0]->SetSize({0, 100});
+    children[1]->SetSize({0, 100});           // default anchors stretch across too
+    children[2]->SetAnchors({1, 0}, {1, 0});  // right-aligned fixed width
+    children[2]->SetPivot({1, 0});
+    children[2]->SetSize({70, 60});
+    Compute();
+    ExpectRect(RectOf(*children[0]), {10, 20, 260, 100});
+    ExpectRect(RectOf(*children[1]), {10, 125, 260, 100});
+    ExpectRect(RectOf(*children[2]), {200, 230, 70, 60});
+    EXPECT_FLOAT_EQ(list.ContentSize().y, 20 + 100 + 5 + 100 + 5 + 60 + 40);
+
+    children[1]->Owner().SetActive(false);
+    Compute();
+    ExpectRect(RectOf(*children[2]), {200, 125, 70, 60});
+    EXPECT_FALSE(children[1]->HasRect());
+}
+
+TEST_F(ContainerTest, HorizontalRowLinesUpActiveChildren) {
+    HorizontalRow& row = MakeContainer<HorizontalRow>();
+    row.SetSpacing(8);
+    children[0]->SetSize({50, 0});
+    children[1]->SetAnchors({0, 0.5f}, {0, 0.5f});  // vertically centred, fixed height
+    children[1]->SetSize({60, 100});
+    children[2]->SetSize({70, 0});
+    Compute();
+    ExpectRect(RectOf(*children[0]), {10, 20, 50, 340});
+    ExpectRect(RectOf(*children[1]), {68, 140, 60, 100});
+    ExpectRect(RectOf(*children[2]), {136, 20, 70, 340});
+    children[0]->Owner().SetActive(false);
+    Compute();
+    ExpectRect(RectOf(*children[1]), {10, 140, 60, 100});
+    EXPECT_FLOAT_EQ(row.ContentSize().x, 10 + 60 + 8 + 70 + 30);
+}
+
+TEST_F(ContainerTest, GridFillsRowsOfCells) {
+    Grid& grid = MakeContainer<Grid>();
+    grid.SetCellSize({80, 50});
+    grid.SetSpacing({10, 6});
+    Compute();  // 260 wide inside: (260 + 10) / 90 = 3 columns
+    ExpectRect(RectOf(*children[0]), {10, 20, 80, 50});
+    ExpectRect(RectOf(*children[2]), {190, 20, 80, 50});
+    grid.SetColumns(2);
+    Compute();
+    ExpectRect(RectOf(*children[1]), {100, 20, 80, 50});
+    ExpectRect(RectOf(*children[2]), {10, 76, 80, 50});
+    EXPECT_FLOAT_EQ(grid.ContentSize().y, 20 + 50 + 6 + 50 + 40);
+    children[1]->Owner().SetActive(false);
+    Compute();
+    ExpectRect(RectOf(*children[2]), {100, 20, 80, 50});
+}
+
+TEST_F(ContainerTest, ScrollShiftsTheContentAndStaysWithinIt) {
+    VerticalList& list = MakeContainer<VerticalList>();
+    for (Layout* child : children)
+        child->SetSize({0, 200});  // 20 + 600 + 40 = 660 of content in 400
+    list.SetScroll(100);
+    Compute();
+    EXPECT_FLOAT_EQ(RectOf(*children[0]).y, 20 - 100);
+    list.SetScroll(1000);
+    Compute();
+    EXPECT_FLOAT_EQ(list.Scroll(), 260);
+    EXPECT_FLOAT_EQ(RectOf(*children[2]).Bottom(), 400 - 40);
+}
+
+TEST_F(LayoutTest, UpdateRecomputesOnlyWhenTheSceneOrTheOutputChanged) {
+    Layout& box = Element("Box");
+    LayoutEngine engine;
+    EXPECT_TRUE(engine.Update(scene, 720, 1280));
+    EXPECT_FALSE(engine.Update(scene, 720, 1280));
+    box.SetSize({-100, -100});
+    EXPECT_TRUE(engine.Update(scene, 720, 1280));
+    ExpectRect(RectOf(box), {50, 50, 620, 1180});
+    EXPECT_TRUE(engine.Update(scene, 360, 640));
+    EXPECT_FLOAT_EQ(engine.LastViewport().scale, 0.5f);
+    box.SetSize({-100, -100});  // the same value: nothing changed
+    EXPECT_FALSE(engine.Update(scene, 360, 640));
+}
+
+}  // namespace
+}  // namespace Tarvic::Engine
