@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Services.h"
+#include "platform/backends/AnalyticsBackend.h"
 #include "services/AnalyticsReporter.h"
 #include "services/LocalizationManager.h"
 
@@ -31,6 +32,7 @@ void ModelTest::ResetStatics() {
     Memdra::Localization::LocalizationManager::UpdateLocale.Clear();
     Memdra::Localization::LocalizationManager::instance = nullptr;
     Memdra::Analytics::AnalyticsReporter::Reset();
+    Platform::AnalyticsBackend::Reset();
     GlobalRepository::GameModel.reset();
     GlobalRepository::EventsPool.reset();
     GlobalRepository::testSpeedMultiplyer = 1.0f;
@@ -124,6 +126,25 @@ void ModelTest::UseTexts(const std::map<std::string, std::string>& texts) {
     localization_->SetLocale(Memdra::Localization::LocalizationManager::Locale::en_us);
     ASSERT_TRUE(localization_->GetIsReady());
     Memdra::Localization::LocalizationManager::instance = localization_.get();
+}
+
+void ModelTest::StartAnalytics() {
+    Memdra::Analytics::AnalyticsReporter::InitAnalytics();
+    Memdra::Analytics::AnalyticsReporter::WaitForInitialization();
+    ASSERT_TRUE(Memdra::Analytics::AnalyticsReporter::IsReady());
+}
+
+std::vector<std::string> ModelTest::AnalyticsEvents() {
+    std::vector<std::string> events;
+    for (const auto& event : Platform::AnalyticsBackend::Events()) {
+        if (event.kind != Platform::AnalyticsBackend::AnalyticsKind)
+            continue;
+        std::string text = event.name;
+        for (const auto& [name, value] : event.params)
+            text += " " + name + "=" + value;
+        events.push_back(text);
+    }
+    return events;
 }
 
 std::vector<std::string> ModelTest::LogTexts() {

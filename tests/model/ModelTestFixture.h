@@ -141,6 +141,11 @@ protected:
     // Installs a live localization service with exactly these texts.
     void UseTexts(const std::map<std::string, std::string>& texts);
 
+    // Starts the analytics reporter and waits until it takes events.
+    void StartAnalytics();
+    // Events logged since StartAnalytics: "name" or "name label=value".
+    std::vector<std::string> AnalyticsEvents();
+
     // Log lines written since the last call of ClearLog, in order.
     std::vector<std::string> LogTexts();
     std::vector<std::string> ErrorLines();
