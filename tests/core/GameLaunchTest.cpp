@@ -1,0 +1,163 @@
+// Launching the game scene (the start sequence), quitting it, and what a
+// relaunch must not find in memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ActivityManager.h"
+#include "core/Game.h"
+#include "core/GameEventsManager.h"
+#include "core/GameManager.h"
+#include "core/GlobalRepository.h"
+#include "core/PointsProcessor.h"
+#include "core/PopulationManager.h"
+#include "engine/Scene.h"
+#include "model/BuildingUpgrade.h"
+#include "model/GameModel.h"
+#include "platform/Services.h"
+#include "platform/backends/AnalyticsBackend.h"
+#include "platform/backends/NotificationService.h"
+#include "services/AnalyticsReporter.h"
+#include "services/LocalizationManager.h"
+#include "services/PushNotificationManager.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace Tarvic::Core {
+namespace {
+
+using Memdra::Analytics::AnalyticsReporter;
+using Memdra::Localization::LocalizationManager;
+using Model::Tech;
+
+class GameLaunchTest : public Testing::TestEnvironment {
+protected:
+    void TearDown() override {
+        game.Quit();
+        Game::ResetProcessState();
+        TestEnvironment::TearDown();
+    }
+
+    std::vector<std::string> PublisherEvents() {
+        std::vector<std::string> names;
+        for (const auto& eventItem : Platform::AnalyticsBackend::Events()) {
+            if (eventItem.kind == Platform::AnalyticsBackend::PublisherKind)
+                names.push_back(eventItem.name);
+        }
+        return names;
+    }
+
+    Game game;
+};
+
+TEST_F(GameLaunchTest, FirstLaunchBuildsTheStartingWorld) {
+    Settings().SetInt("app_internal_version", 7);
+    Settings().Save();
+    game.Launch();
+
+    EXPECT_EQ(game.GetScene().TargetFrameRate(), 60);
+    ASSERT_NE(GlobalRepository::GameModel, nullptr);
+    auto& model = *GlobalRepository::GameModel;
+    EXPECT_EQ(model.Version(), 1);
+    EXPECT_EQ(model.GetTechnologyByLabel(Tech::TechLabel::gathering)->Status(),
+              Tech::TechStatus::active);
+    EXPECT_EQ(game.Objects().gameManager->CreatedModel(), &model);
+    ASSERT_NE(GlobalRepository::EventsPool, nullptr);
+    EXPECT_EQ(GlobalRepository::EventsPool->Events().size(), 21u);
+
+    // The version is written at every start and flushed at once.
+    ReloadSettings();
+    EXPECT_EQ(Platform::Services::GetSettings().GetInt("app_internal_version"), 1);
+
+    AnalyticsReporter::WaitForInitialization();
+    EXPECT_TRUE(AnalyticsReporter::IsReady());
+    EXPECT_EQ(PublisherEvents(), std::vector<std::string>{"game_started"});
+}
+
+TEST_F(GameLaunchTest, TheSceneHoldsTheManagersInFrameOrder) {
+    game.Launch();
+    std::vector<std::string> names;
+    for (const auto& child : game.GetScene().Root().Children())
+        names.push_back(child->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"LocalizationManager", "GameManager",
+                                               "PushNotificationManager", "PointsProcessor",
+                                               "PopulationManager", "GameEventsManager"}));
+    EXPECT_EQ(PopulationManager::instance, game.Objects().populationManager);
+    EXPECT_EQ(PushNotificationManager::instance, game.Objects().pushNotificationManager);
+    EXPECT_EQ(LocalizationManager::instance, game.Objects().localizationManager);
+    // Activities and construction are credited by the points processor alone.
+    EXPECT_EQ(ActivityManager::instance, nullptr);
+}
+
+TEST_F(GameLaunchTest, ViewsAreAddedAfterTheManagersWithTheModelInPlace) {
+    bool modelWasThere = false;
+    Game withViews([&modelWasThere](Engine::Scene& scene, GameScene& objects) {
+        modelWasThere = GlobalRepository::GameModel != nullptr && objects.populationManager;
+        scene.CreateObject("MainCanvas").SetTag("MainCanvas");
+    });
+    withViews.Launch();
+    EXPECT_TRUE(modelWasThere);
+    EXPECT_EQ(withViews.GetScene().Root().Children().back()->Name(), "MainCanvas");
+    withViews.Quit();
+}
+
+TEST_F(GameLaunchTest, QuitReportsTheEndOfPlay) {
+    game.Launch();
+    game.Frame();
+    game.Quit();
+    // The memory of the backend went with the quit; the file keeps the record.
+    const auto lines = Platform::AnalyticsBackend::ReadEventsFile(DataDir());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("\"name\":\"game_started\""), std::string::npos)
+        << lines.front();
+    EXPECT_NE(lines.back().find("\"name\":\"level_completed\""), std::string::npos)
+        << lines.back();
+    EXPECT_NE(lines.back().find("\"score\":\"1.0\""), std::string::npos) << lines.back();
+}
+
+TEST_F(GameLaunchTest, NothingSurvivesAQuitThatARelaunchWouldLose) {
+    game.Launch();
+    for (int frame = 0; frame < 3; ++frame)
+        game.Frame();
+    AnalyticsReporter::WaitForInitialization();
+    ASSERT_TRUE(AnalyticsReporter::IsReady());
+    ASSERT_TRUE(Model::GameModel::PopulationChanged.HasSubscribers());
+    const auto serviceBefore = Platform::NotificationService::Current();
+    GlobalRepository::testSpeedMultiplyer = 2.0f;
+    Platform::Services::GetSettings().SetInt("never_saved", 1);
+    // Handlers a view would leave behind if it forgot to unsubscribe.
+    PointsProcessor::ResearchFinished.Subscribe([](const void*, const auto&) {});
+    Model::BuildingUpgrade::BuildingUpgradeStatusChanged.Subscribe([](const void*, const auto&) {});
+    LocalizationManager::UpdateLocale.Subscribe([](const void*, const auto&) {});
+
+    game.Quit();
+
+    EXPECT_FALSE(game.IsRunning());
+    EXPECT_EQ(GlobalRepository::GameModel, nullptr);
+    EXPECT_EQ(GlobalRepository::EventsPool, nullptr);
+    EXPECT_EQ(GlobalRepository::testSpeedMultiplyer, 1.0f);
+    EXPECT_EQ(PopulationManager::instance, nullptr);
+    EXPECT_EQ(ActivityManager::instance, nullptr);
+    EXPECT_EQ(PushNotificationManager::instance, nullptr);
+    EXPECT_EQ(LocalizationManager::instance, nullptr);
+    EXPECT_FALSE(Model::GameModel::PopulationChanged.HasSubscribers());
+    EXPECT_FALSE(Model::GameModel::FoodIncomeChanged.HasSubscribers());
+    EXPECT_FALSE(PointsProcessor::ResearchFinished.HasSubscribers());
+    EXPECT_FALSE(Model::BuildingUpgrade::BuildingUpgradeStatusChanged.HasSubscribers());
+    EXPECT_FALSE(LocalizationManager::UpdateLocale.HasSubscribers());
+    EXPECT_FALSE(AnalyticsReporter::IsReady());
+    EXPECT_TRUE(Platform::AnalyticsBackend::Events().empty());
+    EXPECT_NE(Platform::NotificationService::Current(), serviceBefore);
+    EXPECT_FALSE(Platform::Services::GetSettings().HasKey("never_saved"));
+    EXPECT_TRUE(Platform::Services::GetSettings().HasKey("app_internal_version"));
+
+    // And the next launch comes up as a new process would.
+    game.Launch();
+    EXPECT_NE(GlobalRepository::GameModel, nullptr);
+    EXPECT_EQ(GlobalRepository::EventsPool->Events().size(), 21u);
+    AnalyticsReporter::WaitForInitialization();
+    EXPECT_TRUE(AnalyticsReporter::IsReady());
+}
+
+}  // namespace
+}  // namespace Tarvic::Core
