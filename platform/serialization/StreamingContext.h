@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Tarvic::Platform::Serialization {
 
-// Handed to after-load steps; says nothing yet, but keeps their signature stable.
-struct StreamingContext {};
+// Handed to after-load steps. They rarely need it; it keeps their signature
+// stable and tells them which format the graph came from.
+struct StreamingContext {
+    std::uint32_t formatVersion = 0;
+};
 
 }  // namespace Tarvic::Platform::Serialization

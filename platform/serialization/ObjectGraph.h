@@ -1,0 +1,518 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/DateTime.h"
+#include "platform/serialization/ByteReader.h"
+#include "platform/serialization/ByteWriter.h"
+#include "platform/serialization/Format.h"
+#include "platform/serialization/StreamingContext.h"
+#include "platform/serialization/ValueCodec.h"
+
+// Writes and reads a whole object graph. A stored class says, once and inside
+// itself, its name and its stored fields in order:
+//
+//     static constexpr std::string_view StoredClassName = "Tech";
+//     template <typename Archive> void StoredFields(Archive& archive) {
+//         archive.Field("researchPoints", researchPoints); ...
+//     }
+//
+// The same declaration drives writing and reading, so the two cannot drift.
+// Field types: bool, std::int32_t, float, enums over std::int32_t, DateTime,
+// std::unique_ptr<T> (owned), T* (not owned; must point into the graph),
+// std::vector<std::unique_ptr<T>>, std::vector<std::shared_ptr<T>> (one
+// instance may stand more than once) and std::vector of int32 or enums.
+// A stored class needs a default constructor.
+namespace Tarvic::Platform::Serialization {
+
+template <typename T>
+concept Stored = requires {
+    { T::StoredClassName } -> std::convertible_to<std::string_view>;
+};
+
+struct ClassInfo;
+using ClassInfoGetter = const ClassInfo& (*)();
+
+namespace Detail {
+class CollectArchive;
+class WriteArchive;
+class LoadArchive;
+}  // namespace Detail
+
+struct FieldInfo {
+    std::string_view name;
+    TypeTag tag;
+    // The class that an object, reference or list element must have.
+    ClassInfoGetter target = nullptr;
+};
+
+// What the serializer knows of one stored class, made once per class.
+struct ClassInfo {
+    std::string_view name;
+    std::vector<FieldInfo> fields;
+    void* (*create)() = nullptr;
+    void (*destroy)(void* object) = nullptr;
+    void (*collect)(void* object, Detail::CollectArchive& archive) = nullptr;
+    void (*write)(void* object, Detail::WriteArchive& archive) = nullptr;
+    void (*load)(void* object, Detail::LoadArchive& archive) = nullptr;
+};
+
+template <Stored T>
+const ClassInfo& ClassOf();
+
+namespace Detail {
+
+template <typename E>
+concept Int32Like = std::same_as<E, std::int32_t> ||
+    (std::is_enum_v<E>&& std::same_as<std::underlying_type_t<E>, std::int32_t>);
+
+// Maps a member's type to its tag; types without a mapping do not compile.
+template <typename M>
+struct FieldKind;
+
+template <>
+struct FieldKind<bool> {
+    static constexpr TypeTag tag = TypeTag::Bool;
+};
+template <Int32Like E>
+struct FieldKind<E> {
+    static constexpr TypeTag tag = TypeTag::Int32;
+};
+template <>
+struct FieldKind<float> {
+    static constexpr TypeTag tag = TypeTag::Float32;
+};
+template <>
+struct FieldKind<DateTime> {
+    static constexpr TypeTag tag = TypeTag::DateTime;
+};
+template <Stored U>
+struct FieldKind<std::unique_ptr<U>> {
+    static constexpr TypeTag tag = TypeTag::Object;
+    using Target = U;
+};
+template <Stored U>
+struct FieldKind<U*> {
+    static constexpr TypeTag tag = TypeTag::Reference;
+    using Target = U;
+};
+template <Stored U>
+struct FieldKind<std::vector<std::unique_ptr<U>>> {
+    static constexpr TypeTag tag = TypeTag::ObjectList;
+    using Target = U;
+};
+template <Stored U>
+struct FieldKind<std::vector<std::shared_ptr<U>>> {
+    static constexpr TypeTag tag = TypeTag::SharedList;
+    using Target = U;
+};
+template <Int32Like E>
+struct FieldKind<std::vector<E>> {
+    static constexpr TypeTag tag = TypeTag::Int32List;
+};
+
+template <typename M>
+constexpr bool HasTarget = requires {
+    typename FieldKind<M>::Target;
+};
+
+// Gathers the field list of a class.
+class SchemaArchive {
+public:
+    explicit SchemaArchive(std::vector<FieldInfo>& fields) : fields_(fields) {}
+
+    template <typename M>
+    void Field(std::string_view name, M&) {
+        FieldInfo info{name, FieldKind<M>::tag, nullptr};
+        if constexpr (HasTarget<M>)
+            info.target = &ClassOf<typename FieldKind<M>::Target>;
+        fields_.push_back(info);
+    }
+
+private:
+    std::vector<FieldInfo>& fields_;
+};
+
+// One object the writer has found, in id order (id = index + 1).
+struct WriteEntry {
+    const void* object;
+    const ClassInfo* info;
+    std::uint32_t classIndex;
+    std::uint32_t depth;
+};
+
+// State of one write; the non-template work is in ObjectGraph.cpp.
+class WriterState {
+public:
+    WriterState(std::string& out, const Limits& limits,
+                const std::vector<std::pair<std::string, std::string>>& omitted);
+
+    // First pass: gives every object an id, breadth first from the root.
+    std::uint32_t AddOwned(const void* object, const ClassInfo& info);
+    std::uint32_t AddShared(const void* object, const ClassInfo& info);
+    void Tape(std::uint32_t id) { tape_.push_back(id); }
+    [[noreturn]] void Fail(std::string_view field, const std::string& why) const;
+
+    // Second pass.
+    std::uint32_t NextFromTape() { return tape_[tapeCursor_++]; }
+    std::uint32_t IdOf(const void* target, const ClassInfo& expected, std::string_view field);
+    ByteWriter& Out() { return writer_; }
+
+    // Whether the current object's class keeps its field `index`.
+    bool Kept(std::uint32_t index) const;
+
+    void Run(const void* root, const ClassInfo& rootInfo);
+
+private:
+    std::uint32_t Add(const void* object, const ClassInfo& info);
+    std::uint32_t ClassIndexOf(const ClassInfo& info);
+    void WriteClassTable();
+
+    struct TableEntry {
+        const ClassInfo* info;
+        std::vector<bool> kept;
+    };
+
+    std::string& out_;
+    ByteWriter writer_;
+    const Limits& limits_;
+    const std::vector<std::pair<std::string, std::string>>& omitted_;
+    std::vector<WriteEntry> objects_;
+    std::vector<TableEntry> table_;
+    std::vector<std::uint32_t> tape_;
+    std::size_t tapeCursor_ = 0;
+    std::vector<std::pair<const void*, std::uint32_t>> sharedSeen_;
+    std::vector<std::pair<const void*, std::uint32_t>> byAddress_;
+    std::uint32_t current_ = 0;
+};
+
+class CollectArchive {
+public:
+    explicit CollectArchive(WriterState& state) : state_(state) {}
+
+    template <typename M>
+    void Field(std::string_view name, M& member) {
+        if (!state_.Kept(index_++))
+            return;
+        constexpr TypeTag tag = FieldKind<M>::tag;
+        if constexpr (tag == TypeTag::Object) {
+            using U = typename FieldKind<M>::Target;
+            state_.Tape(member ? state_.AddOwned(member.get(), ClassOf<U>()) : 0);
+        } else if constexpr (tag == TypeTag::ObjectList) {
+            using U = typename FieldKind<M>::Target;
+            for (const auto& element : member) {
+                if (!element)
+                    state_.Fail(name, "the list holds an empty slot");
+                state_.Tape(state_.AddOwned(element.get(), ClassOf<U>()));
+            }
+        } else if constexpr (tag == TypeTag::SharedList) {
+            using U = typename FieldKind<M>::Target;
+            for (const auto& element : member) {
+                if (!element)
+                    state_.Fail(name, "the list holds an empty slot");
+                state_.Tape(state_.AddShared(element.get(), ClassOf<U>()));
+            }
+        }
+    }
+
+private:
+    WriterState& state_;
+    std::uint32_t index_ = 0;
+};
+
+class WriteArchive {
+public:
+    explicit WriteArchive(WriterState& state) : state_(state), out_(state.Out()) {}
+
+    template <typename M>
+    void Field(std::string_view name, M& member) {
+        if (!state_.Kept(index_++))
+            return;
+        constexpr TypeTag tag = FieldKind<M>::tag;
+        if constexpr (tag == TypeTag::Bool) {
+            out_.Byte(member ? 1 : 0);
+        } else if constexpr (tag == TypeTag::Int32) {
+            out_.ZigZag(static_cast<std::int32_t>(member));
+        } else if constexpr (tag == TypeTag::Float32) {
+            out_.Float(member);
+        } else if constexpr (tag == TypeTag::DateTime) {
+            ValueCodec::WriteDateTime(out_, member);
+        } else if constexpr (tag == TypeTag::Object) {
+            out_.Varint(state_.NextFromTape());
+        } else if constexpr (tag == TypeTag::Reference) {
+            using U = typename FieldKind<M>::Target;
+            out_.Varint(member == nullptr ? 0 : state_.IdOf(member, ClassOf<U>(), name));
+        } else if constexpr (tag == TypeTag::ObjectList || tag == TypeTag::SharedList) {
+            out_.Varint(static_cast<std::uint32_t>(member.size()));
+            for (std::size_t i = 0; i < member.size(); ++i)
+                out_.Varint(state_.NextFromTape());
+        } else if constexpr (tag == TypeTag::Int32List) {
+            out_.Varint(static_cast<std::uint32_t>(member.size()));
+            for (const auto value : member)
+                out_.ZigZag(static_cast<std::int32_t>(value));
+        }
+    }
+
+private:
+    WriterState& state_;
+    ByteWriter& out_;
+    std::uint32_t index_ = 0;
+};
+
+enum class LinkKind : std::uint8_t { Owned, OwnedElement, SharedElement, Pointer };
+
+// A reference read from the file, attached once the whole graph is checked.
+struct Link {
+    void* slot;
+    std::uint32_t index;   // element index for lists
+    std::uint32_t target;  // object index (id - 1)
+    std::uint32_t owner;   // object index of the object holding the field
+    std::uint32_t fileField;
+    LinkKind kind;
+    const ClassInfo* expected;
+    void (*attach)(const Link& link, void* object, std::shared_ptr<void>& shared);
+};
+
+template <typename U>
+void AttachOwned(const Link& link, void* object, std::shared_ptr<void>&) {
+    static_cast<std::unique_ptr<U>*>(link.slot)->reset(static_cast<U*>(object));
+}
+template <typename U>
+void AttachOwnedElement(const Link& link, void* object, std::shared_ptr<void>&) {
+    (*static_cast<std::vector<std::unique_ptr<U>>*>(link.slot))[link.index].reset(
+        static_cast<U*>(object));
+}
+template <typename U>
+void AttachSharedElement(const Link& link, void* object, std::shared_ptr<void>& shared) {
+    if (!shared)
+        shared = std::shared_ptr<U>(static_cast<U*>(object));
+    (*static_cast<std::vector<std::shared_ptr<U>>*>(link.slot))[link.index] =
+        std::static_pointer_cast<U>(shared);
+}
+template <typename U>
+void AttachPointer(const Link& link, void* object, std::shared_ptr<void>&) {
+    *static_cast<U**>(link.slot) = static_cast<U*>(object);
+}
+
+// What the reader offers while one object's fields are loaded.
+class LoadContext {
+public:
+    // File field that feeds the class's field `cppField`, or -1.
+    virtual std::int32_t FileFieldFor(std::uint32_t cppField) const = 0;
+    virtual ByteReader ReaderAt(std::int32_t fileField) const = 0;
+    virtual std::uint32_t ObjectCount() const = 0;
+    virtual void AddLink(const Link& link) = 0;
+    virtual std::uint32_t CurrentObject() const = 0;
+
+protected:
+    ~LoadContext() = default;
+};
+
+class LoadArchive {
+public:
+    explicit LoadArchive(LoadContext& context) : context_(context) {}
+
+    template <typename M>
+    void Field(std::string_view, M& member) {
+        const std::uint32_t cppField = index_++;
+        const std::int32_t fileField = context_.FileFieldFor(cppField);
+        if (fileField < 0) {
+            SetZero(member);
+            return;
+        }
+        ByteReader reader = context_.ReaderAt(fileField);
+        Read(reader, member, static_cast<std::uint32_t>(fileField));
+    }
+
+private:
+    // A field the file lacks reads as zero: 0, 0.0, false, the minimum
+    // date-time, no reference, an empty list, or a fresh empty owned object.
+    template <typename M>
+    static void SetZero(M& member) {
+        constexpr TypeTag tag = FieldKind<M>::tag;
+        if constexpr (tag == TypeTag::Object)
+            member = std::make_unique<typename FieldKind<M>::Target>();
+        else if constexpr (tag == TypeTag::ObjectList || tag == TypeTag::SharedList ||
+                           tag == TypeTag::Int32List)
+            member.clear();
+        else
+            member = M{};
+    }
+
+    template <typename M>
+    void Read(ByteReader& reader, M& member, std::uint32_t fileField) {
+        constexpr TypeTag tag = FieldKind<M>::tag;
+        if constexpr (tag == TypeTag::Bool) {
+            member = ValueCodec::ReadBool(reader);
+        } else if constexpr (tag == TypeTag::Int32) {
+            member = static_cast<M>(reader.ZigZag());
+        } else if constexpr (tag == TypeTag::Float32) {
+            member = reader.Float();
+        } else if constexpr (tag == TypeTag::DateTime) {
+            member = ValueCodec::ReadDateTime(reader);
+        } else if constexpr (tag == TypeTag::Object) {
+            using U = typename FieldKind<M>::Target;
+            const std::uint32_t id = ValueCodec::ReadId(reader, context_.ObjectCount());
+            if (id == 0)
+                member = std::make_unique<U>();
+            else
+                Refer(&member, 0, id, fileField, LinkKind::Owned, ClassOf<U>(), &AttachOwned<U>);
+        } else if constexpr (tag == TypeTag::Reference) {
+            using U = typename FieldKind<M>::Target;
+            member = nullptr;
+            const std::uint32_t id = ValueCodec::ReadId(reader, context_.ObjectCount());
+            if (id != 0)
+                Refer(&member, 0, id, fileField, LinkKind::Pointer, ClassOf<U>(),
+                      &AttachPointer<U>);
+        } else if constexpr (tag == TypeTag::ObjectList || tag == TypeTag::SharedList) {
+            using U = typename FieldKind<M>::Target;
+            const std::uint32_t count = reader.Count(1, "list element");
+            member.clear();
+            member.resize(count);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint32_t id = ValueCodec::ReadId(reader, context_.ObjectCount());
+                if (id == 0)
+                    reader.Fail("a list holds the id 0");
+                if constexpr (tag == TypeTag::ObjectList)
+                    Refer(&member, i, id, fileField, LinkKind::OwnedElement, ClassOf<U>(),
+                          &AttachOwnedElement<U>);
+                else
+                    Refer(&member, i, id, fileField, LinkKind::SharedElement, ClassOf<U>(),
+                          &AttachSharedElement<U>);
+            }
+        } else if constexpr (tag == TypeTag::Int32List) {
+            const std::uint32_t count = reader.Count(1, "list element");
+            member.clear();
+            member.reserve(count);
+            for (std::uint32_t i = 0; i < count; ++i)
+                member.push_back(static_cast<typename M::value_type>(reader.ZigZag()));
+        }
+    }
+
+    void Refer(void* slot, std::uint32_t index, std::uint32_t id, std::uint32_t fileField,
+               LinkKind kind, const ClassInfo& expected,
+               void (*attach)(const Detail::Link&, void*, std::shared_ptr<void>&)) {
+        context_.AddLink(Detail::Link{slot, index, id - 1, context_.CurrentObject(), fileField,
+                                      kind, &expected, attach});
+    }
+
+    LoadContext& context_;
+    std::uint32_t index_ = 0;
+};
+
+template <typename T>
+ClassInfo MakeClassInfo() {
+    static_assert(std::is_default_constructible_v<T>, "a stored class needs a default constructor");
+    ClassInfo info;
+    info.name = T::StoredClassName;
+    T sample{};
+    SchemaArchive schema(info.fields);
+    sample.StoredFields(schema);
+    info.create = []() -> void* { return new T(); };
+    info.destroy = [](void* object) { delete static_cast<T*>(object); };
+    info.collect = [](void* object, CollectArchive& archive) {
+        static_cast<T*>(object)->StoredFields(archive);
+    };
+    info.write = [](void* object, WriteArchive& archive) {
+        static_cast<T*>(object)->StoredFields(archive);
+    };
+    info.load = [](void* object, LoadArchive& archive) {
+        static_cast<T*>(object)->StoredFields(archive);
+    };
+    return info;
+}
+
+// Non-template halves of ObjectGraph::Read.
+struct AfterLoadStep {
+    const ClassInfo* info;
+    std::function<void(void* object, const StreamingContext& context)> run;
+};
+void* ReadRoot(std::string_view file, const ClassInfo& rootInfo, const Limits& limits,
+               const std::vector<AfterLoadStep>& steps, std::string& error);
+
+}  // namespace Detail
+
+template <Stored T>
+const ClassInfo& ClassOf() {
+    static const ClassInfo info = Detail::MakeClassInfo<T>();
+    return info;
+}
+
+struct WriteOptions {
+    Limits limits;
+    // Fields to leave out, as a file written before they existed had them:
+    // (class name, field name). For tests and tools.
+    std::vector<std::pair<std::string, std::string>> omittedFields;
+};
+
+class ReadOptions {
+public:
+    Limits limits;
+
+    // Runs `step` on every object of class T in the graph once the whole graph
+    // is read and linked, in id order.
+    template <Stored T>
+    void AfterLoad(void (T::*step)(const StreamingContext&)) {
+        steps_.push_back(Detail::AfterLoadStep{
+            &ClassOf<T>(), [step](void* object, const StreamingContext& context) {
+                (static_cast<T*>(object)->*step)(context);
+            }});
+    }
+    const std::vector<Detail::AfterLoadStep>& Steps() const { return steps_; }
+
+private:
+    std::vector<Detail::AfterLoadStep> steps_;
+};
+
+template <typename T>
+struct ReadResult {
+    std::unique_ptr<T> root;
+    // Empty when root is set; otherwise why the file was refused.
+    std::string error;
+};
+
+struct WriteResult {
+    std::string bytes;
+    // Empty when the graph was written.
+    std::string error;
+};
+
+class ObjectGraph {
+public:
+    ObjectGraph() = delete;
+
+    // The whole graph reachable from `root`, with header and checksum.
+    // Refuses (with `error` set) a graph the reader would refuse: a reference
+    // to an object outside the graph, an empty list slot, more objects or a
+    // deeper nesting than the limits allow.
+    template <Stored T>
+    static WriteResult Write(const T& root, const WriteOptions& options = {}) {
+        return WriteErased(&root, ClassOf<T>(), options);
+    }
+
+    // Never throws for a bad file: gives the reason in `error` instead.
+    template <Stored T>
+    static ReadResult<T> Read(std::string_view file, const ReadOptions& options = {}) {
+        ReadResult<T> result;
+        void* root =
+            Detail::ReadRoot(file, ClassOf<T>(), options.limits, options.Steps(), result.error);
+        if (root != nullptr)
+            result.root.reset(static_cast<T*>(root));
+        return result;
+    }
+
+private:
+    static WriteResult WriteErased(const void* root, const ClassInfo& info,
+                                   const WriteOptions& options);
+};
+
+}  // namespace Tarvic::Platform::Serialization
