@@ -785,7 +785,7 @@ const Style& Templates::GetStyle() {
         std::string error;
         state.style = Style::Parse(text, error);
         if (!state.style) {
-            Platform::Log::Error("template style \"ui/style\": " + error);
+            Platform::Log::Error("template \"style\": " + error);
             state.style = Style{};
         }
     }
