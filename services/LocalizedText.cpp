@@ -1,0 +1,41 @@
+#include "services/LocalizedText.h"
+
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+#include "platform/Log.h"
+#include "services/LocalizationManager.h"
+
+namespace Memdra::Localization {
+
+void LocalizedText::OnCreate() {
+    updateLocale = Tarvic::Engine::Subscription<>(
+        LocalizationManager::UpdateLocale,
+        [this](const void* sender, const Tarvic::Engine::EventArgs& arguments) {
+            OnUpdateLocalizedText(sender, arguments);
+        });
+}
+
+void LocalizedText::OnFirstFrame() {
+    SetText();
+}
+
+void LocalizedText::OnDestroy() {
+    updateLocale.Reset();
+}
+
+void LocalizedText::SetText() {
+    auto* label = Owner().GetComponent<Tarvic::Engine::TextLabel>();
+    if (label == nullptr) {
+        Tarvic::Platform::Log::Error("localized text \"" + Key + "\": no text label on " +
+                                     Owner().Name());
+        return;
+    }
+    const auto* manager = LocalizationManager::instance;
+    label->SetText(manager != nullptr ? manager->GetLocalizedValue(Key, DontUppercase) : "--");
+}
+
+void LocalizedText::OnUpdateLocalizedText(const void*, const Tarvic::Engine::EventArgs&) {
+    SetText();
+}
+
+}  // namespace Memdra::Localization

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+
+namespace Memdra::Localization {
+
+// Binds the text label on the same object to a localization key and shows
+// its text from the first frame on, again after every locale load.
+class LocalizedText : public Tarvic::Engine::Component {
+public:
+    LocalizedText() = default;
+    explicit LocalizedText(std::string key, bool dontUppercase = false)
+        : Key(std::move(key)), DontUppercase(dontUppercase) {}
+
+    std::string Key;
+    // Labels are shown in capitals unless this is set.
+    bool DontUppercase = false;
+
+protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+
+private:
+    void SetText();
+    void OnUpdateLocalizedText(const void* sender, const Tarvic::Engine::EventArgs& arguments);
+
+    Tarvic::Engine::Subscription<> updateLocale;
+};
+
+}  // namespace Memdra::Localization

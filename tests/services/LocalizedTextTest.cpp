@@ -1,0 +1,103 @@
+#include "services/LocalizedText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Scene.h"
+#include "engine/TextLabel.h"
+#include "platform/Assets.h"
+#include "platform/Services.h"
+#include "services/LocalizationManager.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace Memdra::Localization {
+namespace {
+
+using Tarvic::Engine::TextLabel;
+
+class LocalizedTextTest : public Tarvic::Testing::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+        LocalizationManager::instance = nullptr;
+        LocalizationManager::UpdateLocale.Clear();
+        assetsRoot = DataDir() / "assets";
+        std::filesystem::create_directories(assetsRoot / "Localization");
+        Tarvic::Platform::Services::SetAssets(std::make_shared<Tarvic::Platform::Assets>(
+            std::vector<std::filesystem::path>{assetsRoot}));
+        WriteFile(R"({"items":[{"key":"place","value":"Forest"}]})");
+        scene = std::make_unique<Tarvic::Engine::Scene>();
+        manager = &scene->CreateObject("Localization").AddComponent<LocalizationManager>();
+    }
+
+    void TearDown() override {
+        scene.reset();
+        LocalizationManager::UpdateLocale.Clear();
+        LocalizationManager::instance = nullptr;
+        TestEnvironment::TearDown();
+    }
+
+    void WriteFile(const std::string& content) {
+        std::ofstream(assetsRoot / "Localization" / "en_us.json") << content;
+    }
+
+    TextLabel& BoundLabel(const std::string& key, bool dontUppercase) {
+        Tarvic::Engine::SceneObject& object = scene->CreateObject("Label " + key);
+        TextLabel& label = object.AddComponent<TextLabel>();
+        label.SetText("template");
+        object.AddComponent<LocalizedText>(key, dontUppercase);
+        return label;
+    }
+
+    std::filesystem::path assetsRoot;
+    std::unique_ptr<Tarvic::Engine::Scene> scene;
+    LocalizationManager* manager = nullptr;
+};
+
+TEST_F(LocalizedTextTest, FirstFrameShowsTheTextInCapitalsUnlessToldOtherwise) {
+    TextLabel& capitals = BoundLabel("place", false);
+    TextLabel& asWritten = BoundLabel("place", true);
+    TextLabel& missing = BoundLabel("nowhere", false);
+    EXPECT_EQ(capitals.Text(), "template") << "nothing is set before the first frame";
+
+    scene->Step();
+    EXPECT_EQ(capitals.Text(), "FOREST");
+    EXPECT_EQ(asWritten.Text(), "Forest");
+    EXPECT_EQ(missing.Text(), "--");
+}
+
+TEST_F(LocalizedTextTest, EveryLocaleLoadRefreshesTheLabel) {
+    TextLabel& label = BoundLabel("place", true);
+    scene->Step();
+    WriteFile(R"({"items":[{"key":"place","value":"Old Forest"}]})");
+    manager->SetLocale(LocalizationManager::Locale::en_us);
+    EXPECT_EQ(label.Text(), "Old Forest");
+}
+
+TEST_F(LocalizedTextTest, DestroyedLabelStopsListening) {
+    const std::size_t before = LocalizationManager::UpdateLocale.SubscriberCount();
+    TextLabel& label = BoundLabel("place", true);
+    EXPECT_EQ(LocalizationManager::UpdateLocale.SubscriberCount(), before + 1);
+    scene->Step();
+    label.Owner().Destroy();
+    scene->Step();
+    EXPECT_EQ(LocalizationManager::UpdateLocale.SubscriberCount(), before);
+    manager->SetLocale(LocalizationManager::Locale::en_us);  // must not touch the gone label
+}
+
+TEST_F(LocalizedTextTest, ObjectWithoutALabelIsLoggedAndLeftAlone) {
+    scene->CreateObject("Bare").AddComponent<LocalizedText>("place");
+    scene->Step();
+    bool logged = false;
+    for (const auto& line : LogLines().Lines())
+        logged = logged || line.text.find("no text label on Bare") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace Memdra::Localization
