@@ -1,0 +1,140 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/Button.h"
+#include "engine/Layout.h"
+#include "engine/LayoutEngine.h"
+#include "engine/TapRouter.h"
+#include "tests/engine/TemplateFixture.h"
+
+namespace Tarvic::Engine {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A screen with a list of two items, each with its own "Open" button, a menu
+// with a close button, a clipped scroller, and on top of all a pop-up panel that
+// covers the lower half.
+constexpr const char* ScreenJson = R"({
+  "name": "Screen",
+  "children": [
+    {"name": "Background", "button": true},
+    {"name": "List", "layout": {"anchor": "stretch-top", "size": [0, 400]},
+     "list": {"spacing": 0}, "children": [
+      {"name": "First", "layout": {"size": [0, 200]}, "button": true, "children": [
+        {"name": "Open", "layout": {"anchor": "top-right", "size": [100, 100]}, "button": true}]},
+      {"name": "Second", "layout": {"size": [0, 200]}, "button": true, "children": [
+        {"name": "Open", "layout": {"anchor": "top-right", "size": [100, 100]}, "button": true}]}]},
+    {"name": "Menu", "layout": {"anchor": "stretch-top", "position": [0, 400], "size": [0, 100]},
+     "children": [
+      {"name": "Close", "layout": {"anchor": "left", "size": [100, 100]}, "button": true},
+      {"name": "Locked", "layout": {"anchor": "right", "size": [100, 100]},
+       "button": {"interactable": false}},
+      {"name": "Label", "layout": {"anchor": "center", "size": [100, 100]},
+       "button": {"tappable": false}}]},
+    {"name": "Scroller", "layout": {"anchor": "bottom-left", "size": [200, 100], "clip": true},
+     "children": [{"name": "Inside", "layout": {"anchor": "bottom-left", "size": [200, 300]},
+                   "button": true}]},
+    {"name": "Popup", "active": false,
+     "layout": {"anchor": "stretch-bottom", "size": [0, 640], "blocksTaps": true},
+     "children": [{"name": "Ok", "layout": {"anchor": "center", "size": [200, 100]}, "button": true}]}
+  ]})";
+
+class TapRouterTest : public Testing::TemplateFixture {
+protected:
+    void SetUp() override {
+        TemplateFixture::SetUp();
+        Templates::Define("screen", ScreenJson);
+        screen = Templates::Instantiate("screen", scene.Root());
+        ASSERT_NE(screen, nullptr);
+        for (Button* button : TapRouter::Tappables(*screen))
+            button->SetOnTap([this, button] { taps.push_back(button->Owner().Path()); });
+        // Tappables() skips the hidden pop-up: bind its button by hand.
+        Ok()->SetOnTap([this] { taps.push_back("Ok"); });
+        LayoutEngine::Compute(scene.Root(), 720, 1280);
+    }
+    Button* At(float x, float y) { return TapRouter::HitTest(scene.Root(), {x, y}); }
+    Button* Named(const char* path) { return screen->FindChild(path)->GetComponent<Button>(); }
+    Button* Ok() { return Named("Popup/Ok"); }
+
+    SceneObject* screen = nullptr;
+    std::vector<std::string> taps;
+};
+
+TEST_F(TapRouterTest, TheTopmostShownTappableElementIsHit) {
+    EXPECT_EQ(At(100, 100), Named("List/First"));
+    EXPECT_EQ(At(700, 50), Named("List/First/Open"));  // a child lies on top of its parent
+    EXPECT_EQ(At(700, 250), Named("List/Second/Open"));
+    EXPECT_EQ(At(50, 450), Named("Menu/Close"));
+    EXPECT_EQ(At(360, 450), Named("Background")) << "a non-tappable button lets taps through";
+    EXPECT_EQ(At(680, 450), Named("Menu/Locked")) << "greyed out, but it still takes the tap";
+    EXPECT_EQ(At(360, 900), Named("Background"));
+    EXPECT_EQ(At(-1, 10), nullptr);
+    EXPECT_EQ(At(720, 10), nullptr);  // the right edge belongs to nothing
+
+    // The scroller's child reaches 200 above it: there it is cut off.
+    EXPECT_EQ(At(100, 1200), Named("Scroller/Inside"));
+    EXPECT_EQ(At(100, 1100), Named("Background"));
+
+    Named("List/Second")->Owner().SetActive(false);
+    LayoutEngine::Compute(scene.Root(), 720, 1280);
+    EXPECT_EQ(At(700, 250), Named("Background")) << "hidden elements are not hit";
+}
+
+TEST_F(TapRouterTest, APopupBlocksWhatLiesBelowIt) {
+    screen->FindChild("Popup")->SetActive(true);
+    LayoutEngine::Compute(scene.Root(), 720, 1280);
+    EXPECT_EQ(At(360, 960), Ok());
+    EXPECT_EQ(At(100, 700), nullptr) << "the panel swallows the tap";
+    EXPECT_FALSE(TapRouter::TapAt(scene.Root(), {100, 1200}));
+    EXPECT_TRUE(TapRouter::TapAt(scene.Root(), {360, 960}));
+    EXPECT_TRUE(TapRouter::TapAt(scene.Root(), {100, 100}));
+    EXPECT_EQ(taps, (std::vector<std::string>{"Ok", "Screen/List/First"}));
+}
+
+TEST_F(TapRouterTest, TappingByNameNeedsExactlyOneShownMatch) {
+    TapLookup one = TapRouter::TapByName(*screen, "Second/Open");
+    ASSERT_TRUE(one) << one.error;
+    EXPECT_EQ(taps, (std::vector<std::string>{"Screen/List/Second/Open"}));
+
+    TapLookup several = TapRouter::FindTappable(*screen, "Open");
+    EXPECT_FALSE(several);
+    EXPECT_THAT(several.error, HasSubstr("\"Open\" matches 2 shown tappable elements"));
+    EXPECT_THAT(several.error, HasSubstr("Screen/List/First/Open, Screen/List/Second/Open"));
+
+    TapLookup none = TapRouter::FindTappable(*screen, "Ok");
+    EXPECT_FALSE(none) << "the pop-up is hidden";
+    EXPECT_THAT(none.error, HasSubstr("no shown tappable element matches \"Ok\""));
+    EXPECT_THAT(none.error, HasSubstr("tappable now: Screen/Background"));
+    EXPECT_FALSE(TapRouter::FindTappable(*screen, "Label")) << "not tappable";
+    EXPECT_FALSE(TapRouter::FindTappable(*screen, "Menu/Second/Open"))
+        << "the whole path must match";
+
+    TapLookup locked = TapRouter::TapByName(*screen, "Locked");
+    EXPECT_FALSE(locked);
+    EXPECT_THAT(locked.error, HasSubstr("\"Screen/Menu/Locked\" is not interactable"));
+    Named("Menu/Close")->SetOnTap(nullptr);
+    TapLookup unbound = TapRouter::TapByName(*screen, "Close");
+    EXPECT_THAT(unbound.error, HasSubstr("has no operation bound"));
+    EXPECT_EQ(taps.size(), 1u);
+
+    screen->FindChild("List")->SetActive(false);
+    ASSERT_TRUE(TapRouter::FindTappable(*screen, "Background"));
+    EXPECT_FALSE(TapRouter::FindTappable(*screen, "Second/Open"));
+}
+
+TEST_F(TapRouterTest, AHandlerMayCloseOrRebindItsOwnButton) {
+    Button* close = Named("Menu/Close");
+    close->SetOnTap([&] {
+        close->SetOnTap(nullptr);  // the running handler is a copy
+        close->Owner().Destroy();
+        taps.push_back("closed");
+    });
+    EXPECT_TRUE(close->Tap());
+    EXPECT_FALSE(close->Tap()) << "destroyed objects take no taps";
+    EXPECT_EQ(taps, std::vector<std::string>{"closed"});
+    EXPECT_FALSE(TapRouter::FindTappable(*screen, "Close"));
+}
+
+}  // namespace
+}  // namespace Tarvic::Engine
