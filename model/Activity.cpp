@@ -5,8 +5,8 @@
 #include "model/CurrentModel.h"
 #include "model/GameModel.h"
 #include "model/Labels.h"
-#include "model/LocalizedText.h"
 #include "model/ModelMath.h"
+#include "model/ModelText.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "services/AnalyticsReporter.h"
@@ -44,19 +44,19 @@ Platform::Picture Activity::Background() const {
 }
 
 std::string Activity::Name() const {
-    return LocalizedText::Get(Labels::Compose("activity_", label, "_label"));
+    return ModelText::Get(Labels::Compose("activity_", label, "_label"));
 }
 
 std::string Activity::Description() const {
-    return LocalizedText::Get(Labels::Compose("activity_", label, "_description"));
+    return ModelText::Get(Labels::Compose("activity_", label, "_description"));
 }
 
 std::string Activity::PlaceName() const {
-    return LocalizedText::Get(Labels::Compose("activity_", label, "_place_name"));
+    return ModelText::Get(Labels::Compose("activity_", label, "_place_name"));
 }
 
 std::string Activity::ActionTitle() const {
-    return LocalizedText::Get(Labels::Compose("activity_", label, "_action_title"));
+    return ModelText::Get(Labels::Compose("activity_", label, "_action_title"));
 }
 
 Activity& Activity::AddBucketItem(Resource::ResourceLabel resource, int amount) {

@@ -6,8 +6,8 @@
 #include "model/CurrentModel.h"
 #include "model/GameModel.h"
 #include "model/Labels.h"
-#include "model/LocalizedText.h"
 #include "model/ModelMath.h"
+#include "model/ModelText.h"
 #include "model/Requirements.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -46,11 +46,11 @@ int Building::BuildingPoints() const {
 }
 
 std::string Building::Name() const {
-    return LocalizedText::Get(Labels::Compose("building_", label, "_name"));
+    return ModelText::Get(Labels::Compose("building_", label, "_name"));
 }
 
 std::string Building::Description() const {
-    return LocalizedText::Get(Labels::Compose("building_", label, "_description"));
+    return ModelText::Get(Labels::Compose("building_", label, "_description"));
 }
 
 Platform::Picture Building::Image() const {

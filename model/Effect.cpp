@@ -1,7 +1,7 @@
 #include "model/Effect.h"
 
 #include "model/Labels.h"
-#include "model/LocalizedText.h"
+#include "model/ModelText.h"
 
 namespace Tarvic::Core::Model {
 
@@ -10,7 +10,7 @@ std::string Effect::Description() const {
     if (amount >= 1)
         amountText.insert(0, "+");
 
-    std::string text = LocalizedText::Get(Labels::Compose("effect_", type, "_description"));
+    std::string text = ModelText::Get(Labels::Compose("effect_", type, "_description"));
     static constexpr std::string_view placeholder = "{amount}";
     for (auto at = text.find(placeholder); at != std::string::npos;
          at = text.find(placeholder, at + amountText.size())) {

@@ -1,7 +1,7 @@
 #include "model/EffectEvent.h"
 
 #include "model/Labels.h"
-#include "model/LocalizedText.h"
+#include "model/ModelText.h"
 #include "platform/Services.h"
 
 namespace Tarvic::Core::Model {
@@ -11,11 +11,11 @@ Platform::TimeSpan EffectEvent::RemainingTime() const {
 }
 
 std::string EffectEvent::Name() const {
-    return LocalizedText::Get(Labels::Compose("event_", label, "_name"));
+    return ModelText::Get(Labels::Compose("event_", label, "_name"));
 }
 
 std::string EffectEvent::Description() const {
-    return LocalizedText::Get(Labels::Compose("event_", label, "_description"));
+    return ModelText::Get(Labels::Compose("event_", label, "_description"));
 }
 
 Platform::Picture EffectEvent::Image() const {

@@ -1,13 +1,13 @@
 #include "model/Resource.h"
 
 #include "model/Labels.h"
-#include "model/LocalizedText.h"
+#include "model/ModelText.h"
 #include "platform/Services.h"
 
 namespace Tarvic::Core::Model {
 
 std::string Resource::Name() const {
-    return LocalizedText::Get(Labels::Compose("resource_", label, "_name"));
+    return ModelText::Get(Labels::Compose("resource_", label, "_name"));
 }
 
 Platform::Picture Resource::Image() const {

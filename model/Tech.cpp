@@ -4,8 +4,8 @@
 
 #include "model/GameModel.h"
 #include "model/Labels.h"
-#include "model/LocalizedText.h"
 #include "model/ModelMath.h"
+#include "model/ModelText.h"
 #include "model/Requirements.h"
 #include "platform/Services.h"
 #include "services/AnalyticsReporter.h"
@@ -29,15 +29,15 @@ int Tech::ResearchPoints() const {
 }
 
 std::string Tech::Name() const {
-    return LocalizedText::Get(Labels::Compose("tech_", label, "_name"));
+    return ModelText::Get(Labels::Compose("tech_", label, "_name"));
 }
 
 std::string Tech::Description() const {
-    return LocalizedText::Get(Labels::Compose("tech_", label, "_description"));
+    return ModelText::Get(Labels::Compose("tech_", label, "_description"));
 }
 
 std::string Tech::FullDescription() const {
-    return LocalizedText::Get(Labels::Compose("tech_", label, "_full_description"));
+    return ModelText::Get(Labels::Compose("tech_", label, "_full_description"));
 }
 
 Platform::Picture Tech::Image() const {

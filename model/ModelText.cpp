@@ -1,10 +1,10 @@
-#include "model/LocalizedText.h"
+#include "model/ModelText.h"
 
 #include "services/LocalizationManager.h"
 
 namespace Tarvic::Core::Model {
 
-std::string LocalizedText::Get(const std::string& key) {
+std::string ModelText::Get(const std::string& key) {
     const auto* manager = Memdra::Localization::LocalizationManager::instance;
     if (manager == nullptr)
         return MissingText;

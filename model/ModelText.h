@@ -6,9 +6,9 @@ namespace Tarvic::Core::Model {
 
 // The model's one way to the localization service. Names and descriptions are
 // shown as written (no upper-casing); without a live service every text is "--".
-class LocalizedText {
+class ModelText {
 public:
-    LocalizedText() = delete;
+    ModelText() = delete;
 
     static constexpr const char* MissingText = "--";
 
