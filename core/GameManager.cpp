@@ -34,15 +34,31 @@ void GameManager::OnQuit() {
 }
 
 void GameManager::InitGameModel() {
-    if (Core::Model::GameModelStorage::IsSaveExists()) {
-        auto loaded = Core::Model::GameModelStorage::Load();
-        if (loaded != nullptr) {
-            GlobalRepository::GameModel = std::move(loaded);
+    using Core::Model::GameModelStorage;
+    if (GameModelStorage::IsSaveExists()) {
+        // A save that cannot be read is never a reason not to start: the
+        // storage falls back to the backup, or moves both files aside (they
+        // are kept for a look later) and a new world is built.
+        auto result = GameModelStorage::LoadOrRecover();
+        switch (result.outcome) {
+            case GameModelStorage::LoadOutcome::LoadedBackup:
+                Platform::Log::Error("the save file could not be read (" + result.error +
+                                     "); continuing from its backup");
+                break;
+            case GameModelStorage::LoadOutcome::Unreadable:
+                Platform::Log::Error("neither the save file nor its backup could be read (" +
+                                     result.error + "); they were moved aside; a new world begins");
+                break;
+            case GameModelStorage::LoadOutcome::NoSave:
+            case GameModelStorage::LoadOutcome::Loaded:
+                break;
+        }
+        if (result.model != nullptr) {
+            GlobalRepository::GameModel = std::move(result.model);
             GlobalRepository::GameModel->MakeModelUpgrades();
             GlobalRepository::GameModel->UpdateStatuses();
             return;
         }
-        Platform::Log::Error("the save file could not be read; starting a new world");
     }
     GlobalRepository::GameModel = std::make_unique<Core::Model::GameModel>();
     gameModel = GlobalRepository::GameModel.get();

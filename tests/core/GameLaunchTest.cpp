@@ -2,6 +2,9 @@
 // relaunch must not find in memory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "engine/Scene.h"
 #include "model/BuildingUpgrade.h"
 #include "model/GameModel.h"
+#include "model/GameModelStorage.h"
 #include "platform/Services.h"
 #include "platform/backends/AnalyticsBackend.h"
 #include "platform/backends/NotificationService.h"
@@ -74,6 +78,71 @@ TEST_F(GameLaunchTest, FirstLaunchBuildsTheStartingWorld) {
     EXPECT_EQ(PublisherEvents(), std::vector<std::string>{"game_started"});
 }
 
+TEST_F(GameLaunchTest, ALaterLaunchLoadsTheSave) {
+    game.Launch();
+    GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)->StartResearch();
+    GlobalRepository::GameModel->Save();
+    game.Quit();
+
+    game.Launch();
+    EXPECT_EQ(game.Objects().gameManager->CreatedModel(), nullptr);
+    EXPECT_EQ(
+        GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)->Status(),
+        Tech::TechStatus::inProgress);
+    EXPECT_EQ(GlobalRepository::GameModel->Version(), 1);
+    EXPECT_EQ(
+        GlobalRepository::GameModel->GetBuildingByLabel(Model::Building::BuildingLabel::bonfire)
+            ->Upgrades()
+            .size(),
+        4u)
+        << "a current save is not migrated again";
+}
+
+TEST_F(GameLaunchTest, AnUnreadableSaveStartsANewWorldAndKeepsTheFile) {
+    game.Launch();
+    game.Quit();
+    const auto save = Model::GameModelStorage::StorageFilePath();
+    const auto backup = Model::GameModelStorage::BackupFilePath();
+    std::filesystem::remove(backup);
+    std::ofstream(save, std::ios::binary | std::ios::trunc) << "not a save file";
+
+    game.Launch();
+    ASSERT_NE(GlobalRepository::GameModel, nullptr);
+    EXPECT_EQ(game.Objects().gameManager->CreatedModel(), GlobalRepository::GameModel.get());
+    EXPECT_EQ(
+        GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)->Status(),
+        Tech::TechStatus::active);
+    bool logged = false;
+    for (const auto& line : LogLines().Lines())
+        logged = logged || (line.level == Platform::LogLevel::Error &&
+                            line.text.find("a new world begins") != std::string::npos);
+    EXPECT_TRUE(logged);
+    // The broken file was moved aside, not deleted.
+    int keptAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir())) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(file)), {});
+        keptAside += content == "not a save file" ? 1 : 0;
+    }
+    EXPECT_EQ(keptAside, 1);
+}
+
+TEST_F(GameLaunchTest, AnUnreadableSaveWithAGoodBackupContinuesFromTheBackup) {
+    game.Launch();
+    GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)->StartResearch();
+    GlobalRepository::GameModel->Save();  // the previous file becomes the backup
+    GlobalRepository::GameModel->Save();
+    game.Quit();
+    std::ofstream(Model::GameModelStorage::StorageFilePath(), std::ios::binary | std::ios::trunc)
+        << "garbage";
+
+    game.Launch();
+    EXPECT_EQ(game.Objects().gameManager->CreatedModel(), nullptr);
+    EXPECT_EQ(
+        GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)->Status(),
+        Tech::TechStatus::inProgress);
+}
+
 TEST_F(GameLaunchTest, TheSceneHoldsTheManagersInFrameOrder) {
     game.Launch();
     std::vector<std::string> names;
@@ -108,10 +177,8 @@ TEST_F(GameLaunchTest, QuitReportsTheEndOfPlay) {
     // The memory of the backend went with the quit; the file keeps the record.
     const auto lines = Platform::AnalyticsBackend::ReadEventsFile(DataDir());
     ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.front().find("\"name\":\"game_started\""), std::string::npos)
-        << lines.front();
-    EXPECT_NE(lines.back().find("\"name\":\"level_completed\""), std::string::npos)
-        << lines.back();
+    EXPECT_NE(lines.front().find("\"name\":\"game_started\""), std::string::npos) << lines.front();
+    EXPECT_NE(lines.back().find("\"name\":\"level_completed\""), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find("\"score\":\"1.0\""), std::string::npos) << lines.back();
 }
 
