@@ -180,6 +180,8 @@ Driver::Driver(Options options)
         temporaryDataDirectory_ = true;
     }
     Platform::Log::AddSink(log_);
+    fileLog_ = std::make_shared<Platform::FileLogSink>(dataDirectory_ / "tarvic.log");
+    Platform::Log::AddSink(fileLog_);
     Platform::Services::SetDataDirectory(dataDirectory_);
     Platform::Services::SetClock(clock_);
     Platform::Services::SetAssets(
@@ -187,10 +189,22 @@ Driver::Driver(Options options)
     Platform::Services::SetSettings(
         std::make_shared<Platform::SettingsStore>(dataDirectory_ / "settings.json"));
     AddBuiltInCommands();
-    Launch();
+    try {
+        Launch();
+    } catch (...) {
+        CleanUp();
+        throw;
+    }
 }
 
 Driver::~Driver() {
+    CleanUp();
+}
+
+void Driver::CleanUp() {
+    if (cleanedUp_)
+        return;
+    cleanedUp_ = true;
     try {
         if (game_.IsRunning())
             game_.Quit();
@@ -199,6 +213,7 @@ Driver::~Driver() {
     }
     Game::ResetProcessState();
     Platform::Log::RemoveSink(log_);
+    Platform::Log::RemoveSink(fileLog_);
     Platform::Services::Reset();
     if (temporaryDataDirectory_) {
         std::error_code ignored;
@@ -316,7 +331,7 @@ void Driver::AddBuiltInCommands() {
     AddCommand("log", [](Driver& driver, const Arguments& arguments, std::ostream& out) {
         ExpectArguments(arguments, 0, 0, "log");
         for (const auto& line : driver.log_->Lines())
-            out << (line.level == Platform::LogLevel::Error ? "error: " : "") << line.text << '\n';
+            out << (line.level == Platform::LogLevel::Error ? "[error] " : "") << line.text << '\n';
     });
     AddCommand("do", [](Driver& driver, const Arguments& arguments, std::ostream&) {
         if (arguments.size() < 2)

@@ -26,8 +26,21 @@ class LogSink;
 namespace Tarvic::Core {
 
 // The scripted driver behind tarvic-cli: runs the real game scene headless on
-// a fake clock, one command per line. Commands print their output on the given
-// stream; the first failing command stops the script.
+// a fake clock, one command per line ("#" starts a comment). Commands print
+// their output on the given stream; the first failing command prints
+// "error: <why>" and stops the script.
+//
+//   frame [N]        N frames, the clock 1/60 s ahead before each
+//   wait D           the clock D ahead, then one frame (D: 500ms 15s 2m 3h 4d)
+//   away D           quit as the app does, D passes, launch again
+//   state            the model as one line of JSON
+//   settings         the settings store as one line of JSON
+//   analytics        the analytics file, one JSON object per line
+//   notifications    the scheduled notifications as one line of JSON
+//   log              the developer log so far; error lines marked "[error] "
+//   do ACTION ...    research, build, upgrade, start, collect, add, event, population
+//
+// More commands ("tap", "screen") are added with AddCommand.
 class Driver {
 public:
     struct Options {
@@ -91,9 +104,11 @@ public:
 private:
     void AddBuiltInCommands();
     void Launch();
+    void CleanUp();
 
     std::filesystem::path dataDirectory_;
     bool temporaryDataDirectory_ = false;
+    bool cleanedUp_ = false;
     std::optional<std::uint64_t> seed_;
     std::uint64_t launches_ = 0;
     std::int64_t frameRemainder_ = 0;

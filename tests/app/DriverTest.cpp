@@ -234,6 +234,23 @@ log
     EXPECT_NE(run.Text().find("notification population notification sent: "), std::string::npos);
 }
 
+TEST_F(DriverTest, BrokenStoredTicksAreLoggedAndTheGamePlaysOn) {
+    std::filesystem::create_directories(gameDir);
+    std::ofstream(gameDir / "settings.json")
+        << R"({"points_processor_last_tick":"soon","population_processor_last_tick":"12x"})";
+    const auto run = RunInGameDir("frame\ndo research gathering\nwait 10s\nstate\nlog\n");
+    ASSERT_EQ(run.status, 0) << run.Text() << run.errors;
+    const Json state = Json::parse(run.lines.at(0));
+    EXPECT_EQ(Named(state["technologies"], "gathering")["status"], "finished");
+    int marked = 0;
+    for (const auto& line : run.lines) {
+        if (line.rfind("[error] ", 0) == 0 && line.find("is not a valid tick") != std::string::npos)
+            ++marked;
+        EXPECT_NE(line.rfind("error: ", 0), 0u) << "only a failure prints " << line;
+    }
+    EXPECT_EQ(marked, 2);
+}
+
 TEST_F(DriverTest, TheSameSeedPlaysTheSameGame) {
     const std::string script = "frame 19000\nstate\n";  // past the first random event
     const auto a = Run(script, {"--clock", "2026-01-10T08:00:00", "--seed", "5"});
