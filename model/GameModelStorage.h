@@ -1,25 +1,69 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/serialization/ObjectGraph.h"
 
 namespace Tarvic::Core::Model {
 
 class GameModel;
 
-// The one save file of the game: "<data directory>/game_model.dat".
+// The one save file of the game: "<data directory>/game_model.dat", written
+// by the object-graph serializer, with the previous good save kept beside it
+// as "game_model.dat.bak".
+//
+// At start: if IsSaveExists(), Load() (or LoadOrRecover(), which says what
+// happened); a null model means there is nothing readable and a new world
+// is to be built. Load never loses a readable save: an unreadable file is
+// moved aside under a dated name, never deleted.
 class GameModelStorage {
 public:
     GameModelStorage() = delete;
 
+    enum class LoadOutcome {
+        NoSave,        // neither the save nor its backup exists
+        Loaded,        // the save was read
+        LoadedBackup,  // the save could not be read, its backup could
+        Unreadable,    // neither could be read; both were moved aside
+    };
+    struct LoadResult {
+        std::unique_ptr<GameModel> model;
+        LoadOutcome outcome = LoadOutcome::NoSave;
+        // Why the save (and the backup) could not be read, when they could not.
+        std::string error;
+        // Where unreadable files went.
+        std::vector<std::filesystem::path> movedAside;
+    };
+
+    // Whether there is a save to load: the file, or its backup alone (left by
+    // an earlier recovery).
     static bool IsSaveExists();
-    // nullptr when there is no file.
+    // LoadOrRecover().model: nullptr when there is nothing readable.
     static std::unique_ptr<GameModel> Load();
-    static void Save(const GameModel& model);
+    // The save; if it cannot be read, the backup (and the unreadable save is
+    // moved aside); if neither, both are moved aside and the model is null.
+    static LoadResult LoadOrRecover();
+    // Durable: the previous good file becomes the backup, the new one replaces
+    // it atomically. On any failure the last good file stays, an error is
+    // logged and false comes back; nothing is thrown.
+    static bool Save(const GameModel& model);
+    // Deletes the save and its backup.
     static void ResetStorage();
 
-private:
-    static const std::string& StorageFilePath();
+    static std::filesystem::path StorageFilePath();
+    static std::filesystem::path BackupFilePath();
+
+    // The file format alone, without touching the disk: for tools and tests.
+    static Platform::Serialization::WriteResult Serialize(
+        const GameModel& model, const Platform::Serialization::WriteOptions& options = {});
+    static std::unique_ptr<GameModel> Deserialize(std::string_view bytes, std::string* error);
+    // Reads and decodes one file; no recovery, no side effects.
+    static std::unique_ptr<GameModel> ReadFile(const std::filesystem::path& file,
+                                               std::string* error);
 };
 
 }  // namespace Tarvic::Core::Model
