@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -159,6 +160,19 @@ TEST_F(AnalyticsReporterTest, CheckReportsOnAWorkerThreadAndInitReturnsBeforeIt)
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, DependencyStatus::available);
     EXPECT_NE(reportedOn, std::this_thread::get_id());
+}
+
+TEST_F(AnalyticsReporterTest, ExitWithACheckStillPendingJoinsTheWorker) {
+    // A joinable thread left at exit would terminate the program; a held one
+    // would hang it. Threadsafe: sanitizers run threads of their own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AnalyticsBackend::HoldDependencyChecks(true);
+            AnalyticsReporter::InitAnalytics();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AnalyticsReporterTest, PublisherReportsAreWrittenWhateverTheAnalyticsState) {
