@@ -114,7 +114,7 @@ void MakeMidGame(Core::Model::GameModel& model) {
         eventItem->StartEvent();
         model.AddEvent(eventItem);
     }
-    model.SetPopulation(20.0f);
+    model.SetPopulation(10.0f);  // income 19: growing, a balance to predict
 }
 
 void BM_FrameStepMidGame(benchmark::State& state) {
