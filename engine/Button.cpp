@@ -21,6 +21,12 @@ void CollectTexts(const SceneObject& object, std::string& out) {
 
 }  // namespace
 
+// Out of line: inlined into callers holding a looked-up pointer, the
+// std::function move trips GCC's -Wnull-dereference in optimised builds.
+void Button::SetOnTap(std::function<void()> onTap) {
+    onTap_ = std::move(onTap);
+}
+
 bool Button::CanTap() const {
     const SceneObject& owner = Owner();
     return tappable_ && interactable_ && onTap_ && !owner.IsDestroyed() &&

@@ -18,7 +18,7 @@ public:
     bool IsInteractable() const { return interactable_; }
     void SetInteractable(bool interactable) { Assign(interactable_, interactable); }
 
-    void SetOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
+    void SetOnTap(std::function<void()> onTap);
     bool HasOnTap() const { return static_cast<bool>(onTap_); }
 
     // Runs the operation when the button is tappable, interactable, shown and

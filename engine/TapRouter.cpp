@@ -110,7 +110,9 @@ TapLookup TapRouter::FindTappable(const SceneObject& root, std::string_view path
         if (Matches(button->Owner(), parts, root))
             matches.push_back(button);
     }
-    const std::string quoted = "\"" + std::string(path) + "\"";
+    // Appended rather than "\"" + std::string(path): GCC 12 warns falsely (-Wrestrict) on that.
+    std::string quoted = "\"";
+    quoted.append(path).append("\"");
     if (matches.empty()) {
         std::string error = "no shown tappable element matches " + quoted;
         error += all.empty() ? "; nothing can be tapped now" : "; tappable now: " + ListPaths(all);

@@ -77,8 +77,10 @@ std::string Join(const std::vector<std::string>& pieces) {
 std::string TextRenderer::Bar(float fill) {
     const float clamped = std::isnan(fill) ? 0.0f : std::clamp(fill, 0.0f, 1.0f);
     const auto filled = static_cast<int>(std::floor(clamped * BarCells + 0.5f));
-    return "[" + std::string(static_cast<std::size_t>(filled), '#') +
-           std::string(static_cast<std::size_t>(BarCells - filled), '-') + "]";
+    std::string bar = "[";
+    bar.append(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(BarCells - filled), '-');
+    return bar + "]";
 }
 
 std::string TextRenderer::Render(const SceneObject& root) {
@@ -103,12 +105,16 @@ bool TextRenderer::Press(int number) const {
 }
 
 std::string TextRenderer::ButtonText(const SceneObject& object, Button& button) {
-    std::string prefix = "[-] ";
+    std::string key = "-";
     if (button.CanTap()) {
         const int number = static_cast<int>(keys_.size()) + 1;
         keys_.push_back({number, &button});
-        prefix = "[" + std::to_string(number) + "] ";
+        key = std::to_string(number);
     }
+    std::string prefix;
+    prefix += '[';
+    prefix += key;
+    prefix += "] ";
     std::vector<std::string> pieces;
     OwnPieces(object, pieces);
     for (const auto& child : object.Children()) {

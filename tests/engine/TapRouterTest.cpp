@@ -54,7 +54,7 @@ protected:
         LayoutEngine::Compute(scene.Root(), 720, 1280);
     }
     Button* At(float x, float y) { return TapRouter::HitTest(scene.Root(), {x, y}); }
-    Button* Named(const char* path) { return screen->FindChild(path)->GetComponent<Button>(); }
+    Button* Named(const char* path) { return &Part<Button>(*screen, path); }
     Button* Ok() { return Named("Popup/Ok"); }
 
     SceneObject* screen = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/Scene.h"
@@ -35,6 +36,17 @@ protected:
                 return line.text;
         }
         return {};
+    }
+
+    // The component T of the element at `path` below root; a missing one ends
+    // the test (and tells optimised builds the pointer is never null).
+    template <typename T>
+    static T& Part(const SceneObject& root, std::string_view path) {
+        SceneObject* element = root.FindChild(path);
+        T* component = element != nullptr ? element->GetComponent<T>() : nullptr;
+        if (component == nullptr)
+            throw std::logic_error("no " + std::string(path) + " with that component");
+        return *component;
     }
 
     Scene scene;

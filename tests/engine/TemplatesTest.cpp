@@ -103,7 +103,7 @@ TEST_F(TemplatesTest, BuildsTheTreeWithWidgetsStyleIncludesAndData) {
 
     ASSERT_NE(card->Lock, nullptr);
     EXPECT_FALSE(card->Lock->IsActiveSelf());
-    EXPECT_EQ(card->Lock->GetComponent<TerminalHint>()->Glyph(), "(locked)");
+    EXPECT_EQ(Part<TerminalHint>(root, "Lock").Glyph(), "(locked)");
     ASSERT_NE(card->ResearchButton, nullptr);
     EXPECT_NE(root.FindChild("Buttons")->GetComponent<HorizontalRow>(), nullptr);
 

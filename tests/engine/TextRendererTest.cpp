@@ -42,7 +42,11 @@ protected:
             Button(name).SetOnTap([this, name] { taps.push_back(name); });
     }
     Engine::Button& Button(const char* name) {
-        return *card->FindDescendant(name)->GetComponent<Engine::Button>();
+        SceneObject* element = card->FindDescendant(name);
+        auto* button = element != nullptr ? element->GetComponent<Engine::Button>() : nullptr;
+        if (button == nullptr)
+            throw std::logic_error(std::string("no button ") + name);
+        return *button;
     }
 
     SceneObject* card = nullptr;
@@ -70,8 +74,8 @@ TEST_F(TextRendererTest, ShownElementsInTreeOrderWithKeysForButtons) {
 TEST_F(TextRendererTest, FollowsWhatIsShownNow) {
     card->FindChild("Lock")->SetActive(false);
     card->FindChild("Description")->SetActive(false);
-    card->FindChild("Bar/progress")->GetComponent<Image>()->SetFill(1.0f);
-    card->FindChild("Bar/percentText")->GetComponent<TextLabel>()->SetText("100/100");
+    Part<Image>(*card, "Bar/progress").SetFill(1.0f);
+    Part<TextLabel>(*card, "Bar/percentText").SetText("100/100");
     Button("ResearchButton").SetInteractable(false);
     Button("Locked").SetInteractable(true);
     EXPECT_EQ(renderer.Render(*card),
