@@ -1,0 +1,111 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/LayoutEngine.h"
+#include "platform/sdl/FontCache.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/TextCache.h"
+#include "platform/sdl/WindowConfig.h"
+
+namespace Tarvic::Engine {
+class Button;
+class Image;
+class Scene;
+class SceneObject;
+class TextLabel;
+}  // namespace Tarvic::Engine
+
+namespace Tarvic::Platform::Sdl {
+
+// Draws the scene with an SDL renderer: every shown element in tree order at
+// the rectangle of the last layout pass, scaled from the reference screen to
+// the output with bars where the proportions differ. Per element: its image
+// (a panel of its tint with rounded corners, or its picture tinted, cut to its
+// fill fraction), then its text, then its children (cut to its rectangle when
+// it clips), then the look of a pressed or disabled button. The focus ring of
+// the keyboard goes on top of everything.
+//
+// Render() draws only when the scene's revision or the output size moved
+// since the last drawing (or after Invalidate()); a frame in which nothing
+// changed costs a comparison.
+class SceneRenderer {
+public:
+    struct Stats {
+        int panels = 0;
+        int pictures = 0;
+        int placeholders = 0;
+        int texts = 0;
+        int shrunkTexts = 0;
+    };
+
+    explicit SceneRenderer(SDL_Renderer* renderer, WindowConfig config = WindowConfig::Load());
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Lays out and draws when something changed; true when it drew. The
+    // caller presents (or reads back) the drawing.
+    bool Render(Engine::Scene& scene, int outputWidth, int outputHeight);
+    // Lays out and draws now.
+    void Draw(Engine::Scene& scene, int outputWidth, int outputHeight);
+    // The next Render draws even without a change (the window was uncovered).
+    void Invalidate() { valid_ = false; }
+    // The layout pass alone (for hit testing before the next drawing); cheap
+    // when nothing changed.
+    const Engine::Viewport& UpdateLayout(Engine::Scene& scene, int outputWidth, int outputHeight);
+
+    // The button the keyboard focus is on, ringed on top; nullptr for none.
+    // Only compared, never followed: a button gone from the scene is just not drawn.
+    void SetFocus(const Engine::Button* button) { focus_ = button; }
+
+    std::uint64_t Draws() const { return draws_; }
+    const Stats& LastStats() const { return stats_; }
+    const Engine::Viewport& LastViewport() const { return viewport_; }
+    const WindowConfig& Config() const { return config_; }
+    FontCache& Fonts() { return fonts_; }
+    PictureCache& Pictures() { return pictures_; }
+    TextCache& Texts() { return texts_; }
+
+    // The whole pixels a label's text is drawn at, at a layout scale.
+    static int PixelSize(const Engine::TextLabel& label, float scale);
+
+private:
+    void DrawObject(const Engine::SceneObject& object, const Engine::Rect& parent);
+    void DrawImage(const Engine::Image& image, const SDL_FRect& rect);
+    void DrawPlaceholder(const SDL_FRect& rect, SDL_Color tint);
+    void DrawText(const Engine::TextLabel& label, const SDL_FRect& rect);
+    void DrawButtonState(const Engine::Button& button, const Engine::SceneObject& object,
+                         const SDL_FRect& rect);
+    void DrawFocusRing();
+    void PushClip(const SDL_FRect& rect);
+    void PopClip();
+    SDL_FRect ToPixels(const Engine::Rect& rect) const;
+
+    SDL_Renderer* renderer_;
+    WindowConfig config_;
+    FontCache fonts_;
+    PictureCache pictures_;
+    TextCache texts_;
+    Engine::LayoutEngine layout_;
+    Engine::Viewport viewport_{};
+    std::vector<SDL_Rect> clips_;
+    const Engine::Button* focus_ = nullptr;
+    const Engine::Button* drawnFocus_ = nullptr;
+    bool focusFound_ = false;
+    SDL_FRect focusRect_{};
+    float focusRadius_ = 0.0f;
+    std::uint64_t drawnRevision_ = 0;
+    int drawnWidth_ = -1;
+    int drawnHeight_ = -1;
+    bool valid_ = false;
+    std::uint64_t draws_ = 0;
+    Stats stats_{};
+};
+
+}  // namespace Tarvic::Platform::Sdl

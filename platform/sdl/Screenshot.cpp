@@ -1,0 +1,71 @@
+#include "platform/sdl/Screenshot.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlError.h"
+#include "platform/sdl/SdlRuntime.h"
+
+namespace Tarvic::Platform::Sdl {
+
+namespace {
+
+constexpr int MaxSide = 8192;
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+struct RendererFree {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+void WritePng(SDL_Surface* surface, const std::filesystem::path& file) {
+    const std::string name = file.string();
+    if (IMG_SavePNG(surface, name.c_str()) != 0)
+        throw SdlError(std::string("cannot write ") + name + ": " + IMG_GetError());
+}
+
+}  // namespace
+
+void RenderToPng(Engine::Scene& scene, int width, int height, const std::filesystem::path& file) {
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide)
+        throw SdlError("a screenshot is 1 to " + std::to_string(MaxSide) + " pixels a side, not " +
+                       std::to_string(width) + "x" + std::to_string(height));
+    SdlRuntime runtime(false);
+    SurfacePtr surface(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface)
+        throw SdlError::Last("screenshot surface");
+    {
+        std::unique_ptr<SDL_Renderer, RendererFree> renderer(
+            SDL_CreateSoftwareRenderer(surface.get()));
+        if (!renderer)
+            throw SdlError::Last("screenshot renderer");
+        SceneRenderer drawing(renderer.get());
+        drawing.Draw(scene, width, height);
+        SDL_RenderPresent(renderer.get());
+    }
+    WritePng(surface.get(), file);
+}
+
+void SavePng(SDL_Renderer* renderer, const std::filesystem::path& file) {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0)
+        throw SdlError::Last("screenshot size");
+    SurfacePtr surface(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!surface)
+        throw SdlError::Last("screenshot surface");
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                             surface->pitch) != 0)
+        throw SdlError::Last("screenshot pixels");
+    WritePng(surface.get(), file);
+}
+
+}  // namespace Tarvic::Platform::Sdl

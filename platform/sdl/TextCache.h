@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace Tarvic::Platform::Sdl {
+
+class FontCache;
+
+// Texts rasterised once in white and kept as textures while they are shown;
+// the colour is applied when drawing, so a recoloured text costs nothing.
+class TextCache {
+public:
+    enum class Align { Left, Center, Right };
+
+    struct Block {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+
+    TextCache(SDL_Renderer* renderer, FontCache& fonts);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The text at that pixel size; wrapWidth > 0 breaks lines at that many
+    // pixels (line breaks in the text always break). An empty block for empty
+    // text or when there is no font.
+    Block Get(const std::string& text, bool bold, int pixelSize, int wrapWidth, Align align);
+
+    // Ends a redraw: texts not asked for during it are freed.
+    void Sweep();
+    std::size_t Count() const { return blocks_.size(); }
+    std::uint64_t Rasterised() const { return rasterised_; }
+
+private:
+    struct Entry {
+        Block block;
+        bool used = false;
+    };
+    using Key = std::tuple<std::string, bool, int, int, Align>;
+
+    SDL_Renderer* renderer_;
+    FontCache* fonts_;
+    std::map<Key, Entry> blocks_;
+    std::uint64_t rasterised_ = 0;
+};
+
+}  // namespace Tarvic::Platform::Sdl
