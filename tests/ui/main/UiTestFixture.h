@@ -1,0 +1,99 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "core/Game.h"
+#include "core/GlobalRepository.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Templates.h"
+#include "engine/TextLabel.h"
+#include "model/EventsPool.h"
+#include "model/GameModel.h"
+#include "platform/TimeSpan.h"
+#include "services/LocalizationManager.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace Tarvic::Testing {
+
+// Views on the game's own templates over a new world on the fake clock, in
+// a bare scene (no managers): a test creates the view it looks at.
+class UiTest : public TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+        Engine::Templates::Reset();
+        scene_ = std::make_unique<Engine::Scene>();
+        // Names and descriptions read as the player sees them.
+        scene_->CreateObject("LocalizationManager")
+            .AddComponent<Memdra::Localization::LocalizationManager>();
+    }
+    void TearDown() override {
+        scene_.reset();
+        Core::Game::ResetProcessState();
+        Engine::Templates::Reset();
+        TestEnvironment::TearDown();
+    }
+
+    // The starting world in the repository, as a first launch leaves it.
+    Core::Model::GameModel& NewWorld() {
+        Core::GlobalRepository::GameModel = std::make_unique<Core::Model::GameModel>();
+        auto& model = *Core::GlobalRepository::GameModel;
+        model.CreateModel();
+        model.UpdateStatuses();
+        Core::GlobalRepository::EventsPool = std::make_unique<Core::Model::EventsPool>();
+        Core::GlobalRepository::EventsPool->Init();
+        return model;
+    }
+    Core::Model::GameModel& Model() { return *Core::GlobalRepository::GameModel; }
+
+    Engine::Scene& Scene() { return *scene_; }
+    Engine::SceneObject& Root() { return scene_->Root(); }
+    void Frame() { scene_->Step(); }
+    void Wait(double seconds) {
+        Clock().Advance(Platform::TimeSpan::FromSeconds(seconds));
+        Frame();
+    }
+
+    // The view T on a new copy of the template under parent (the root when
+    // none); the test stops when it cannot be built.
+    template <typename T>
+    T& Create(std::string_view name, Engine::SceneObject* parent = nullptr) {
+        T* view = Engine::Templates::Create<T>(name, parent != nullptr ? *parent : Root());
+        if (view == nullptr)
+            throw std::runtime_error("template " + std::string(name) + " did not build");
+        return *view;
+    }
+
+    static Engine::SceneObject& Element(const Engine::SceneObject& root, std::string_view path) {
+        Engine::SceneObject* element = root.FindChild(path);
+        if (element == nullptr)
+            throw std::logic_error("no element " + std::string(path) + " below " + root.Path());
+        return *element;
+    }
+    // Shown on screen: active itself and all the way up.
+    static bool Shown(const Engine::SceneObject& root, std::string_view path) {
+        return Element(root, path).IsActiveInHierarchy();
+    }
+    static std::string Text(const Engine::SceneObject& root, std::string_view path) {
+        auto* label = Element(root, path).GetComponent<Engine::TextLabel>();
+        if (label == nullptr)
+            throw std::logic_error(std::string(path) + " has no text label");
+        return label->Text();
+    }
+    static Engine::Image& ImageOf(const Engine::SceneObject& root, std::string_view path) {
+        auto* image = Element(root, path).GetComponent<Engine::Image>();
+        if (image == nullptr)
+            throw std::logic_error(std::string(path) + " has no image");
+        return *image;
+    }
+
+private:
+    std::unique_ptr<Engine::Scene> scene_;
+};
+
+}  // namespace Tarvic::Testing
