@@ -54,7 +54,7 @@ public:
     // Runs OnQuit of every component (tree order), once.
     void Quit();
     // Destroys every object that is not kept across scene loads.
-    // Called between frames the objects go at once; during a frame, at its end.
+    // Between frames they go at once; during a frame, at its end.
     void Unload();
 
 private:

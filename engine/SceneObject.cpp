@@ -1,7 +1,5 @@
 #include "engine/SceneObject.h"
 
-#include <algorithm>
-
 #include "engine/Scene.h"
 
 namespace Tarvic::Engine {
@@ -96,23 +94,6 @@ std::string SceneObject::Path() const {
         return name_;
     const std::string parentPath = parent_->Path();
     return parentPath.empty() ? name_ : parentPath + "/" + name_;
-}
-
-bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
-    for (const SceneObject* node = this; node != nullptr; node = node->parent_) {
-        if (node == &ancestor)
-            return true;
-    }
-    return false;
-}
-
-std::size_t SceneObject::SiblingIndex() const {
-    if (parent_ == nullptr)
-        return 0;
-    const auto& siblings = parent_->children_;
-    const auto it = std::find_if(siblings.begin(), siblings.end(),
-                                 [this](const auto& sibling) { return sibling.get() == this; });
-    return static_cast<std::size_t>(it - siblings.begin());
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {

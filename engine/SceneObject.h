@@ -79,10 +79,6 @@ public:
 
     // "Parent/Child/Name" from the root; for log lines and error messages.
     std::string Path() const;
-    // True when `ancestor` is this object or one of its ancestors.
-    bool IsChildOf(const SceneObject& ancestor) const;
-    // The index among its parent's children (0 for the root).
-    std::size_t SiblingIndex() const;
 
     // Kept when the scene loads another one.
     void KeepAcrossSceneLoads() { keepAcrossLoads_ = true; }
