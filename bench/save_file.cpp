@@ -1,0 +1,142 @@
+// The save file of a mid-game model: some research and buildings finished,
+// upgrades, a stock, loot waiting and three active events (one listed twice).
+// Goals: serialization under 50 us, a file under 16 KiB, a load under 100 us.
+// The durable save adds the backup link, the fsyncs and the rename.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "core/GlobalRepository.h"
+#include "model/EventsPool.h"
+#include "model/GameModel.h"
+#include "model/GameModelStorage.h"
+#include "platform/Services.h"
+
+namespace {
+
+using namespace Tarvic;
+using Core::GlobalRepository;
+using Core::Model::GameModelStorage;
+namespace Model = Core::Model;
+
+// Puts a stored field in place directly, as a loaded save would hold it.
+template <typename Value>
+struct StoredSetter {
+    std::string_view name;
+    Value value;
+    template <typename Member>
+    void Field(std::string_view field, Member& member) {
+        if constexpr (std::is_same_v<Member, Value>) {
+            if (field == name)
+                member = value;
+        }
+    }
+};
+
+template <typename Record, typename Value>
+void SetStored(Record& record, std::string_view name, Value value) {
+    StoredSetter<Value> setter{name, value};
+    record.StoredFields(setter);
+}
+
+std::filesystem::path TemporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarvic-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    return pattern;
+}
+
+Model::GameModel& MidGameModel() {
+    static bool built = false;
+    if (built)
+        return *GlobalRepository::GameModel;
+    built = true;
+    Platform::Services::SetDataDirectory(TemporaryDirectory());
+    GlobalRepository::GameModel = std::make_unique<Model::GameModel>();
+    GlobalRepository::EventsPool = std::make_unique<Model::EventsPool>();
+    GlobalRepository::EventsPool->Init();
+    Model::GameModel& model = *GlobalRepository::GameModel;
+    model.CreateModel();
+
+    const auto& technologies = model.GetTechnologies();
+    for (std::size_t i = 0; i < 12; ++i) {
+        technologies[i]->SetGeneratedSearchPoints(
+            static_cast<float>(technologies[i]->ResearchPoints()));
+        technologies[i]->FinishResearch();
+    }
+    SetStored(*technologies[12], "status", Model::Tech::TechStatus::inProgress);
+    technologies[12]->SetGeneratedSearchPoints(7.5f);
+
+    const auto& buildings = model.GetBuildings();
+    for (std::size_t i = 0; i < 5; ++i)
+        buildings[i]->FinishBuilding();
+    SetStored(*buildings[5], "status", Model::Building::BuildingStatus::inProgress);
+    buildings[5]->SetGeneratedBuildingPoints(33.25f);
+    auto& bonfire = *model.GetBuildingByLabel(Model::Building::BuildingLabel::bonfire);
+    bonfire.Upgrades()[0]->FinishUpgrade();
+    bonfire.Upgrades()[1]->FinishUpgrade();
+    bonfire.Upgrades()[2]->SetStatus(Model::Building::BuildingStatus::inProgress);
+    bonfire.Upgrades()[2]->SetGeneratedPoints(12.5f);
+
+    using R = Model::Resource::ResourceLabel;
+    for (const R label : {R::wood, R::stone, R::flint, R::bones, R::skin})
+        model.ResourceInventory().AddResource(label, 250 + static_cast<int>(label) * 40);
+    auto& gathering = *model.GetActivities()[0];
+    gathering.SetProcessPointsCurrent(15.0f);
+    gathering.FinishActivity();
+
+    using L = Model::EffectEvent::EventLabel;
+    const auto omens = GlobalRepository::EventsPool->GetEventByLabel(L::goodOmens);
+    omens->StartEvent();
+    model.AddEvent(omens);
+    const auto summer = GlobalRepository::EventsPool->GetEventByLabel(L::hotSummer);
+    summer->StartEvent();
+    model.AddEvent(summer);
+    model.AddEvent(omens);
+    model.SetPopulation(64.5f);
+    model.UpdateStatuses();
+    return model;
+}
+
+void BM_Serialize(benchmark::State& state) {
+    const Model::GameModel& model = MidGameModel();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        auto written = GameModelStorage::Serialize(model);
+        size = written.bytes.size();
+        benchmark::DoNotOptimize(written);
+    }
+    state.counters["file_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_Serialize)->Unit(benchmark::kMicrosecond);
+
+void BM_Load(benchmark::State& state) {
+    const std::string bytes = GameModelStorage::Serialize(MidGameModel()).bytes;
+    for (auto _ : state) {
+        std::string error;
+        auto model = GameModelStorage::Deserialize(bytes, &error);
+        if (!model)
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(model);
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
+
+// Serialization, the backup kept by a hard link, the temporary file written
+// and fsynced, the rename and the fsync of the directory.
+void BM_DurableSave(benchmark::State& state) {
+    const Model::GameModel& model = MidGameModel();
+    for (auto _ : state) {
+        if (!GameModelStorage::Save(model))
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_DurableSave)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
