@@ -30,7 +30,7 @@ using nlohmann::json;
 constexpr int MaxDepth = 48;
 constexpr std::size_t MaxElements = 20'000;
 
-struct LayoutSpec {
+struct LayoutDef {
     Vec2 anchorMin{0.0f, 0.0f};
     Vec2 anchorMax{1.0f, 1.0f};
     Vec2 pivot{0.5f, 0.5f};
@@ -41,7 +41,7 @@ struct LayoutSpec {
     bool blocksTaps = false;
 };
 
-struct TextSpec {
+struct TextDef {
     std::string text;
     Colour colour = Colour::Black();
     float fontSize = 28.0f;
@@ -51,21 +51,21 @@ struct TextSpec {
     bool bold = false;
 };
 
-struct ImageSpec {
+struct ImageDef {
     std::optional<Platform::Picture> picture;
     Colour colour = Colour::White();
     float radius = 0.0f;
     std::optional<float> fill;
 };
 
-struct ButtonSpec {
+struct ButtonDef {
     bool tappable = true;
     bool interactable = true;
 };
 
 enum class GroupKind { List, Row, Grid };
 
-struct GroupSpec {
+struct GroupDef {
     GroupKind kind = GroupKind::List;
     Insets padding{};
     Vec2 spacing{};
@@ -73,29 +73,29 @@ struct GroupSpec {
     int columns = 0;
 };
 
-struct TerminalSpec {
+struct TerminalDef {
     bool hidden = false;
     bool isInline = false;
     std::string glyph;
 };
 
-struct ElementSpec {
+struct ElementDef {
     std::string name;
     std::string tag;
     bool active = true;
-    std::optional<LayoutSpec> layout;
-    std::optional<TextSpec> text;
-    std::optional<ImageSpec> image;
-    std::optional<ButtonSpec> button;
-    std::optional<GroupSpec> group;
-    std::optional<TerminalSpec> terminal;
+    std::optional<LayoutDef> layout;
+    std::optional<TextDef> text;
+    std::optional<ImageDef> image;
+    std::optional<ButtonDef> button;
+    std::optional<GroupDef> group;
+    std::optional<TerminalDef> terminal;
     std::map<std::string, std::string, std::less<>> data;
     std::vector<std::string> components;
-    std::vector<ElementSpec> children;
+    std::vector<ElementDef> children;
 };
 
 struct Loaded {
-    std::optional<ElementSpec> root;
+    std::optional<ElementDef> root;
     std::string error;
 };
 
@@ -204,15 +204,15 @@ class Reader {
 public:
     explicit Reader(const Style& style) : style_(style) {}
 
-    ElementSpec ReadElement(const json& value, const std::string& where, int depth);
+    ElementDef ReadElement(const json& value, const std::string& where, int depth);
 
 private:
-    LayoutSpec ReadLayout(const json& value, const std::string& where);
-    TextSpec ReadText(const json& value, const std::string& where);
-    ImageSpec ReadImage(const json& value, const std::string& where);
-    ButtonSpec ReadButton(const json& value, const std::string& where);
-    GroupSpec ReadGroup(GroupKind kind, const json& value, const std::string& where);
-    TerminalSpec ReadTerminal(const json& value, const std::string& where);
+    LayoutDef ReadLayout(const json& value, const std::string& where);
+    TextDef ReadText(const json& value, const std::string& where);
+    ImageDef ReadImage(const json& value, const std::string& where);
+    ButtonDef ReadButton(const json& value, const std::string& where);
+    GroupDef ReadGroup(GroupKind kind, const json& value, const std::string& where);
+    TerminalDef ReadTerminal(const json& value, const std::string& where);
     Colour ReadColour(const json& value, const std::string& where);
     float ReadFontSize(const json& value, const std::string& where);
     void Count(const std::string& where, std::size_t elements);
@@ -250,8 +250,8 @@ float Reader::ReadFontSize(const json& value, const std::string& where) {
     return size;
 }
 
-LayoutSpec Reader::ReadLayout(const json& value, const std::string& where) {
-    LayoutSpec spec;
+LayoutDef Reader::ReadLayout(const json& value, const std::string& where) {
+    LayoutDef def;
     Object(value, where);
     // The preset first, so that explicit anchors and pivot override it.
     if (value.contains("anchor")) {
@@ -263,9 +263,9 @@ LayoutSpec Reader::ReadLayout(const json& value, const std::string& where) {
         }
         if (found == nullptr)
             Fail(where + ".anchor", "unknown anchor \"" + name + "\"");
-        spec.anchorMin = found->anchorMin;
-        spec.anchorMax = found->anchorMax;
-        spec.pivot = found->pivot;
+        def.anchorMin = found->anchorMin;
+        def.anchorMax = found->anchorMax;
+        def.pivot = found->pivot;
     }
     std::optional<Vec2> offsetMin;
     std::optional<Vec2> offsetMax;
@@ -275,25 +275,25 @@ LayoutSpec Reader::ReadLayout(const json& value, const std::string& where) {
         if (key == "anchor" || IsComment(key))
             continue;
         if (key == "anchorMin") {
-            spec.anchorMin = Pair(field, at);
+            def.anchorMin = Pair(field, at);
         } else if (key == "anchorMax") {
-            spec.anchorMax = Pair(field, at);
+            def.anchorMax = Pair(field, at);
         } else if (key == "pivot") {
-            spec.pivot = Pair(field, at);
+            def.pivot = Pair(field, at);
         } else if (key == "position") {
-            spec.position = Pair(field, at);
+            def.position = Pair(field, at);
             sized = true;
         } else if (key == "size") {
-            spec.size = Pair(field, at);
+            def.size = Pair(field, at);
             sized = true;
         } else if (key == "offsetMin") {
             offsetMin = Pair(field, at);
         } else if (key == "offsetMax") {
             offsetMax = Pair(field, at);
         } else if (key == "clip") {
-            spec.clip = Boolean(field, at);
+            def.clip = Boolean(field, at);
         } else if (key == "blocksTaps") {
-            spec.blocksTaps = Boolean(field, at);
+            def.blocksTaps = Boolean(field, at);
         } else {
             Fail(at, "unknown key");
         }
@@ -301,25 +301,25 @@ LayoutSpec Reader::ReadLayout(const json& value, const std::string& where) {
     if (offsetMin || offsetMax) {
         if (sized)
             Fail(where, "give either position/size or offsetMin/offsetMax, not both");
-        spec.offsets = std::pair{offsetMin.value_or(Vec2{}), offsetMax.value_or(Vec2{})};
+        def.offsets = std::pair{offsetMin.value_or(Vec2{}), offsetMax.value_or(Vec2{})};
     }
-    return spec;
+    return def;
 }
 
-TextSpec Reader::ReadText(const json& value, const std::string& where) {
-    TextSpec spec;
-    const auto apply = [&spec](const Style::Text& style) {
-        spec.colour = style.colour.value_or(spec.colour);
-        spec.fontSize = style.fontSize.value_or(spec.fontSize);
-        spec.bold = style.bold.value_or(spec.bold);
-        spec.wrap = style.wrap.value_or(spec.wrap);
-        spec.align = style.align.value_or(spec.align);
+TextDef Reader::ReadText(const json& value, const std::string& where) {
+    TextDef def;
+    const auto apply = [&def](const Style::Text& style) {
+        def.colour = style.colour.value_or(def.colour);
+        def.fontSize = style.fontSize.value_or(def.fontSize);
+        def.bold = style.bold.value_or(def.bold);
+        def.wrap = style.wrap.value_or(def.wrap);
+        def.align = style.align.value_or(def.align);
     };
     if (const Style::Text* base = style_.TextStyle("default"))
         apply(*base);
     if (value.is_string()) {
-        spec.text = value.get<std::string>();
-        return spec;
+        def.text = value.get<std::string>();
+        return def;
     }
     Object(value, where);
     if (value.contains("style")) {
@@ -334,34 +334,34 @@ TextSpec Reader::ReadText(const json& value, const std::string& where) {
         if (key == "style" || IsComment(key))
             continue;
         if (key == "text") {
-            spec.text = String(field, at);
+            def.text = String(field, at);
         } else if (key == "colour") {
-            spec.colour = ReadColour(field, at);
+            def.colour = ReadColour(field, at);
         } else if (key == "fontSize") {
-            spec.fontSize = ReadFontSize(field, at);
+            def.fontSize = ReadFontSize(field, at);
         } else if (key == "align") {
             const auto align = ParseTextAlign(String(field, at));
             if (!align)
                 Fail(at, "must be left, center or right");
-            spec.align = *align;
+            def.align = *align;
         } else if (key == "valign") {
             const auto align = ParseVerticalAlign(String(field, at));
             if (!align)
                 Fail(at, "must be top, middle or bottom");
-            spec.valign = *align;
+            def.valign = *align;
         } else if (key == "wrap") {
-            spec.wrap = Boolean(field, at);
+            def.wrap = Boolean(field, at);
         } else if (key == "bold") {
-            spec.bold = Boolean(field, at);
+            def.bold = Boolean(field, at);
         } else {
             Fail(at, "unknown key");
         }
     }
-    return spec;
+    return def;
 }
 
-ImageSpec Reader::ReadImage(const json& value, const std::string& where) {
-    ImageSpec spec;
+ImageDef Reader::ReadImage(const json& value, const std::string& where) {
+    ImageDef def;
     Object(value, where);
     std::optional<std::string> picture;
     if (value.contains("style")) {
@@ -369,8 +369,8 @@ ImageSpec Reader::ReadImage(const json& value, const std::string& where) {
         const Style::Panel* panel = style_.PanelStyle(name);
         if (panel == nullptr)
             Fail(where + ".style", "no panel style named \"" + name + "\"");
-        spec.colour = panel->colour.value_or(spec.colour);
-        spec.radius = panel->radius.value_or(spec.radius);
+        def.colour = panel->colour.value_or(def.colour);
+        def.radius = panel->radius.value_or(def.radius);
         picture = panel->picture;
     }
     for (const auto& [key, field] : value.items()) {
@@ -380,27 +380,27 @@ ImageSpec Reader::ReadImage(const json& value, const std::string& where) {
         if (key == "picture") {
             picture = String(field, at);
         } else if (key == "colour") {
-            spec.colour = ReadColour(field, at);
+            def.colour = ReadColour(field, at);
         } else if (key == "radius") {
-            spec.radius = Number(field, at);
+            def.radius = Number(field, at);
         } else if (key == "fill") {
-            spec.fill = Number(field, at);
+            def.fill = Number(field, at);
         } else {
             Fail(at, "unknown key");
         }
     }
     // Read once here; every instance shares the result.
     if (picture && !picture->empty())
-        spec.picture = Platform::Services::GetAssets().LoadPicture(*picture);
-    return spec;
+        def.picture = Platform::Services::GetAssets().LoadPicture(*picture);
+    return def;
 }
 
-ButtonSpec Reader::ReadButton(const json& value, const std::string& where) {
-    ButtonSpec spec;
+ButtonDef Reader::ReadButton(const json& value, const std::string& where) {
+    ButtonDef def;
     if (value.is_boolean()) {
         if (!value.get<bool>())
             Fail(where, "leave the button out instead of false");
-        return spec;
+        return def;
     }
     Object(value, where);
     for (const auto& [key, field] : value.items()) {
@@ -408,85 +408,85 @@ ButtonSpec Reader::ReadButton(const json& value, const std::string& where) {
         if (IsComment(key))
             continue;
         if (key == "tappable")
-            spec.tappable = Boolean(field, at);
+            def.tappable = Boolean(field, at);
         else if (key == "interactable")
-            spec.interactable = Boolean(field, at);
+            def.interactable = Boolean(field, at);
         else
             Fail(at, "unknown key");
     }
-    return spec;
+    return def;
 }
 
-GroupSpec Reader::ReadGroup(GroupKind kind, const json& value, const std::string& where) {
-    GroupSpec spec;
-    spec.kind = kind;
+GroupDef Reader::ReadGroup(GroupKind kind, const json& value, const std::string& where) {
+    GroupDef def;
+    def.kind = kind;
     Object(value, where);
     for (const auto& [key, field] : value.items()) {
         const std::string at = where + "." + key;
         if (IsComment(key))
             continue;
         if (key == "padding") {
-            spec.padding = PaddingOf(field, at);
+            def.padding = PaddingOf(field, at);
         } else if (key == "spacing") {
             if (field.is_number()) {
                 const float spacing = Number(field, at);
-                spec.spacing = {spacing, spacing};
+                def.spacing = {spacing, spacing};
             } else if (kind == GroupKind::Grid) {
-                spec.spacing = Pair(field, at);
+                def.spacing = Pair(field, at);
             } else {
                 Fail(at, "must be a number");
             }
         } else if (key == "cell" && kind == GroupKind::Grid) {
-            spec.cell = Pair(field, at);
-            if (!(spec.cell.x > 0.0f) || !(spec.cell.y > 0.0f))
+            def.cell = Pair(field, at);
+            if (!(def.cell.x > 0.0f) || !(def.cell.y > 0.0f))
                 Fail(at, "cells must be larger than 0");
         } else if (key == "columns" && kind == GroupKind::Grid) {
             const float columns = Number(field, at);
             if (columns < 0.0f || columns > 1000.0f ||
                 columns != static_cast<float>(static_cast<int>(columns)))
                 Fail(at, "must be a whole number from 0 (as many as fit)");
-            spec.columns = static_cast<int>(columns);
+            def.columns = static_cast<int>(columns);
         } else {
             Fail(at, "unknown key");
         }
     }
-    return spec;
+    return def;
 }
 
-TerminalSpec Reader::ReadTerminal(const json& value, const std::string& where) {
-    TerminalSpec spec;
+TerminalDef Reader::ReadTerminal(const json& value, const std::string& where) {
+    TerminalDef def;
     Object(value, where);
     for (const auto& [key, field] : value.items()) {
         const std::string at = where + "." + key;
         if (IsComment(key))
             continue;
         if (key == "hidden")
-            spec.hidden = Boolean(field, at);
+            def.hidden = Boolean(field, at);
         else if (key == "inline")
-            spec.isInline = Boolean(field, at);
+            def.isInline = Boolean(field, at);
         else if (key == "glyph")
-            spec.glyph = String(field, at);
+            def.glyph = String(field, at);
         else
             Fail(at, "unknown key");
     }
-    return spec;
+    return def;
 }
 
 std::shared_ptr<const Loaded> Load(std::string_view name);
 
-std::size_t TreeSize(const ElementSpec& spec) {
+std::size_t TreeSize(const ElementDef& def) {
     std::size_t size = 1;
-    for (const ElementSpec& child : spec.children)
+    for (const ElementDef& child : def.children)
         size += TreeSize(child);
     return size;
 }
 
-ElementSpec Reader::ReadElement(const json& value, const std::string& where, int depth) {
+ElementDef Reader::ReadElement(const json& value, const std::string& where, int depth) {
     if (depth > MaxDepth)
         Fail(where, "elements nested deeper than " + std::to_string(MaxDepth));
     Object(value, where);
     Count(where, 1);
-    ElementSpec spec;
+    ElementDef def;
     std::string at;
     const auto field = [&](const char* key) -> const json* {
         at = where + "." + key;
@@ -498,8 +498,8 @@ ElementSpec Reader::ReadElement(const json& value, const std::string& where, int
         const auto loaded = Load(other);
         if (!loaded->root)
             Fail(at, "cannot include \"" + other + "\" (" + loaded->error + ")");
-        spec = *loaded->root;
-        Count(where, TreeSize(spec));  // includes of includes must not multiply unchecked
+        def = *loaded->root;
+        Count(where, TreeSize(def));  // includes of includes must not multiply unchecked
         for (const char* own : {"text", "image", "button", "list", "row", "grid"}) {
             if (value.contains(own))
                 Fail(where, std::string("\"") + own +
@@ -519,50 +519,50 @@ ElementSpec Reader::ReadElement(const json& value, const std::string& where, int
     }
 
     if (const json* name = field("name"))
-        spec.name = String(*name, at);
-    const std::string here = spec.name.empty() ? where : where + " (" + spec.name + ")";
+        def.name = String(*name, at);
+    const std::string here = def.name.empty() ? where : where + " (" + def.name + ")";
     if (const json* tag = field("tag"))
-        spec.tag = String(*tag, at);
+        def.tag = String(*tag, at);
     if (const json* active = field("active"))
-        spec.active = Boolean(*active, at);
+        def.active = Boolean(*active, at);
     if (const json* layout = field("layout"))
-        spec.layout = ReadLayout(*layout, here + ".layout");
+        def.layout = ReadLayout(*layout, here + ".layout");
     if (const json* text = field("text"))
-        spec.text = ReadText(*text, here + ".text");
+        def.text = ReadText(*text, here + ".text");
     if (const json* image = field("image"))
-        spec.image = ReadImage(*image, here + ".image");
+        def.image = ReadImage(*image, here + ".image");
     if (const json* button = field("button"))
-        spec.button = ReadButton(*button, here + ".button");
+        def.button = ReadButton(*button, here + ".button");
     int groups = 0;
     if (const json* list = field("list")) {
-        spec.group = ReadGroup(GroupKind::List, *list, here + ".list");
+        def.group = ReadGroup(GroupKind::List, *list, here + ".list");
         ++groups;
     }
     if (const json* row = field("row")) {
-        spec.group = ReadGroup(GroupKind::Row, *row, here + ".row");
+        def.group = ReadGroup(GroupKind::Row, *row, here + ".row");
         ++groups;
     }
     if (const json* grid = field("grid")) {
-        spec.group = ReadGroup(GroupKind::Grid, *grid, here + ".grid");
+        def.group = ReadGroup(GroupKind::Grid, *grid, here + ".grid");
         ++groups;
     }
     if (groups > 1)
         Fail(here, "give at most one of list, row and grid");
     if (const json* terminal = field("terminal"))
-        spec.terminal = ReadTerminal(*terminal, here + ".terminal");
+        def.terminal = ReadTerminal(*terminal, here + ".terminal");
     if (const json* components = field("components")) {
         if (!components->is_array())
             Fail(here + ".components", "must be a list of component names");
         for (std::size_t i = 0; i < components->size(); ++i)
-            spec.components.push_back(
+            def.components.push_back(
                 String((*components)[i], here + ".components[" + std::to_string(i) + "]"));
     }
     if (const json* data = field("data")) {
         for (const auto& [key, item] : Object(*data, here + ".data").items()) {
             if (item.is_string())
-                spec.data[key] = item.get<std::string>();
+                def.data[key] = item.get<std::string>();
             else if (item.is_number() || item.is_boolean())
-                spec.data[key] = item.dump();
+                def.data[key] = item.dump();
             else
                 Fail(here + ".data." + key, "must be a string, number or boolean");
         }
@@ -571,11 +571,11 @@ ElementSpec Reader::ReadElement(const json& value, const std::string& where, int
         if (!children->is_array())
             Fail(here + ".children", "must be a list of elements");
         for (std::size_t i = 0; i < children->size(); ++i) {
-            spec.children.push_back(ReadElement(
+            def.children.push_back(ReadElement(
                 (*children)[i], here + ".children[" + std::to_string(i) + "]", depth + 1));
         }
     }
-    return spec;
+    return def;
 }
 
 std::string DefaultName(std::string_view name) {
@@ -599,7 +599,7 @@ std::shared_ptr<const Loaded> Read(std::string_view name) {
     try {
         const json document = json::parse(text);
         Reader reader(Templates::GetStyle());
-        ElementSpec root = reader.ReadElement(document, "root", 0);
+        ElementDef root = reader.ReadElement(document, "root", 0);
         if (root.name.empty())
             root.name = DefaultName(name);
         loaded->root = std::move(root);
@@ -636,64 +636,64 @@ std::shared_ptr<const Loaded> Load(std::string_view name) {
 }
 
 // Unknown components are found before anything is built.
-void CheckComponents(const ElementSpec& spec, std::string& error) {
+void CheckComponents(const ElementDef& def, std::string& error) {
     const Registry& state = State();
-    for (const std::string& component : spec.components) {
+    for (const std::string& component : def.components) {
         if (error.empty() && !state.components.contains(component))
             error =
-                "element \"" + spec.name + "\" names the unknown component \"" + component + "\"";
+                "element \"" + def.name + "\" names the unknown component \"" + component + "\"";
     }
-    for (const ElementSpec& child : spec.children)
+    for (const ElementDef& child : def.children)
         CheckComponents(child, error);
 }
 
-void ApplyLayout(Layout& layout, const LayoutSpec& spec) {
-    layout.SetAnchors(spec.anchorMin, spec.anchorMax);
-    layout.SetPivot(spec.pivot);
-    if (spec.offsets) {
-        layout.SetOffsets(spec.offsets->first, spec.offsets->second);
+void ApplyLayout(Layout& layout, const LayoutDef& def) {
+    layout.SetAnchors(def.anchorMin, def.anchorMax);
+    layout.SetPivot(def.pivot);
+    if (def.offsets) {
+        layout.SetOffsets(def.offsets->first, def.offsets->second);
     } else {
-        layout.SetPosition(spec.position);
-        layout.SetSize(spec.size);
+        layout.SetPosition(def.position);
+        layout.SetSize(def.size);
     }
-    layout.SetClipsChildren(spec.clip);
-    layout.SetBlocksTaps(spec.blocksTaps);
+    layout.SetClipsChildren(def.clip);
+    layout.SetBlocksTaps(def.blocksTaps);
 }
 
-using Pending = std::vector<std::pair<SceneObject*, const ElementSpec*>>;
+using Pending = std::vector<std::pair<SceneObject*, const ElementDef*>>;
 
-SceneObject& Build(const ElementSpec& spec, SceneObject& parent, Pending& pending) {
-    SceneObject& object = parent.CreateChild(spec.name);
-    object.SetTag(spec.tag);
+SceneObject& Build(const ElementDef& def, SceneObject& parent, Pending& pending) {
+    SceneObject& object = parent.CreateChild(def.name);
+    object.SetTag(def.tag);
     Layout& layout = object.AddComponent<Layout>();
-    if (spec.layout)
-        ApplyLayout(layout, *spec.layout);
-    if (spec.image) {
+    if (def.layout)
+        ApplyLayout(layout, *def.layout);
+    if (def.image) {
         Image& image = object.AddComponent<Image>();
-        if (spec.image->picture)
-            image.SetPicture(*spec.image->picture);
-        image.SetTint(spec.image->colour);
-        image.SetCornerRadius(spec.image->radius);
-        if (spec.image->fill)
-            image.SetFill(*spec.image->fill);
+        if (def.image->picture)
+            image.SetPicture(*def.image->picture);
+        image.SetTint(def.image->colour);
+        image.SetCornerRadius(def.image->radius);
+        if (def.image->fill)
+            image.SetFill(*def.image->fill);
     }
-    if (spec.text) {
+    if (def.text) {
         TextLabel& label = object.AddComponent<TextLabel>();
-        label.SetText(spec.text->text);
-        label.SetTextColour(spec.text->colour);
-        label.SetFontSize(spec.text->fontSize);
-        label.SetAlignment(spec.text->align);
-        label.SetVerticalAlignment(spec.text->valign);
-        label.SetWrap(spec.text->wrap);
-        label.SetBold(spec.text->bold);
+        label.SetText(def.text->text);
+        label.SetTextColour(def.text->colour);
+        label.SetFontSize(def.text->fontSize);
+        label.SetAlignment(def.text->align);
+        label.SetVerticalAlignment(def.text->valign);
+        label.SetWrap(def.text->wrap);
+        label.SetBold(def.text->bold);
     }
-    if (spec.button) {
+    if (def.button) {
         Button& button = object.AddComponent<Button>();
-        button.SetTappable(spec.button->tappable);
-        button.SetInteractable(spec.button->interactable);
+        button.SetTappable(def.button->tappable);
+        button.SetInteractable(def.button->interactable);
     }
-    if (spec.group) {
-        const GroupSpec& group = *spec.group;
+    if (def.group) {
+        const GroupDef& group = *def.group;
         LayoutGroup* container = nullptr;
         if (group.kind == GroupKind::List) {
             auto& list = object.AddComponent<VerticalList>();
@@ -712,19 +712,19 @@ SceneObject& Build(const ElementSpec& spec, SceneObject& parent, Pending& pendin
         }
         container->SetPadding(group.padding);
     }
-    if (!spec.data.empty())
-        object.AddComponent<TemplateData>(spec.data);
-    if (spec.terminal) {
+    if (!def.data.empty())
+        object.AddComponent<TemplateData>(def.data);
+    if (def.terminal) {
         auto& hint = object.AddComponent<TerminalHint>();
-        hint.SetHidden(spec.terminal->hidden);
-        hint.SetInline(spec.terminal->isInline);
-        hint.SetGlyph(spec.terminal->glyph);
+        hint.SetHidden(def.terminal->hidden);
+        hint.SetInline(def.terminal->isInline);
+        hint.SetGlyph(def.terminal->glyph);
     }
-    for (const ElementSpec& child : spec.children)
+    for (const ElementDef& child : def.children)
         Build(child, object, pending);
-    if (!spec.components.empty())
-        pending.emplace_back(&object, &spec);
-    object.SetActive(spec.active);
+    if (!def.components.empty())
+        pending.emplace_back(&object, &def);
+    object.SetActive(def.active);
     return object;
 }
 
@@ -743,8 +743,8 @@ SceneObject* Templates::Instantiate(std::string_view name, SceneObject& parent) 
     SceneObject& root = Build(*loaded->root, parent, pending);
     try {
         // Children first: a view finds the views of its parts already bound.
-        for (const auto& [object, spec] : pending) {
-            for (const std::string& component : spec->components)
+        for (const auto& [object, def] : pending) {
+            for (const std::string& component : def->components)
                 State().components.find(component)->second(*object);
         }
     } catch (const std::exception& problem) {
