@@ -54,14 +54,15 @@ protected:
     CliRun Run(const std::string& script, const std::vector<std::string>& options) {
         const auto scriptFile = scratch / "script.txt";
         std::ofstream(scriptFile) << script;
-        std::string command =
-            "TMPDIR=" + Quote(scratch.string()) + " TZ=UTC " + Quote(TARVIC_CLI_PATH_OR_EMPTY);
+        std::ostringstream command;
+        command << "TMPDIR=" << Quote(scratch.string()) << " TZ=UTC "
+                << Quote(TARVIC_CLI_PATH_OR_EMPTY);
         for (const auto& option : options)
-            command += " " + Quote(option);
-        command += " --script " + Quote(scriptFile.string());
-        command += " > " + Quote((scratch / "out.txt").string());
-        command += " 2> " + Quote((scratch / "err.txt").string());
-        const int raw = std::system(command.c_str());
+            command << ' ' << Quote(option);
+        command << " --script " << Quote(scriptFile.string()) << " > "
+                << Quote((scratch / "out.txt").string()) << " 2> "
+                << Quote((scratch / "err.txt").string());
+        const int raw = std::system(command.str().c_str());
         CliRun run;
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         std::ifstream out(scratch / "out.txt");
@@ -95,7 +96,10 @@ protected:
         std::vector<std::string> names;
         for (const auto& line : run.lines) {
             const Json event = Json::parse(line, nullptr, false);
-            if (event.is_object() && event.value("kind", "") == kind)
+            if (!event.is_object())
+                continue;
+            const auto found = event.find("kind");
+            if (found != event.end() && *found == kind)
                 names.push_back(event.at("name"));
         }
         return names;

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "model/BuildingUpgrade.h"
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
+#include "platform/Files.h"
 #include "platform/Services.h"
 #include "platform/backends/AnalyticsBackend.h"
 #include "platform/backends/NotificationService.h"
@@ -120,9 +120,7 @@ TEST_F(GameLaunchTest, AnUnreadableSaveStartsANewWorldAndKeepsTheFile) {
     // The broken file was moved aside, not deleted.
     int keptAside = 0;
     for (const auto& entry : std::filesystem::directory_iterator(DataDir())) {
-        std::ifstream file(entry.path(), std::ios::binary);
-        std::string content((std::istreambuf_iterator<char>(file)), {});
-        keptAside += content == "not a save file" ? 1 : 0;
+        keptAside += Platform::Files::ReadFile(entry.path(), 1 << 20) == "not a save file" ? 1 : 0;
     }
     EXPECT_EQ(keptAside, 1);
 }
