@@ -1,0 +1,92 @@
+#include "ui/activities/ActivitiesScreen.h"
+
+#include "core/GlobalRepository.h"
+#include "engine/Button.h"
+#include "engine/SceneObject.h"
+#include "engine/Templates.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "ui/activities/ActivityCard.h"
+#include "ui/activities/ActivityItem.h"
+#include "ui/tech/ScreenCaptions.h"
+
+namespace Tarvic {
+
+using Core::GlobalRepository;
+using Core::Model::Activity;
+
+void ActivitiesScreen::BindElements(Engine::TemplateBinding& binding) {
+    binding.Bind("ItemsGrid", ItemsGrid)
+        .Bind("CardPlace", CardPlace)
+        .Bind("CloseButton", CloseButton);
+}
+
+void ActivitiesScreen::OnBound() {
+    UI::ScreenCaptions::Attach(Owner());
+    CloseButton->SetOnTap([this] { Close(); });
+}
+
+void ActivitiesScreen::Init() {
+    if (GlobalRepository::GameModel == nullptr)
+        return;
+    GlobalRepository::GameModel->UpdateStatuses();
+    PrepareItems();
+    RenderItems();
+    if (!activities.empty())
+        RenderCard(*activities.front());
+}
+
+void ActivitiesScreen::PrepareItems() {
+    const auto& model = *GlobalRepository::GameModel;
+    activities = model.GetNonStatusActivities(Activity::ActivityStatus::inactive);
+    for (Activity* activity : model.GetActivities(Activity::ActivityStatus::inactive))
+        activities.push_back(activity);
+}
+
+void ActivitiesScreen::RenderItems() {
+    for (Activity* activity : activities) {
+        auto* item = Engine::Templates::Create<ActivityItem>(ItemTemplate, *ItemsGrid);
+        if (item == nullptr)
+            continue;  // the template's error is in the log already
+        activitiesItems.push_back(item);
+        item->Init(*activity, *this);
+    }
+    ResetItemBackgrounds();
+    if (!activitiesItems.empty())
+        activitiesItems.front()->ShowSelectedBorder(true);
+}
+
+void ActivitiesScreen::RenderCard(Activity& model) {
+    if (activityCard != nullptr) {
+        activityCard->Owner().Destroy();
+        activityCard = nullptr;
+    }
+    if (GlobalRepository::GameModel != nullptr)
+        GlobalRepository::GameModel->UpdateStatuses();
+    activityCard = Engine::Templates::Create<ActivityCard>(CardTemplate, *CardPlace);
+    if (activityCard != nullptr)
+        activityCard->Init(model);
+}
+
+void ActivitiesScreen::ResetItemBackgrounds() {
+    for (ActivityItem* item : activitiesItems)
+        item->ShowSelectedBorder(false);
+}
+
+void ActivitiesScreen::ResetNew(const std::string& type) {
+    Platform::SettingsStore& settings = Platform::Services::GetSettings();
+    settings.SetInt("menu_buttons_new_" + type, 0);
+    settings.Save();
+}
+
+void ActivitiesScreen::Close() {
+    if (Owner().IsDestroyed())
+        return;
+    // The badge stays while loot waits to be collected.
+    const auto& model = GlobalRepository::GameModel;
+    if (model == nullptr || model->GetActivities(Activity::ActivityStatus::finished).empty())
+        ResetNew("activities");
+    Owner().Destroy();
+}
+
+}  // namespace Tarvic

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/View.h"
+#include "model/Activity.h"
+
+namespace Tarvic::Engine {
+class Button;
+}
+
+namespace Tarvic {
+
+class ActivityCard;
+class ActivityItem;
+
+// The activities screen: the activities that can run first, the locked ones
+// after, and one card. Opened by the bottom menu, which creates it from
+// ScreenTemplate and calls Init().
+class ActivitiesScreen : public Engine::View {
+public:
+    static constexpr const char* ScreenTemplate = "activities_screen";
+    static constexpr const char* ItemTemplate = "activities_screen_item";
+    static constexpr const char* CardTemplate = "activities_screen_card";
+
+    void Init();
+    void RenderCard(Core::Model::Activity& model);
+    void ResetItemBackgrounds();
+    void Close();
+
+    const std::vector<Core::Model::Activity*>& Activities() const { return activities; }
+    const std::vector<ActivityItem*>& Items() const { return activitiesItems; }
+    ActivityCard* Card() const { return activityCard; }
+
+    Engine::SceneObject* ItemsGrid = nullptr;
+    Engine::SceneObject* CardPlace = nullptr;
+    Engine::Button* CloseButton = nullptr;
+
+protected:
+    void BindElements(Engine::TemplateBinding& binding) override;
+    void OnBound() override;
+
+private:
+    void PrepareItems();
+    void RenderItems();
+    void ResetNew(const std::string& type);
+
+    ActivityCard* activityCard = nullptr;
+    std::vector<Core::Model::Activity*> activities;
+    std::vector<ActivityItem*> activitiesItems;
+};
+
+}  // namespace Tarvic

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/View.h"
+#include "model/Activity.h"
+
+namespace Tarvic::Engine {
+class Button;
+class Image;
+class TextLabel;
+}  // namespace Tarvic::Engine
+namespace Tarvic::Scripts::UI {
+class ProgressBar;
+}
+
+namespace Tarvic {
+
+class LootBlock;
+
+// The detail card of one activity: start button, progress, or the loot. How
+// many activities may run at once follows the population: one always, a
+// second from 100 people, a third from 200, never a fourth.
+class ActivityCard : public Engine::View {
+public:
+    void Init(Core::Model::Activity& model);
+    void StartActivity();
+
+    Core::Model::Activity* GetActivity() const { return activity; }
+    bool IsLocked() const { return locked; }
+
+    Engine::TextLabel* Name = nullptr;
+    Engine::Image* ActivityImage = nullptr;
+    Engine::SceneObject* Inactive = nullptr;
+    Engine::SceneObject* Active = nullptr;
+    Engine::TextLabel* ActiveDescription = nullptr;
+    Engine::Button* StartActivityButton = nullptr;
+    Engine::SceneObject* StartActivityButtonLocked = nullptr;
+    Engine::SceneObject* InProgress = nullptr;
+    Engine::TextLabel* InProgressDesctiption = nullptr;
+    Scripts::UI::ProgressBar* ProgressBar = nullptr;
+    LootBlock* Finished = nullptr;
+    // Part of the template; the card leaves it as it is.
+    Engine::SceneObject* Requirements = nullptr;
+
+protected:
+    void BindElements(Engine::TemplateBinding& binding) override;
+    void OnBound() override;
+    void OnFrame() override;
+
+private:
+    void Render();
+    // Whether one more activity may start now.
+    static bool IsUnlocked();
+
+    Core::Model::Activity* activity = nullptr;
+    bool locked = false;
+    Core::Model::Activity::ActivityStatus currentStatus =
+        Core::Model::Activity::ActivityStatus::inactive;
+};
+
+}  // namespace Tarvic

@@ -1,0 +1,86 @@
+#include "ui/build/BuildingScreen.h"
+
+#include "core/GlobalRepository.h"
+#include "engine/Button.h"
+#include "engine/SceneObject.h"
+#include "engine/Templates.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "ui/build/BuildingCard.h"
+#include "ui/build/BuildingItem.h"
+#include "ui/tech/ScreenCaptions.h"
+
+namespace Tarvic::UI::BuildScreen {
+
+using Core::GlobalRepository;
+using Core::Model::Building;
+
+void BuildingScreen::BindElements(Engine::TemplateBinding& binding) {
+    binding.Bind("BuildingsItemsGrid", BuildingsItemsGrid)
+        .Bind("BuildingCardPlace", BuildingCardPlace)
+        .Bind("CloseButton", CloseButton);
+}
+
+void BuildingScreen::OnBound() {
+    ScreenCaptions::Attach(Owner());
+    CloseButton->SetOnTap([this] { Close(); });
+}
+
+void BuildingScreen::Init() {
+    if (GlobalRepository::GameModel == nullptr)
+        return;
+    GlobalRepository::GameModel->UpdateStatuses();
+    PrepareBuildingsList();
+    RenderBuildingsList();
+    if (buildings->empty())
+        return;
+    RenderActiveCard(*buildings->front());
+    if (!buildingsItems.empty())
+        buildingsItems.front()->ShowSelectedBorder(true);
+}
+
+void BuildingScreen::PrepareBuildingsList() {
+    buildings = &GlobalRepository::GameModel->GetBuildings();
+}
+
+void BuildingScreen::RenderBuildingsList() {
+    for (const auto& building : *buildings) {
+        auto* item = Engine::Templates::Create<BuildingItem>(ItemTemplate, *BuildingsItemsGrid);
+        if (item == nullptr)
+            continue;  // the template's error is in the log already
+        buildingsItems.push_back(item);
+        item->Init(*building, *this);
+    }
+}
+
+void BuildingScreen::RenderActiveCard(Building& building) {
+    if (buildingCard != nullptr) {
+        buildingCard->Owner().Destroy();
+        buildingCard = nullptr;
+    }
+    if (GlobalRepository::GameModel != nullptr)
+        GlobalRepository::GameModel->UpdateStatuses();
+    buildingCard = Engine::Templates::Create<BuildingCard>(CardTemplate, *BuildingCardPlace);
+    if (buildingCard != nullptr)
+        buildingCard->Init(building);
+}
+
+void BuildingScreen::ResetItemBackgrounds() {
+    for (BuildingItem* item : buildingsItems)
+        item->ShowSelectedBorder(false);
+}
+
+void BuildingScreen::ResetNew(const std::string& type) {
+    Platform::SettingsStore& settings = Platform::Services::GetSettings();
+    settings.SetInt("menu_buttons_new_" + type, 0);
+    settings.Save();
+}
+
+void BuildingScreen::Close() {
+    if (Owner().IsDestroyed())
+        return;
+    ResetNew("buildings");
+    Owner().Destroy();
+}
+
+}  // namespace Tarvic::UI::BuildScreen

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/View.h"
+#include "model/Building.h"
+
+namespace Tarvic::Engine {
+class Button;
+}
+
+namespace Tarvic::UI::BuildScreen {
+
+class BuildingCard;
+class BuildingItem;
+
+// The building screen: every building in model order and one card. Opened
+// by the bottom menu, which creates it from ScreenTemplate and calls Init().
+class BuildingScreen : public Engine::View {
+public:
+    static constexpr const char* ScreenTemplate = "building_screen";
+    static constexpr const char* ItemTemplate = "building_screen_item";
+    static constexpr const char* CardTemplate = "building_screen_card";
+
+    void Init();
+    void RenderActiveCard(Core::Model::Building& building);
+    void ResetItemBackgrounds();
+    void Close();
+
+    const std::vector<BuildingItem*>& Items() const { return buildingsItems; }
+    BuildingCard* Card() const { return buildingCard; }
+
+    Engine::SceneObject* BuildingsItemsGrid = nullptr;
+    Engine::SceneObject* BuildingCardPlace = nullptr;
+    Engine::Button* CloseButton = nullptr;
+
+protected:
+    void BindElements(Engine::TemplateBinding& binding) override;
+    void OnBound() override;
+
+private:
+    void PrepareBuildingsList();
+    void RenderBuildingsList();
+    void ResetNew(const std::string& type);
+
+    BuildingCard* buildingCard = nullptr;
+    // The model's own list, not a copy.
+    const std::vector<std::unique_ptr<Core::Model::Building>>* buildings = nullptr;
+    std::vector<BuildingItem*> buildingsItems;
+};
+
+}  // namespace Tarvic::UI::BuildScreen

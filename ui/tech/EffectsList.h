@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/Colour.h"
+#include "engine/View.h"
+#include "model/Effect.h"
+
+namespace Tarvic::Engine {
+class TextLabel;
+}
+
+namespace Tarvic::UI::TechScreen {
+
+// A fixed set of text slots listing effects. Slots are never hidden, only
+// emptied, so a list keeps its height whatever it shows. Shared by the
+// technology card, the building card and the event pop-up.
+//
+// Template: an element "Slots" whose children each carry a text label.
+class EffectsList : public Engine::View {
+public:
+    // The two colours are part of the game's rules, not of a theme.
+    static constexpr Engine::Colour GoodColour{127, 198, 164, 255};
+    static constexpr Engine::Colour BadColour{214, 87, 128, 255};
+
+    // Effect i goes into slot i; slots past the last effect are emptied and
+    // keep their colour; effects past the last slot are not shown.
+    void Render(const std::vector<std::unique_ptr<Core::Model::Effect>>& models, bool isGood);
+
+    std::vector<Engine::TextLabel*> effectsList;
+
+protected:
+    void BindElements(Engine::TemplateBinding& binding) override;
+    void OnBound() override;
+};
+
+}  // namespace Tarvic::UI::TechScreen

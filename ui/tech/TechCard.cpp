@@ -1,0 +1,147 @@
+#include "ui/tech/TechCard.h"
+
+#include "core/GlobalRepository.h"
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/SceneObject.h"
+#include "engine/Templates.h"
+#include "engine/TextLabel.h"
+#include "ui/main/ProgressBar.h"
+#include "ui/main/RequirementsBlock.h"
+#include "ui/tech/EffectsList.h"
+#include "ui/tech/ScreenCaptions.h"
+#include "ui/tech/UnlockedBuilding.h"
+
+namespace Tarvic::UI::TechScreen {
+
+using Core::GlobalRepository;
+using Status = Core::Model::Tech::TechStatus;
+
+void TechCard::BindElements(Engine::TemplateBinding& binding) {
+    binding.Bind("Name", Name)
+        .Bind("Icon", Icon)
+        .Bind("FullDescription", FullDescription)
+        .Bind("LockIcon", LockIcon)
+        .Bind("ResultsBlock", ResultsBlock)
+        .Bind("ResearchButton", ResearchButton)
+        .Bind("LockedButton", LockedButton)
+        .BindView("Progressbar", Progressbar)
+        .Bind("ResearchButtonLocked", ResearchButtonLocked)
+        .Bind("UnlockedBuildingsHeader", UnlockedBuildingsHeader)
+        .Bind("UnlockGrid", UnlockGrid)
+        .BindView("Effects", Effects)
+        .BindView("RequirementsBlock", RequirementsBlock);
+}
+
+void TechCard::OnBound() {
+    ScreenCaptions::Attach(Owner());
+    ResearchButton->SetOnTap([this] { ClickResearchButton(); });
+}
+
+void TechCard::Init(Core::Model::Tech& shown) {
+    tech = &shown;
+    currentStatus = tech->Status();
+    Render();
+}
+
+bool TechCard::IsAnyResearchRunning() {
+    const auto& model = GlobalRepository::GameModel;
+    return model != nullptr && !model->GetTechnologies(Status::inProgress).empty();
+}
+
+void TechCard::ShowRequirements() {
+    RequirementsBlock->Owner().SetActive(true);
+    RequirementsBlock->Init(tech->Requirements());
+}
+
+void TechCard::Render() {
+    RequirementsBlock->Owner().SetActive(false);
+    ResultsBlock->SetActive(false);
+    LockIcon->SetActive(false);
+    ResearchButton->Owner().SetActive(false);
+    LockedButton->SetActive(false);
+    Progressbar->Owner().SetActive(false);
+    Effects->Owner().SetActive(false);
+    ResearchButtonLocked->SetActive(false);
+    UnlockGrid->SetActive(false);
+    UnlockedBuildingsHeader->SetActive(false);
+    locked = false;
+    FullDescription->Owner().SetActive(true);
+    Name->SetText(tech->Name());
+    Icon->SetPicture(tech->Image());
+    FullDescription->SetText(tech->FullDescription());
+
+    switch (tech->Status()) {
+        case Status::inactive:
+            ShowRequirements();
+            LockIcon->SetActive(true);
+            LockedButton->SetActive(true);
+            Effects->Owner().SetActive(true);
+            break;
+        case Status::active:
+            ShowRequirements();
+            if (IsAnyResearchRunning()) {
+                ResearchButtonLocked->SetActive(true);
+                locked = true;
+            } else {
+                ResearchButton->Owner().SetActive(true);
+            }
+            Effects->Owner().SetActive(true);
+            break;
+        case Status::inProgress:
+            Progressbar->Owner().SetActive(true);
+            Progressbar->SetValue(tech->GeneratedSearchPoints(),
+                                  static_cast<float>(tech->ResearchPoints()));
+            break;
+        case Status::finished:
+            Effects->Owner().SetActive(true);
+            CreateUnlockItems();
+            break;
+    }
+    Effects->Render(tech->ResultEffects(), true);
+}
+
+void TechCard::CreateUnlockItems() {
+    const auto& model = GlobalRepository::GameModel;
+    if (model == nullptr)
+        return;
+    const auto buildings = model->GetUnlockedBuildingsBy(*tech);
+    if (buildings.empty())
+        return;
+    UnlockGrid->SetActive(true);
+    UnlockedBuildingsHeader->SetActive(true);
+    // Finished is final: the entries are made once per card.
+    if (unlockItemsCreated)
+        return;
+    unlockItemsCreated = true;
+    for (const Core::Model::Building* building : buildings) {
+        if (auto* item =
+                Engine::Templates::Create<UnlockedBuilding>(UnlockItemTemplate, *UnlockGrid))
+            item->Init(*building);
+    }
+}
+
+void TechCard::OnFrame() {
+    if (tech == nullptr)
+        return;
+    if (tech->Status() == Status::inProgress)
+        Progressbar->SetValue(tech->GeneratedSearchPoints(),
+                              static_cast<float>(tech->ResearchPoints()));
+    if (tech->Status() == Status::active && locked && !IsAnyResearchRunning()) {
+        ShowRequirements();
+        locked = false;
+        ResearchButton->Owner().SetActive(true);
+        ResearchButtonLocked->SetActive(false);
+    }
+    if (tech->Status() != currentStatus) {
+        currentStatus = tech->Status();
+        Render();
+    }
+}
+
+void TechCard::ClickResearchButton() {
+    if (tech != nullptr)
+        tech->StartResearch();
+}
+
+}  // namespace Tarvic::UI::TechScreen

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/View.h"
+#include "model/Tech.h"
+
+namespace Tarvic::Engine {
+class Button;
+class Image;
+class TextLabel;
+}  // namespace Tarvic::Engine
+namespace Tarvic::Scripts::UI {
+class ProgressBar;
+class RequirementsBlock;
+}  // namespace Tarvic::Scripts::UI
+
+namespace Tarvic::UI::TechScreen {
+
+class EffectsList;
+
+// The detail card of one technology, with the research button. One research
+// runs at a time: while any technology is in progress the card offers the
+// locked button instead.
+class TechCard : public Engine::View {
+public:
+    static constexpr const char* UnlockItemTemplate = "tech_screen_unlock";
+
+    void Init(Core::Model::Tech& tech);
+    void ClickResearchButton();
+
+    Core::Model::Tech* GetTech() const { return tech; }
+    bool IsLocked() const { return locked; }
+
+    Engine::TextLabel* Name = nullptr;
+    Engine::Image* Icon = nullptr;
+    Engine::TextLabel* FullDescription = nullptr;
+    Engine::SceneObject* LockIcon = nullptr;
+    Engine::SceneObject* ResultsBlock = nullptr;
+    Engine::Button* ResearchButton = nullptr;
+    Engine::SceneObject* LockedButton = nullptr;
+    Scripts::UI::ProgressBar* Progressbar = nullptr;
+    Engine::SceneObject* ResearchButtonLocked = nullptr;
+    Engine::SceneObject* UnlockedBuildingsHeader = nullptr;
+    Engine::SceneObject* UnlockGrid = nullptr;
+    EffectsList* Effects = nullptr;
+    Scripts::UI::RequirementsBlock* RequirementsBlock = nullptr;
+
+protected:
+    void BindElements(Engine::TemplateBinding& binding) override;
+    void OnBound() override;
+    void OnFrame() override;
+
+private:
+    void Render();
+    void ShowRequirements();
+    void CreateUnlockItems();
+    static bool IsAnyResearchRunning();
+
+    Core::Model::Tech* tech = nullptr;
+    bool locked = false;
+    bool unlockItemsCreated = false;
+    Core::Model::Tech::TechStatus currentStatus = Core::Model::Tech::TechStatus::inactive;
+};
+
+}  // namespace Tarvic::UI::TechScreen

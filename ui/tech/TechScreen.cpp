@@ -1,0 +1,136 @@
+#include "ui/tech/TechScreen.h"
+
+#include "core/GlobalRepository.h"
+#include "engine/Button.h"
+#include "engine/SceneObject.h"
+#include "engine/Templates.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "ui/tech/ScreenCaptions.h"
+#include "ui/tech/SelectCategory.h"
+#include "ui/tech/TechCard.h"
+#include "ui/tech/Technology.h"
+
+namespace Tarvic::UI::TechScreen {
+
+using Core::GlobalRepository;
+using Core::Model::Tech;
+
+void TechScreen::BindElements(Engine::TemplateBinding& binding) {
+    binding.Bind("TechGrid", TechGrid)
+        .BindView("SelectCategory", selectCategoryBlock)
+        .Bind("CardPlace", CardPlace)
+        .Bind("CloseButton", CloseButton);
+}
+
+void TechScreen::OnBound() {
+    ScreenCaptions::Attach(Owner());
+    CloseButton->SetOnTap([this] { Close(); });
+}
+
+void TechScreen::Init() {
+    selectedCategory = Tech::TechCategory::science;
+    selectCategoryBlock->Init(Tech::TechCategory::science, *this);
+    Render();
+    researchFinished = Engine::Subscription<Core::PointsProcessor::EventResearchFinished>(
+        Core::PointsProcessor::ResearchFinished,
+        [this](const void* sender, const Core::PointsProcessor::EventResearchFinished& args) {
+            OnResearchFinished(sender, args);
+        });
+}
+
+void TechScreen::Render() {
+    ClearList();
+    PrepareTechnologiesList();
+    RenderTechnologiesList();
+    if (!techList.empty())
+        RenderActiveTechCard(*techList.front());
+}
+
+void TechScreen::PrepareTechnologiesList() {
+    const auto& model = GlobalRepository::GameModel;
+    if (model == nullptr)
+        return;
+    for (const Tech::TechStatus status : {Tech::TechStatus::inProgress, Tech::TechStatus::active,
+                                          Tech::TechStatus::inactive, Tech::TechStatus::finished}) {
+        for (Tech* tech : model->GetTechnologies(selectedCategory, status))
+            techList.push_back(tech);
+    }
+}
+
+void TechScreen::RenderTechnologiesList() {
+    for (Tech* tech : techList) {
+        auto* item = Engine::Templates::Create<Technology>(ItemTemplate, *TechGrid);
+        if (item == nullptr)
+            continue;  // the template's error is in the log already
+        items.push_back(item);
+        item->Init(*tech, *this);
+    }
+    if (!items.empty())
+        items.front()->SetSelectedBackground();
+}
+
+void TechScreen::ClearList() {
+    techList.clear();
+    for (Technology* item : items)
+        item->Owner().Destroy();
+    items.clear();
+}
+
+void TechScreen::UpdateList() {
+    ClearList();
+    PrepareTechnologiesList();
+    RenderTechnologiesList();
+}
+
+void TechScreen::SwitchCategory(Tech::TechCategory category) {
+    if (category == selectedCategory)
+        return;
+    selectedCategory = category;
+    Render();
+}
+
+void TechScreen::ResetTechBackgrounds() {
+    for (Technology* item : items)
+        item->SetBackground();
+}
+
+void TechScreen::RenderActiveTechCard(Tech& tech) {
+    if (techCard != nullptr) {
+        techCard->Owner().Destroy();
+        techCard = nullptr;
+    }
+    if (GlobalRepository::GameModel != nullptr)
+        GlobalRepository::GameModel->UpdateStatuses();
+    techCard = Engine::Templates::Create<TechCard>(CardTemplate, *CardPlace);
+    if (techCard != nullptr)
+        techCard->Init(tech);
+}
+
+void TechScreen::OnResearchFinished(const void*,
+                                    const Core::PointsProcessor::EventResearchFinished&) {
+    if (Owner().IsDestroyed())
+        return;
+    UpdateList();
+}
+
+void TechScreen::ResetNew(const std::string& type) {
+    Platform::SettingsStore& settings = Platform::Services::GetSettings();
+    settings.SetInt("menu_buttons_new_" + type, 0);
+    settings.Save();
+}
+
+void TechScreen::Close() {
+    if (Owner().IsDestroyed())
+        return;
+    ResetNew("technologies");
+    researchFinished.Reset();
+    Owner().Destroy();
+}
+
+void TechScreen::OnDestroy() {
+    // Destroyed with its parent rather than closed: it must not hear the event after.
+    researchFinished.Reset();
+}
+
+}  // namespace Tarvic::UI::TechScreen

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/PointsProcessor.h"
+#include "engine/Event.h"
+#include "engine/View.h"
+#include "model/Tech.h"
+
+namespace Tarvic::Engine {
+class Button;
+}
+
+namespace Tarvic::UI::TechScreen {
+
+class SelectCategory;
+class TechCard;
+class Technology;
+
+// The technology screen: the technologies of one category, one card, the
+// category tabs. Opened by the bottom menu, which creates it from
+// ScreenTemplate and calls Init().
+class TechScreen : public Engine::View {
+public:
+    static constexpr const char* ScreenTemplate = "tech_screen";
+    static constexpr const char* ItemTemplate = "tech_screen_item";
+    static constexpr const char* CardTemplate = "tech_screen_card";
+
+    void Init();
+    void RenderActiveTechCard(Core::Model::Tech& tech);
+    void Close();
+    void ResetTechBackgrounds();
+    // Rebuilds the list and the card when the category is another one.
+    void SwitchCategory(Core::Model::Tech::TechCategory category);
+
+    Core::Model::Tech::TechCategory SelectedCategory() const { return selectedCategory; }
+    const std::vector<Core::Model::Tech*>& TechList() const { return techList; }
+    const std::vector<Technology*>& Items() const { return items; }
+    TechCard* Card() const { return techCard; }
+
+    Engine::SceneObject* TechGrid = nullptr;
+    SelectCategory* selectCategoryBlock = nullptr;
+    Engine::SceneObject* CardPlace = nullptr;
+    Engine::Button* CloseButton = nullptr;
+
+protected:
+    void BindElements(Engine::TemplateBinding& binding) override;
+    void OnBound() override;
+    void OnDestroy() override;
+
+private:
+    void Render();
+    void UpdateList();
+    void PrepareTechnologiesList();
+    void RenderTechnologiesList();
+    void ClearList();
+    void ResetNew(const std::string& type);
+    void OnResearchFinished(const void* sender,
+                            const Core::PointsProcessor::EventResearchFinished& args);
+
+    TechCard* techCard = nullptr;
+    std::vector<Core::Model::Tech*> techList;
+    std::vector<Technology*> items;
+    Core::Model::Tech::TechCategory selectedCategory = Core::Model::Tech::TechCategory::science;
+    Engine::Subscription<Core::PointsProcessor::EventResearchFinished> researchFinished;
+};
+
+}  // namespace Tarvic::UI::TechScreen

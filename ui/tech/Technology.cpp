@@ -1,0 +1,119 @@
+#include "ui/tech/Technology.h"
+
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/SceneObject.h"
+#include "engine/TemplateError.h"
+#include "engine/TextLabel.h"
+#include "model/Labels.h"
+#include "ui/main/ProgressBar.h"
+#include "ui/tech/TechScreen.h"
+
+namespace Tarvic::UI::TechScreen {
+
+using Status = Core::Model::Tech::TechStatus;
+
+void Technology::BindElements(Engine::TemplateBinding& binding) {
+    binding.Bind("OpenedCard", OpenedCard)
+        .Bind("ClosedCard", ClosedCard)
+        .Bind("ActiveBackground", ActiveBackground)
+        .Bind("InactiveBackground", InactiveBackground)
+        .Bind("FinishedBackground", FinishedBackground)
+        .Bind("ClosedName", ClosedName)
+        .Bind("Name", Name)
+        .Bind("Icon", Icon)
+        .Bind("Description", Description)
+        .BindView("ProgressBar", ProgressBar)
+        .Bind("FinishedCheck", FinishedCheck);
+}
+
+void Technology::OnBound() {
+    auto* button = Owner().GetComponent<Engine::Button>();
+    if (button == nullptr)
+        throw Engine::TemplateError("Technology on \"" + Owner().Path() +
+                                    "\": the item's element is not a button");
+    button->SetOnTap([this] { OnTap(); });
+}
+
+void Technology::Init(Core::Model::Tech& shown, TechScreen& screen) {
+    tech = &shown;
+    techScreen = &screen;
+    // Named after its technology, so that a scripted tap can pick it.
+    Owner().SetName(std::string(Core::Model::Labels::Name(shown.Label())));
+    currentStatus = tech->Status();
+    Render();
+}
+
+void Technology::Render() {
+    OpenedCard->SetActive(false);
+    ClosedCard->SetActive(false);
+    FinishedCheck->SetActive(false);
+    if (tech->Status() == Status::inactive)
+        RenderClosed();
+    else
+        RenderOpened();
+}
+
+void Technology::RenderClosed() {
+    ClosedCard->SetActive(true);
+    ClosedName->SetText(tech->Name());
+}
+
+void Technology::RenderOpened() {
+    OpenedCard->SetActive(true);
+    ProgressBar->Owner().SetActive(false);
+    SetBackground();
+    Name->SetText(tech->Name());
+    Icon->SetPicture(tech->Image());
+    Description->SetText(tech->Description());
+    if (tech->Status() == Status::inProgress) {
+        Description->Owner().SetActive(false);
+        ProgressBar->Owner().SetActive(true);
+        ProgressBar->SetValue(tech->GeneratedSearchPoints(),
+                              static_cast<float>(tech->ResearchPoints()));
+    } else if (tech->Status() == Status::finished) {
+        Description->Owner().SetActive(true);
+    }
+}
+
+void Technology::SetBackground() {
+    if (tech->Status() == Status::inactive)
+        return;
+    ActiveBackground->SetActive(false);
+    InactiveBackground->SetActive(false);
+    FinishedBackground->SetActive(false);
+    if (tech->Status() == Status::finished) {
+        FinishedBackground->SetActive(true);
+        FinishedCheck->SetActive(true);
+    } else {
+        InactiveBackground->SetActive(true);
+    }
+}
+
+void Technology::SetSelectedBackground() {
+    ActiveBackground->SetActive(true);
+}
+
+void Technology::OnFrame() {
+    if (tech == nullptr)
+        return;
+    if (tech->Status() == Status::inProgress)
+        ProgressBar->SetValue(tech->GeneratedSearchPoints(),
+                              static_cast<float>(tech->ResearchPoints()));
+    if (tech->Status() != currentStatus) {
+        currentStatus = tech->Status();
+        Render();
+    }
+}
+
+void Technology::OnTap() {
+    if (techScreen == nullptr || tech == nullptr)
+        return;
+    techScreen->ResetTechBackgrounds();
+    SetSelectedBackground();
+    techScreen->RenderActiveTechCard(*tech);
+}
+
+}  // namespace Tarvic::UI::TechScreen
