@@ -170,9 +170,13 @@ void SceneRenderer::DrawPlaceholder(const SDL_FRect& rect, SDL_Color tint) {
     // A missing picture shows as a crossed box, so that it is noticed and the
     // layout still reads.
     const float radius = std::min(rect.w, rect.h) * 0.12f;
-    Shapes::FillRoundedRect(renderer_, rect, radius, Multiply(ToSdl(config_.placeholder), tint));
-    const SDL_Color mark = Multiply(ToSdl(config_.placeholderMark), tint);
     const float thickness = std::max(1.0f, std::min(rect.w, rect.h) * 0.04f);
+    // The fill stays inside the border, so that no edge of it peeks out.
+    const float half = thickness / 2.0f;
+    Shapes::FillRoundedRect(renderer_,
+                            {rect.x + half, rect.y + half, rect.w - thickness, rect.h - thickness},
+                            radius, Multiply(ToSdl(config_.placeholder), tint));
+    const SDL_Color mark = Multiply(ToSdl(config_.placeholderMark), tint);
     Shapes::StrokeRoundedRect(renderer_, rect, radius, thickness, mark);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, mark.r, mark.g, mark.b, mark.a);
