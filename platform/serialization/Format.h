@@ -28,8 +28,19 @@ bool IsKnownTag(std::uint8_t value);
 // The file: a fixed header, then the body it describes.
 //   magic        8 bytes  89 'T' 'V' 'G' 0D 0A 1A 0A
 //   version      u32 LE   FormatVersion
-//   body length  u32 LE
+//   body length  u32 LE   exactly the bytes that follow the header
 //   body CRC-32  u32 LE   (IEEE polynomial, over the body only)
+//
+// The body ("varint" is unsigned LEB128 of at most 32 bits; a name is a
+// varint length and 1..255 printable ASCII bytes):
+//   class count                    varint
+//     per class: name, field count varint, per field: name, tag byte
+//   object count                   varint, at least 1
+//     per object: id varint (1, 2, 3, ... in order), class index varint,
+//                 then one value per field of its class, in table order
+// Object 1 is the root. References are ids; 0 means none. Every object is
+// written once: shared objects and the targets of pointers are ids too.
+// The magic's CR LF, SUB and LF bytes show a file mangled as text.
 inline constexpr std::string_view Magic{"\x89TVG\r\n\x1a\n", 8};
 inline constexpr std::uint32_t FormatVersion = 1;
 inline constexpr std::size_t HeaderSize = 20;

@@ -26,7 +26,7 @@ bool IsPrintableName(std::string_view name, std::uint32_t maxLength) {
 
 WriterState::WriterState(std::string& out, const Limits& limits,
                          const std::vector<std::pair<std::string, std::string>>& omitted)
-    : out_(out), writer_(out), limits_(limits), omitted_(omitted) {}
+    : writer_(out), limits_(limits), omitted_(omitted) {}
 
 void WriterState::Fail(std::string_view field, const std::string& why) const {
     const ClassInfo& info = *objects_[current_].info;

@@ -182,7 +182,6 @@ private:
         std::vector<bool> kept;
     };
 
-    std::string& out_;
     ByteWriter writer_;
     const Limits& limits_;
     const std::vector<std::pair<std::string, std::string>>& omitted_;

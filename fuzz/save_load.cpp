@@ -1,0 +1,48 @@
+// The save loader on arbitrary bytes: the game's reader, the generic reader
+// with a self-referential class, and the inspector's dump must never crash,
+// and must agree on what is well formed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/FuzzGraph.h"
+#include "model/GameModel.h"
+#include "model/GameModelStorage.h"
+#include "platform/serialization/FileEnvelope.h"
+#include "platform/serialization/ObjectGraph.h"
+#include "platform/serialization/SaveDump.h"
+
+using namespace Tarvic;
+
+namespace {
+
+void Check(std::string_view bytes) {
+    std::string error;
+    const auto model = Core::Model::GameModelStorage::Deserialize(bytes, &error);
+    if (!model && error.empty())
+        __builtin_trap();
+
+    const auto node = Platform::Serialization::ObjectGraph::Read<Fuzz::Node>(bytes);
+    if (!node.root && node.error.empty())
+        __builtin_trap();
+
+    // What a reader takes, the dump shows.
+    std::string json;
+    const bool dumped = Platform::Serialization::SaveDump::ToJson(bytes, json, error);
+    if ((model || node.root) && !dumped)
+        __builtin_trap();
+}
+
+}  // namespace
+
+// Each input is tried as it is, and with its header made to fit its body, so
+// that the mutations reach the body past the checksum.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    Check(bytes);
+    if (size >= Platform::Serialization::HeaderSize)
+        Check(Platform::Serialization::FileEnvelope::Seal(
+            bytes.substr(Platform::Serialization::HeaderSize)));
+    return 0;
+}

@@ -1,0 +1,42 @@
+// Saves written by the game (the fuzzers' seeds in fuzz/seeds) keep loading,
+// and saving what was loaded is stable: a second round gives the same bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "model/GameModel.h"
+#include "model/GameModelStorage.h"
+#include "platform/Files.h"
+
+namespace Tarvic::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Core::Model::GameModelStorage;
+
+TEST(GameModelStorageSeed, SavesOfTheGameLoadAndSaveStably) {
+    int saves = 0;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(TARVIC_SOURCE_DIR) / "fuzz" / "seeds")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("node-", 0) == 0)
+            continue;
+        SCOPED_TRACE(name);
+        ++saves;
+        std::string error;
+        const auto first = GameModelStorage::ReadFile(entry.path(), &error);
+        ASSERT_NE(first, nullptr) << error;
+        EXPECT_EQ(first->GetTechnologies().size(), 30u);
+        EXPECT_EQ(first->GetBuildings().size(), 12u);
+        const auto written = GameModelStorage::Serialize(*first);
+        ASSERT_EQ(written.error, "");
+        const auto second = GameModelStorage::Deserialize(written.bytes, &error);
+        ASSERT_NE(second, nullptr) << error;
+        EXPECT_EQ(GameModelStorage::Serialize(*second).bytes, written.bytes);
+    }
+    EXPECT_GE(saves, 4);
+}
+
+}  // namespace
+}  // namespace Tarvic::Testing
