@@ -17,6 +17,7 @@
 #include "platform/TimeSpan.h"
 #include "services/LocalizationManager.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/main/ViewProbe.h"
 
 namespace Tarvic::Testing {
 
@@ -67,29 +68,6 @@ protected:
         if (view == nullptr)
             throw std::runtime_error("template " + std::string(name) + " did not build");
         return *view;
-    }
-
-    static Engine::SceneObject& Element(const Engine::SceneObject& root, std::string_view path) {
-        Engine::SceneObject* element = root.FindChild(path);
-        if (element == nullptr)
-            throw std::logic_error("no element " + std::string(path) + " below " + root.Path());
-        return *element;
-    }
-    // Shown on screen: active itself and all the way up.
-    static bool Shown(const Engine::SceneObject& root, std::string_view path) {
-        return Element(root, path).IsActiveInHierarchy();
-    }
-    static std::string Text(const Engine::SceneObject& root, std::string_view path) {
-        auto* label = Element(root, path).GetComponent<Engine::TextLabel>();
-        if (label == nullptr)
-            throw std::logic_error(std::string(path) + " has no text label");
-        return label->Text();
-    }
-    static Engine::Image& ImageOf(const Engine::SceneObject& root, std::string_view path) {
-        auto* image = Element(root, path).GetComponent<Engine::Image>();
-        if (image == nullptr)
-            throw std::logic_error(std::string(path) + " has no image");
-        return *image;
     }
 
 private:

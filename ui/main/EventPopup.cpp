@@ -1,0 +1,39 @@
+#include "ui/main/EventPopup.h"
+
+#include "engine/Button.h"
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+#include "ui/tech/EffectsList.h"
+#include "ui/tech/ScreenCaptions.h"
+
+namespace Tarvic::Scripts::UI {
+
+void EventPopup::BindElements(Engine::TemplateBinding& binding) {
+    binding.Bind("Good", Good)
+        .Bind("Bad", Bad)
+        .Bind("Name", Name)
+        .Bind("Description", Description)
+        .BindView("EffectsList", EffectsList)
+        .Bind("CloseButton", closeButton);
+}
+
+void EventPopup::OnBound() {
+    Tarvic::UI::ScreenCaptions::Attach(Owner());
+    closeButton->SetOnTap([this] { Close(); });
+}
+
+void EventPopup::Init(std::shared_ptr<Core::Model::EffectEvent> model) {
+    eventModel = std::move(model);
+    Good->SetActive(false);
+    Bad->SetActive(false);
+    (eventModel->IsPositive() ? Good : Bad)->SetActive(true);
+    Name->SetText(eventModel->Name());
+    Description->SetText(eventModel->Description());
+    EffectsList->Render(eventModel->Effects(), eventModel->IsPositive());
+}
+
+void EventPopup::Close() {
+    Owner().Destroy();
+}
+
+}  // namespace Tarvic::Scripts::UI

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/View.h"
+#include "model/EffectEvent.h"
+
+namespace Tarvic::Engine {
+class Button;
+class TextLabel;
+}  // namespace Tarvic::Engine
+
+namespace Tarvic::UI::TechScreen {
+class EffectsList;
+}
+
+namespace Tarvic::Scripts::UI {
+
+// Announces an event that just struck, or explains one tapped in the strip:
+// good or bad mark, name, description and its effects.
+//
+// Template (assets/ui/main/EventPopup.json): "Good", "Bad", "Name",
+// "Description" (text labels), "EffectsList" (an effects list), "CloseButton".
+class EventPopup : public Engine::View {
+public:
+    static constexpr const char* Template = "main/EventPopup";
+
+    void Init(std::shared_ptr<Core::Model::EffectEvent> eventModel);
+    // Destroys the pop-up.
+    void Close();
+
+    const std::shared_ptr<Core::Model::EffectEvent>& EventModel() const { return eventModel; }
+
+    Engine::SceneObject* Good = nullptr;
+    Engine::SceneObject* Bad = nullptr;
+    Engine::TextLabel* Name = nullptr;
+    Engine::TextLabel* Description = nullptr;
+    Tarvic::UI::TechScreen::EffectsList* EffectsList = nullptr;
+
+protected:
+    void BindElements(Engine::TemplateBinding& binding) override;
+    void OnBound() override;
+
+private:
+    std::shared_ptr<Core::Model::EffectEvent> eventModel;
+    Engine::Button* closeButton = nullptr;
+};
+
+}  // namespace Tarvic::Scripts::UI

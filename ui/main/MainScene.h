@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/GameScene.h"
+
+namespace Tarvic::Engine {
+class Scene;
+class SceneObject;
+}  // namespace Tarvic::Engine
+
+namespace Tarvic::Scripts::UI {
+
+class BackgroundManager;
+class BottomMenu;
+class Tutorial;
+namespace MainScreen {
+class PopulationBar;
+class TopEvents;
+}  // namespace MainScreen
+
+// The views of the game scene, added after the managers: the main canvas
+// (tagged "MainCanvas") from assets/ui/main/MainScreen.json with the
+// background, the population bar, the event strip, the place for screens,
+// the bottom menu, the pop-up places and the guide; then the managers get
+// their bar, strip and pop-up factories.
+class MainScene {
+public:
+    static constexpr const char* Template = "main/MainScreen";
+
+    struct Views {
+        Engine::SceneObject* MainCanvas = nullptr;
+        Engine::SceneObject* ScreensParent = nullptr;
+        Engine::SceneObject* EventPopupPlace = nullptr;
+        Engine::SceneObject* PopupCanvas = nullptr;
+        BottomMenu* bottomMenu = nullptr;
+        BackgroundManager* backgroundManager = nullptr;
+        MainScreen::PopulationBar* populationBar = nullptr;
+        MainScreen::TopEvents* topEvents = nullptr;
+        Tutorial* tutorial = nullptr;
+    };
+
+    // The game scene's view setup (Core::GameScene::ViewsSetup). A main
+    // screen that cannot be built leaves the game running headless, with an
+    // error line.
+    static void Setup(Engine::Scene& scene, Core::GameScene& objects);
+    // The same, giving what it built (all null when it failed).
+    static Views Build(Engine::Scene& scene, Core::GameScene& objects);
+    // The views of a scene set up by Setup (all null when there are none).
+    static Views Find(Engine::Scene& scene);
+};
+
+}  // namespace Tarvic::Scripts::UI

@@ -1,0 +1,52 @@
+#include "ui/main/PopulationBar.h"
+
+#include <string>
+
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+
+namespace Tarvic::Scripts::UI::MainScreen {
+
+void PopulationBar::BindElements(Engine::TemplateBinding& binding) {
+    binding.Bind("PopulationText", PopulationText)
+        .Bind("IndicatorGreen", IndicatorGreen)
+        .Bind("IndicatorYellow", IndicatorYellow)
+        .Bind("IndicatorRed", IndicatorRed);
+}
+
+void PopulationBar::OnDestroy() {
+    // The manager outlives scene loads; it must not call a bar that is gone.
+    auto* manager = Core::PopulationManager::instance;
+    if (manager != nullptr && manager->PopulationBar == this)
+        manager->PopulationBar = nullptr;
+}
+
+void PopulationBar::UpdateBar(int population, int populationLimit,
+                              PopulationStatus populationStatus) {
+    PrintPopulation(population, populationLimit);
+    PrintFoodBar(populationStatus);
+}
+
+void PopulationBar::PrintPopulation(int population, int populationLimit) {
+    PopulationText->SetText("Population: " + std::to_string(population) + "/" +
+                            std::to_string(populationLimit));
+}
+
+void PopulationBar::PrintFoodBar(PopulationStatus populationStatus) {
+    IndicatorGreen->SetActive(false);
+    IndicatorYellow->SetActive(false);
+    IndicatorRed->SetActive(false);
+    switch (populationStatus) {
+        case PopulationStatus::growing:
+            IndicatorGreen->SetActive(true);
+            break;
+        case PopulationStatus::stable:
+            IndicatorYellow->SetActive(true);
+            break;
+        case PopulationStatus::decreasing:
+            IndicatorRed->SetActive(true);
+            break;
+    }
+}
+
+}  // namespace Tarvic::Scripts::UI::MainScreen

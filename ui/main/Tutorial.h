@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/View.h"
+
+namespace Tarvic::Scripts::UI {
+
+// The first-run guide: steps shown one at a time, each advanced by its own
+// button; after the last one the settings flag "tutorial_finished" keeps the
+// guide away for good.
+//
+// Template (assets/ui/main/Tutorial.json): an element "Steps" whose children
+// are the steps, each holding a button "NextButton".
+class Tutorial : public Engine::View {
+public:
+    static constexpr const char* FinishedKey = "tutorial_finished";
+
+    // Hides the step on screen and shows the next one; after the last, finishes.
+    void NextStep();
+
+    const std::vector<Engine::SceneObject*>& Steps() const { return steps; }
+    int CurrentStep() const { return currentStep; }
+
+protected:
+    void BindElements(Engine::TemplateBinding& binding) override;
+    void OnBound() override;
+    void OnFirstFrame() override;
+
+private:
+    void StartTutorial();
+    void FinishTutorial();
+
+    std::vector<Engine::SceneObject*> steps;
+    int currentStep = 0;
+};
+
+}  // namespace Tarvic::Scripts::UI
