@@ -232,6 +232,9 @@ void Driver::Launch() {
     // Analytics report ready from a worker thread; wait for it so that what a
     // script sees does not depend on thread timing.
     Memdra::Analytics::AnalyticsReporter::WaitForInitialization();
+    // A launched game draws its first frame at once: the managers read their
+    // stored ticks and credit the time away before the script goes on.
+    game_.Frame();
 }
 
 void Driver::AdvanceClock(TimeSpan span) {
