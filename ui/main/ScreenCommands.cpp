@@ -1,0 +1,47 @@
+#include "ui/main/ScreenCommands.h"
+
+#include <ostream>
+
+#include "engine/Scene.h"
+#include "engine/TapRouter.h"
+#include "engine/TextRenderer.h"
+#include "ui/main/MainScene.h"
+
+namespace Tarvic::Scripts::UI {
+
+namespace {
+
+using Core::Driver;
+
+void Tap(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
+    if (arguments.size() != 2)
+        throw Driver::CommandError("usage: tap NAME");
+    const auto found =
+        Engine::TapRouter::TapByName(driver.GetGame().GetScene().Root(), arguments[1]);
+    if (!found)
+        throw Driver::CommandError(found.error);
+    driver.RunFrames(1);
+}
+
+void Screen(Driver& driver, const Driver::Arguments& arguments, std::ostream& out) {
+    if (arguments.size() != 1)
+        throw Driver::CommandError("usage: screen");
+    Engine::TextRenderer renderer;
+    out << renderer.Render(driver.GetGame().GetScene().Root());
+}
+
+}  // namespace
+
+void ScreenCommands::Add(Driver& driver) {
+    driver.AddCommand("tap", &Tap);
+    driver.AddCommand("screen", &Screen);
+}
+
+Driver::Extension ScreenCommands::Extension() {
+    Driver::Extension extension;
+    extension.views = &MainScene::Setup;
+    extension.addCommands = &ScreenCommands::Add;
+    return extension;
+}
+
+}  // namespace Tarvic::Scripts::UI
