@@ -28,7 +28,7 @@ std::optional<std::filesystem::path> HomeDirectory() {
 }
 
 std::filesystem::path DefaultDataDirectory() {
-    // The base directory spec ignores relative values of XDG_DATA_HOME.
+    // The XDG base directory rules ignore a relative XDG_DATA_HOME.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/')
         return std::filesystem::path(xdg) / "tarvic";
     if (auto home = HomeDirectory())
