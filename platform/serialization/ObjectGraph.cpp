@@ -35,6 +35,9 @@ void WriterState::Fail(std::string_view field, const std::string& why) const {
 }
 
 std::uint32_t WriterState::ClassIndexOf(const ClassInfo& info) {
+    // Siblings in a list share a class: try the last one first.
+    if (!objects_.empty() && objects_.back().info == &info)
+        return objects_.back().classIndex;
     for (std::size_t i = 0; i < table_.size(); ++i) {
         if (table_[i].info == &info)
             return static_cast<std::uint32_t>(i);
@@ -100,7 +103,7 @@ std::uint32_t WriterState::AddShared(const void* object, const ClassInfo& info) 
     return id;
 }
 
-bool WriterState::Kept(std::uint32_t index) const {
+bool WriterState::KeptByOptions(std::uint32_t index) const {
     const auto& kept = table_[objects_[current_].classIndex].kept;
     return index < kept.size() && kept[index];
 }

@@ -168,12 +168,13 @@ public:
     ByteWriter& Out() { return writer_; }
 
     // Whether the current object's class keeps its field `index`.
-    bool Kept(std::uint32_t index) const;
+    bool Kept(std::uint32_t index) const { return omitted_.empty() || KeptByOptions(index); }
 
     void Run(const void* root, const ClassInfo& rootInfo);
 
 private:
     std::uint32_t Add(const void* object, const ClassInfo& info);
+    bool KeptByOptions(std::uint32_t index) const;
     std::uint32_t ClassIndexOf(const ClassInfo& info);
     void WriteClassTable();
 
