@@ -18,15 +18,19 @@ public:
 };
 
 // A clock that only moves when told to; used by tests and the scripted driver.
+// Like a device clock it runs on universal time and shows it in the current
+// zone, so advancing it across a daylight-saving change moves the wall clock
+// by an hour more or less. A local reading that never occurs (clocks set
+// forward) is shown an hour later, as a device would.
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(DateTime start) : now_(start) {}
-    DateTime Now() const override { return now_; }
-    void Set(DateTime now) { now_ = now; }
-    void Advance(TimeSpan span) { now_ = now_ + span; }
+    explicit FakeClock(DateTime start) : universal_(start.ToUniversalTime()) {}
+    DateTime Now() const override { return universal_.ToLocalTime(); }
+    void Set(DateTime now) { universal_ = now.ToUniversalTime(); }
+    void Advance(TimeSpan span) { universal_ = universal_ + span; }
 
 private:
-    DateTime now_;
+    DateTime universal_;
 };
 
 }  // namespace Tarvic::Platform

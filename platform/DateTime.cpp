@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace Tarvic::Platform {
 
@@ -151,20 +152,66 @@ std::int64_t UniversalTicksOfLocal(std::int64_t localTicks) {
     return localTicks - OffsetAtLocalTicks(localTicks) * TicksPerSecond;
 }
 
-std::int64_t LocalTicksOfUniversal(std::int64_t universalTicks) {
-    return universalTicks + OffsetAtUniversalTicks(universalTicks) * TicksPerSecond;
+bool InCalendar(std::int64_t ticks) {
+    return ticks == Clamp(ticks);
 }
 
-DateTime AddTicks(std::int64_t ticks, TimeSpan span, DateTimeKind kind) {
+// A sum of ticks that saturates instead of overflowing.
+std::int64_t SaturatingAdd(std::int64_t ticks, std::int64_t span) {
     std::int64_t sum = 0;
-    if (__builtin_add_overflow(ticks, span.Ticks(), &sum))
-        sum = span.Ticks() < 0 ? 0 : DateTime::MaxTicks;
-    return DateTime(Clamp(sum), kind);
+    if (__builtin_add_overflow(ticks, span, &sum))
+        return span < 0 ? std::numeric_limits<std::int64_t>::min()
+                        : std::numeric_limits<std::int64_t>::max();
+    return sum;
 }
 
-// Reads the binary form; `strict` refuses what is no valid date instead of
-// taking the nearest one.
-std::optional<DateTime> Decode(std::int64_t data, bool strict) {
+std::int64_t SaturatingSub(std::int64_t ticks, std::int64_t other) {
+    std::int64_t difference = 0;
+    if (__builtin_sub_overflow(ticks, other, &difference))
+        return other > 0 ? std::numeric_limits<std::int64_t>::min()
+                         : std::numeric_limits<std::int64_t>::max();
+    return difference;
+}
+
+}  // namespace
+
+DateTime DateTime::LocalOfUniversal(std::int64_t universalTicks) {
+    const std::int64_t offset = OffsetAtUniversalTicks(universalTicks);
+    const std::int64_t local = universalTicks + offset * TicksPerSecond;
+    if (!InCalendar(local))
+        return DateTime(Clamp(local), DateTimeKind::Local);
+    return DateTime(local, DateTimeKind::Local, static_cast<std::int32_t>(offset));
+}
+
+std::int64_t DateTime::InstantTicks() const {
+    if (kind_ != DateTimeKind::Local)
+        return ticks_;
+    if (KnowsInstant())
+        return ticks_ - std::int64_t{offsetSeconds_} * TicksPerSecond;
+    // Outside the calendar there is no zone to ask.
+    return InCalendar(ticks_) ? UniversalTicksOfLocal(ticks_) : ticks_;
+}
+
+DateTime DateTime::Shifted(TimeSpan span, bool clamp) const {
+    if (KnowsInstant()) {
+        // No zone is a day away from UTC: within this range of instants the
+        // local reading can lie inside the calendar.
+        const std::int64_t universal = SaturatingAdd(InstantTicks(), span.Ticks());
+        if (universal >= -TicksPerDay && universal <= MaxTicks + TicksPerDay) {
+            const DateTime local = LocalOfUniversal(universal);
+            if (local.KnowsInstant())
+                return local;
+        }
+    }
+    const std::int64_t sum = SaturatingAdd(ticks_, span.Ticks());
+    return DateTime(clamp ? Clamp(sum) : sum, kind_);
+}
+
+TimeSpan ElapsedBetween(DateTime from, DateTime to) {
+    return TimeSpan(SaturatingSub(to.InstantTicks(), from.InstantTicks()));
+}
+
+std::optional<DateTime> DateTime::Decode(std::int64_t data, bool strict) {
     const auto bits = static_cast<std::uint64_t>(data);
     const auto kindBits = bits >> KindShift;
     auto ticks = static_cast<std::int64_t>(bits & TicksMask);
@@ -181,11 +228,13 @@ std::optional<DateTime> Decode(std::int64_t data, bool strict) {
     // No zone is a day away from UTC, so this is no local time at all.
     if (ticks > DateTime::MaxTicks + TicksPerDay && strict)
         return std::nullopt;
-    const std::int64_t local = LocalTicksOfUniversal(ticks);
-    if (local != Clamp(local) && strict)
+    const DateTime local = LocalOfUniversal(ticks);
+    if (!local.KnowsInstant() && strict)
         return std::nullopt;
-    return DateTime(Clamp(local), DateTimeKind::Local);
+    return local;
 }
+
+namespace {
 
 bool ParseDigits(std::string_view text, std::size_t position, std::size_t count, int& out) {
     if (position + count > text.size())
@@ -239,19 +288,21 @@ int DateTime::Millisecond() const {
 DateTime DateTime::ToUniversalTime() const {
     if (kind_ == DateTimeKind::Utc)
         return *this;
+    if (KnowsInstant())
+        return DateTime(Clamp(InstantTicks()), DateTimeKind::Utc);
     return DateTime(Clamp(UniversalTicksOfLocal(Clamp(ticks_))), DateTimeKind::Utc);
 }
 
 DateTime DateTime::ToLocalTime() const {
     if (kind_ == DateTimeKind::Local)
         return *this;
-    return DateTime(Clamp(LocalTicksOfUniversal(Clamp(ticks_))), DateTimeKind::Local);
+    return LocalOfUniversal(Clamp(ticks_));
 }
 
 std::int64_t DateTime::ToBinary() const {
     const std::int64_t ticks = Clamp(ticks_);
     if (kind_ == DateTimeKind::Local) {
-        std::int64_t universal = UniversalTicksOfLocal(ticks);
+        std::int64_t universal = KnowsInstant() ? InstantTicks() : UniversalTicksOfLocal(ticks);
         if (universal < 0)
             universal += TicksCeiling;
         return static_cast<std::int64_t>(static_cast<std::uint64_t>(universal) | LocalFlag);
@@ -329,13 +380,26 @@ std::string DateTime::ToString() const {
 }
 
 DateTime DateTime::AddMilliseconds(double milliseconds) const {
-    return AddTicks(ticks_, TimeSpan::FromMilliseconds(milliseconds), kind_);
+    return Shifted(TimeSpan::FromMilliseconds(milliseconds), true);
 }
 DateTime DateTime::AddSeconds(double seconds) const {
-    return AddTicks(ticks_, TimeSpan::FromSeconds(seconds), kind_);
+    return Shifted(TimeSpan::FromSeconds(seconds), true);
 }
 DateTime DateTime::AddMinutes(double minutes) const {
-    return AddTicks(ticks_, TimeSpan::FromMinutes(minutes), kind_);
+    return Shifted(TimeSpan::FromMinutes(minutes), true);
+}
+
+DateTime DateTime::operator+(TimeSpan span) const {
+    return Shifted(span, false);
+}
+
+DateTime DateTime::operator-(TimeSpan span) const {
+    // The most negative span has no opposite; the largest one is as far.
+    const std::int64_t ticks = span.Ticks();
+    return Shifted(TimeSpan(ticks == std::numeric_limits<std::int64_t>::min()
+                                ? std::numeric_limits<std::int64_t>::max()
+                                : -ticks),
+                   false);
 }
 
 TimeSpan LocalOffsetAtUniversal(DateTime universal) {

@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,17 @@ namespace Tarvic::Platform {
 enum class DateTimeKind : std::uint8_t { Unspecified = 0, Utc = 1, Local = 2 };
 
 // A calendar instant: 100-nanosecond ticks since 0001-01-01 00:00:00 plus a kind.
-// Comparison and arithmetic look at the ticks only, whatever the kind.
+//
+// A local value read from a universal instant (ToLocalTime, FromBinary, the
+// clocks) also remembers the zone offset it was read with, so it still knows
+// which instant it is when the clocks go back and the same reading occurs
+// twice. A local value made from calendar fields or text does not; its
+// instant is looked up in the zone when needed.
+//
+// Equality and ordering look at the ticks only (the wall-clock reading),
+// whatever the kind. So does operator-(DateTime), which gives the wall-clock
+// difference; the real time between two moments, which a daylight-saving
+// change does not stretch or shrink, is ElapsedBetween.
 class DateTime {
 public:
     static constexpr std::int64_t MaxTicks =
@@ -46,9 +57,11 @@ public:
 
     // Conversions use the local zone's offset at that instant (TZ is honoured).
     // Local→local and UTC→UTC are identities; unspecified is taken as the other kind.
-    // A local time that occurs twice (clocks set back) is taken as the first one;
-    // one that never occurs (clocks set forward) is read with the offset before
-    // the change. Results are kept within MinValue..MaxValue.
+    // A local value that knows its instant converts with the offset it was
+    // read with. Otherwise a local time that occurs twice (clocks set back) is
+    // taken as the first one, and one that never occurs (clocks set forward)
+    // is read with the offset before the change. Results are kept within
+    // MinValue..MaxValue.
     DateTime ToUniversalTime() const;
     DateTime ToLocalTime() const;
 
@@ -73,20 +86,52 @@ public:
     // The game's default text for diagnostics: "YYYY-MM-DD HH:MM:SS".
     std::string ToString() const;
 
+    // Adding to a local value that knows its instant moves the instant and
+    // reads the wall clock there: ten minutes after 02:55 summer time on the
+    // night the clocks go back is 02:05 winter time. Other values move their
+    // ticks. The Add* forms stay within MinValue..MaxValue.
     DateTime AddMilliseconds(double milliseconds) const;
     DateTime AddSeconds(double seconds) const;
     DateTime AddMinutes(double minutes) const;
 
-    DateTime operator+(TimeSpan span) const { return DateTime(ticks_ + span.Ticks(), kind_); }
-    DateTime operator-(TimeSpan span) const { return DateTime(ticks_ - span.Ticks(), kind_); }
+    DateTime operator+(TimeSpan span) const;
+    DateTime operator-(TimeSpan span) const;
+    // The wall-clock difference of the ticks; see ElapsedBetween.
     TimeSpan operator-(DateTime other) const { return TimeSpan(ticks_ - other.ticks_); }
     constexpr bool operator==(const DateTime& other) const { return ticks_ == other.ticks_; }
     constexpr auto operator<=>(const DateTime& other) const { return ticks_ <=> other.ticks_; }
 
+    // The real time from `from` to `to`: a local value counts at its universal
+    // instant, the other kinds at their ticks. Saturates instead of overflowing.
+    friend TimeSpan ElapsedBetween(DateTime from, DateTime to);
+
 private:
+    // No zone is 24 hours from UTC, so this offset never occurs.
+    static constexpr std::int32_t UnknownOffset = std::numeric_limits<std::int32_t>::min();
+
+    constexpr DateTime(std::int64_t ticks, DateTimeKind kind, std::int32_t offsetSeconds)
+        : ticks_(ticks), kind_(kind), offsetSeconds_(offsetSeconds) {}
+    // The local reading of a universal instant, with its offset when the
+    // reading lies within the calendar.
+    static DateTime LocalOfUniversal(std::int64_t universalTicks);
+    bool KnowsInstant() const {
+        return kind_ == DateTimeKind::Local && offsetSeconds_ != UnknownOffset;
+    }
+    // Universal ticks of the instant; for a local value within the calendar,
+    // from the cached offset or else the zone.
+    std::int64_t InstantTicks() const;
+    DateTime Shifted(TimeSpan span, bool clamp) const;
+    // Reads the binary form; `strict` refuses what is no valid date instead
+    // of taking the nearest one.
+    static std::optional<DateTime> Decode(std::int64_t data, bool strict);
+
     std::int64_t ticks_ = 0;
     DateTimeKind kind_ = DateTimeKind::Unspecified;
+    // Local minus universal time, in seconds, when a local value knows it.
+    std::int32_t offsetSeconds_ = UnknownOffset;
 };
+
+TimeSpan ElapsedBetween(DateTime from, DateTime to);
 
 // Offset of local time from universal time at the given universal instant.
 TimeSpan LocalOffsetAtUniversal(DateTime universal);
