@@ -1,26 +1,53 @@
 // The main screen frame on the real game scene: the canvas, the menu and its
-// badges, the screens it opens, the background and the population bar.
+// badges, the screens it opens and the population bar.
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "model/Building.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "tests/ui/main/MainSceneFixture.h"
-#include "ui/main/BackgroundManager.h"
+#include "ui/activities/ActivitiesScreen.h"
+#include "ui/build/BuildingScreen.h"
 #include "ui/main/BottomMenu.h"
 #include "ui/main/PopulationBar.h"
 #include "ui/main/TopEvents.h"
+#include "ui/tech/TechScreen.h"
 
 namespace Tarvic::Testing {
 namespace {
 
 using Scripts::UI::BottomMenu;
+using PopulationStatus = Core::PopulationManager::PopulationStatus;
 
-class MainScreenTest : public MainSceneTest {};
+class MainScreenTest : public MainSceneTest {
+protected:
+    static Platform::SettingsStore& Store() { return Platform::Services::GetSettings(); }
+
+    // The three menu entries: settings type, button, badge.
+    struct MenuEntry {
+        const char* type;
+        const char* button;
+        const char* badge;
+    };
+    static constexpr MenuEntry Entries[] = {
+        {"technologies", "TechnologiesButton", "TechnologiesNew"},
+        {"buildings", "BuildingsButton", "BuildingsNew"},
+        {"activities", "ActivitiesButton", "ActivitiesNew"},
+    };
+
+    template <typename S>
+    int ScreensOfKind() {
+        int count = 0;
+        for (const auto& child : Views().ScreensParent->Children()) {
+            if (!child->IsDestroyed() && child->GetComponent<S>() != nullptr)
+                ++count;
+        }
+        return count;
+    }
+};
 
 TEST_F(MainScreenTest, LaunchBuildsTheMainCanvasAndHandsTheViewsToTheManagers) {
     Launch();
@@ -33,16 +60,128 @@ TEST_F(MainScreenTest, LaunchBuildsTheMainCanvasAndHandsTheViewsToTheManagers) {
               static_cast<Core::TopEventsView*>(views.topEvents));
     EXPECT_TRUE(game.Objects().populationManager->CreateAlertPopup);
     EXPECT_TRUE(game.Objects().gameEventsManager->CreateEventPopup);
-    std::cout << Screen();
-    Tap("TechnologiesButton");
-    Frame();
-    std::cout << Screen();
+    // The menu reads as three buttons on one line.
+    EXPECT_TRUE(ScreenHas("TECHNOLOGIES")) << Screen();
+    EXPECT_TRUE(ScreenHas("BUILDINGS")) << Screen();
+    EXPECT_TRUE(ScreenHas("ACTIVITIES")) << Screen();
+}
+
+TEST_F(MainScreenTest, BadgesShowExactlyWhenTheirFlagHoldsOne) {
+    Launch();
+    struct Value {
+        std::optional<int> stored;
+        bool shown;
+    };
+    const Value values[] = {{std::nullopt, false}, {1, true}, {0, false}, {2, false}, {-1, false}};
+    for (const MenuEntry& entry : Entries) {
+        for (const Value& value : values) {
+            SCOPED_TRACE(std::string(entry.type) + " " +
+                         (value.stored ? std::to_string(*value.stored) : "missing"));
+            for (const MenuEntry& other : Entries)
+                Store().DeleteKey(BottomMenu::KeyOf(other.type));
+            if (value.stored)
+                Store().SetInt(BottomMenu::KeyOf(entry.type), *value.stored);
+            Frame();
+            // Within one frame, whoever wrote the flag; the others stay off.
+            for (const MenuEntry& other : Entries)
+                EXPECT_EQ(Shown(Canvas(), other.badge), &other == &entry && value.shown)
+                    << other.badge;
+        }
+    }
+}
+
+TEST_F(MainScreenTest, BadgeIsOffRightAfterItsScreenOpensEvenWhenItsInitRaisesIt) {
+    Launch();
+    for (const MenuEntry& entry : Entries) {
+        SCOPED_TRACE(entry.type);
+        Store().SetInt(BottomMenu::KeyOf(entry.type), 1);
+        Frame();
+        ASSERT_TRUE(Shown(Canvas(), entry.badge));
+        Tap(entry.button);
+        EXPECT_FALSE(BottomMenu::IsShowNew(entry.type));
+        Frame();
+        EXPECT_FALSE(Shown(Canvas(), entry.badge));
+    }
+
+    // A still locked building whose other needs are met raises the buildings
+    // flag at every status refresh, the one inside the screen's Init too: fire
+    // is known, the wood for the bonfire is not there.
+    Model().GetTechnologyByLabel(Core::Model::Tech::TechLabel::fire)->FinishResearch();
+    Store().SetInt(BottomMenu::KeyOf("buildings"), 0);
+    Model().UpdateStatuses();
+    ASSERT_TRUE(BottomMenu::IsShowNew("buildings"));
+    Store().SetInt(BottomMenu::KeyOf("buildings"), 0);
     Tap("BuildingsButton");
+    EXPECT_FALSE(BottomMenu::IsShowNew("buildings"));
+    // The clear is saved at once.
+    ReloadSettings();
+    EXPECT_EQ(Store().GetInt(BottomMenu::KeyOf("buildings"), -1), 0);
+}
+
+TEST_F(MainScreenTest, EveryTapOpensOneMoreScreen) {
+    Launch();
+    for (int taps = 1; taps <= 2; ++taps) {
+        Tap("TechnologiesButton");
+        Tap("BuildingsButton");
+        Tap("ActivitiesButton");
+        Frame();
+        EXPECT_EQ(ScreensOfKind<UI::TechScreen::TechScreen>(), taps);
+        EXPECT_EQ(ScreensOfKind<UI::BuildScreen::BuildingScreen>(), taps);
+        EXPECT_EQ(ScreensOfKind<ActivitiesScreen>(), taps);
+    }
+    EXPECT_EQ(Views().ScreensParent->Children().size(), 6u);
+}
+
+TEST_F(MainScreenTest, PopulationBarShowsHeadsAndTheFoodDirection) {
+    Launch();
+    auto& bar = *Views().populationBar;
+    struct Case {
+        int population;
+        int limit;
+        PopulationStatus status;
+        const char* text;
+        const char* indicator;  // nullptr: none
+    };
+    const Case cases[] = {
+        {12, 50, PopulationStatus::growing, "Population: 12/50", "IndicatorGreen"},
+        {50, 50, PopulationStatus::stable, "Population: 50/50", "IndicatorYellow"},
+        {7, 120, PopulationStatus::decreasing, "Population: 7/120", "IndicatorRed"},
+        {3, 50, static_cast<PopulationStatus>(9), "Population: 3/50", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        bar.UpdateBar(c.population, c.limit, c.status);
+        EXPECT_EQ(bar.PopulationText->Text(), c.text);
+        for (const char* indicator : {"IndicatorGreen", "IndicatorYellow", "IndicatorRed"}) {
+            const bool wanted = c.indicator != nullptr && std::string(c.indicator) == indicator;
+            EXPECT_EQ(Shown(bar.Owner(), indicator), wanted) << indicator;
+        }
+    }
+}
+
+TEST_F(MainScreenTest, PopulationBarFollowsTheModelRoundedDown) {
+    Launch();
+    const int limit = Model().PopulationLimit();
+    Model().SetPopulation(12.9f);
+    EXPECT_EQ(Text(Canvas(), "PopulationText"), "Population: 12/" + std::to_string(limit));
+    EXPECT_TRUE(ScreenHas("Population: 12/" + std::to_string(limit)));
+}
+
+TEST_F(MainScreenTest, ManagersForgetTheViewsWhenTheCanvasGoes) {
+    Launch();
+    Canvas().Destroy();
     Frame();
-    std::cout << Screen();
-    Tap("ActivitiesButton");
+    EXPECT_EQ(game.Objects().populationManager->PopulationBar, nullptr);
+    EXPECT_EQ(game.Objects().gameEventsManager->TopEvents, nullptr);
+    // Pop-ups have nowhere to go: an error line, no crash.
+    game.Objects().populationManager->ShowAlertPopup(
+        Core::PopulationManager::PopulationAlertType::growing);
+    Model().SetPopulation(3.0f);
     Frame();
-    std::cout << Screen();
+    bool logged = false;
+    for (const auto& line : LogLines().Lines())
+        logged = logged || line.text == "alert pop-up: no pop-up canvas";
+    EXPECT_TRUE(logged);
 }
 
 }  // namespace
