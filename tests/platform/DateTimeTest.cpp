@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,194 @@ TEST(DateTimeZones, ZoneChangeWhileClosedKeepsTheInstant) {
     ASSERT_TRUE(read);
     EXPECT_EQ(read->ToString(), "2026-06-14 21:00:00");
     EXPECT_EQ(read->ToUniversalTime().ToString(), "2026-06-15 02:00:00");
+}
+
+// ---- Daylight-saving changes ----
+
+// Central Europe, 2026: the clocks go forward at 01:00Z on March 29th
+// (02:00 CET becomes 03:00 CEST) and back at 01:00Z on October 25th (03:00
+// CEST becomes 02:00 CET, so 02:00-03:00 occurs twice).
+constexpr const char* Berlin = "Europe/Berlin";
+
+DateTime Utc(int y, int mo, int d, int h, int mi = 0, int s = 0) {
+    return At(y, mo, d, h, mi, s, DateTimeKind::Utc);
+}
+
+class DateTimeDaylightSaving : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ZoneInstalled(Berlin))
+            GTEST_FAIL() << "time zone data missing: " << Berlin;
+        zone_.emplace(Berlin);
+    }
+
+private:
+    std::optional<ScopedTimeZone> zone_;
+};
+
+TEST_F(DateTimeDaylightSaving, TheRepeatedHourKeepsBothInstants) {
+    const DateTime first = Utc(2026, 10, 25, 0, 30).ToLocalTime();
+    const DateTime second = Utc(2026, 10, 25, 1, 30).ToLocalTime();
+    // Same wall-clock reading, compared as such...
+    EXPECT_EQ(first.ToString(), "2026-10-25 02:30:00");
+    EXPECT_EQ(second.ToString(), "2026-10-25 02:30:00");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second - first, TimeSpan());
+    // ...but an hour apart, and each converts back to its own instant.
+    EXPECT_EQ(ElapsedBetween(first, second), TimeSpan(TicksPerHour));
+    EXPECT_EQ(ElapsedBetween(second, first), TimeSpan(-TicksPerHour));
+    EXPECT_EQ(first.ToUniversalTime().ToString(), "2026-10-25 00:30:00");
+    EXPECT_EQ(second.ToUniversalTime().ToString(), "2026-10-25 01:30:00");
+    // A reading made from calendar fields has no instant of its own: the zone
+    // takes it as the first of the two.
+    const DateTime fields = At(2026, 10, 25, 2, 30);
+    EXPECT_EQ(ElapsedBetween(fields, first), TimeSpan());
+    EXPECT_EQ(ElapsedBetween(fields, second), TimeSpan(TicksPerHour));
+}
+
+TEST_F(DateTimeDaylightSaving, ElapsedTimeIsTheRealTimeAcrossEachChange) {
+    struct Case {
+        const char* name;
+        DateTime from, to;   // universal instants
+        TimeSpan wallClock;  // the difference of the local readings
+    };
+    const std::vector<Case> cases = {
+        {"autumn, an hour", Utc(2026, 10, 25, 0, 30), Utc(2026, 10, 25, 1, 30), TimeSpan()},
+        {"autumn, a minute", Utc(2026, 10, 25, 0, 59, 30), Utc(2026, 10, 25, 1, 0, 30),
+         TimeSpan::FromSeconds(60 - 3600)},
+        {"autumn, a day", Utc(2026, 10, 24, 12), Utc(2026, 10, 25, 12), TimeSpan::FromHours(23)},
+        {"spring, an hour", Utc(2026, 3, 29, 0, 30), Utc(2026, 3, 29, 1, 30),
+         TimeSpan::FromHours(2)},
+        {"spring, a minute", Utc(2026, 3, 29, 0, 59, 30), Utc(2026, 3, 29, 1, 0, 30),
+         TimeSpan::FromSeconds(60 + 3600)},
+        {"spring, a day", Utc(2026, 3, 28, 12), Utc(2026, 3, 29, 12), TimeSpan::FromHours(25)},
+        {"summer, no change", Utc(2026, 6, 15, 10), Utc(2026, 6, 15, 11), TimeSpan::FromHours(1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DateTime from = c.from.ToLocalTime();
+        const DateTime to = c.to.ToLocalTime();
+        EXPECT_EQ(ElapsedBetween(from, to), c.to - c.from);
+        EXPECT_EQ(ElapsedBetween(to, from), c.from - c.to);
+        EXPECT_EQ(to - from, c.wallClock);
+        // The same instants through the binary form, as a relaunch reads them.
+        EXPECT_EQ(ElapsedBetween(DateTime::FromBinary(from.ToBinary()),
+                                 DateTime::FromBinary(to.ToBinary())),
+                  c.to - c.from);
+        // A local and a universal value compare as instants too.
+        EXPECT_EQ(ElapsedBetween(c.from, to), c.to - c.from);
+        EXPECT_EQ(ElapsedBetween(from, c.to), c.to - c.from);
+    }
+}
+
+TEST_F(DateTimeDaylightSaving, AddingMovesTheInstant) {
+    struct Case {
+        const char* name;
+        DateTime start;  // universal
+        double seconds;
+        const char* local;
+        const char* universal;
+    };
+    const std::vector<Case> cases = {
+        {"into the repeated hour", Utc(2026, 10, 25, 0, 55), 600, "2026-10-25 02:05:00",
+         "2026-10-25 01:05:00"},
+        {"back out of it", Utc(2026, 10, 25, 1, 5), -600, "2026-10-25 02:55:00",
+         "2026-10-25 00:55:00"},
+        {"over the gap", Utc(2026, 3, 29, 0, 55), 600, "2026-03-29 03:05:00",
+         "2026-03-29 01:05:00"},
+        {"back over the gap", Utc(2026, 3, 29, 1, 5), -600, "2026-03-29 01:55:00",
+         "2026-03-29 00:55:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DateTime start = c.start.ToLocalTime();
+        const TimeSpan span = TimeSpan::FromSeconds(c.seconds);
+        for (const DateTime moved :
+             {start + span, start - -span, start.AddSeconds(c.seconds),
+              start.AddMilliseconds(c.seconds * 1000), start.AddMinutes(c.seconds / 60)}) {
+            EXPECT_EQ(moved.ToString(), c.local);
+            EXPECT_EQ(moved.Kind(), DateTimeKind::Local);
+            EXPECT_EQ(moved.ToUniversalTime().ToString(), c.universal);
+            EXPECT_EQ(ElapsedBetween(start, moved), span);
+        }
+    }
+    // Without an instant of its own a local value moves its reading.
+    EXPECT_EQ((At(2026, 10, 25, 2, 55) + TimeSpan::FromMinutes(10)).ToString(),
+              "2026-10-25 03:05:00");
+}
+
+TEST_F(DateTimeDaylightSaving, BinaryFormKeepsTheSecondOfTheRepeatedHour) {
+    const DateTime first = Utc(2026, 10, 25, 0, 30).ToLocalTime();
+    const DateTime second = Utc(2026, 10, 25, 1, 30).ToLocalTime();
+    EXPECT_NE(first.ToBinary(), second.ToBinary());
+    EXPECT_EQ(static_cast<std::uint64_t>(second.ToBinary()),
+              LocalBit | static_cast<std::uint64_t>(Utc(2026, 10, 25, 1, 30).Ticks()));
+    const auto back = DateTime::FromBinaryString(second.ToBinaryString());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->ToString(), "2026-10-25 02:30:00");
+    EXPECT_EQ(back->ToUniversalTime(), Utc(2026, 10, 25, 1, 30));
+    EXPECT_EQ(back->ToBinary(), second.ToBinary());
+    EXPECT_EQ(ElapsedBetween(first, *back), TimeSpan(TicksPerHour));
+}
+
+TEST_F(DateTimeDaylightSaving, FakeClockRunsLikeADeviceClock) {
+    struct Case {
+        const char* name;
+        DateTime start;                     // local
+        std::vector<const char*> readings;  // every 30 minutes from the start
+    };
+    const std::vector<Case> cases = {
+        {"autumn",
+         At(2026, 10, 25, 1, 30),
+         {"2026-10-25 01:30:00", "2026-10-25 02:00:00", "2026-10-25 02:30:00",
+          "2026-10-25 02:00:00", "2026-10-25 02:30:00", "2026-10-25 03:00:00"}},
+        {"spring",
+         At(2026, 3, 29, 1, 0),
+         {"2026-03-29 01:00:00", "2026-03-29 01:30:00", "2026-03-29 03:00:00",
+          "2026-03-29 03:30:00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock(c.start);
+        const DateTime first = clock.Now();
+        for (std::size_t i = 0; i < c.readings.size(); ++i) {
+            if (i > 0)
+                clock.Advance(TimeSpan::FromMinutes(30));
+            const DateTime now = clock.Now();
+            EXPECT_EQ(now.ToString(), c.readings[i]) << i;
+            EXPECT_EQ(now.Kind(), DateTimeKind::Local);
+            EXPECT_EQ(ElapsedBetween(first, now),
+                      TimeSpan::FromMinutes(30 * static_cast<double>(i)));
+        }
+    }
+
+    // Setting it to a moment it showed puts it back at that instant, also in
+    // the second pass of the repeated hour.
+    FakeClock clock(At(2026, 10, 25, 2, 30));
+    clock.Advance(TimeSpan::FromHours(1));
+    const DateTime second = clock.Now();
+    EXPECT_EQ(second.ToString(), "2026-10-25 02:30:00");
+    clock.Set(second + TimeSpan::FromMinutes(10));
+    EXPECT_EQ(clock.Now().ToUniversalTime(), Utc(2026, 10, 25, 1, 40));
+    // A reading the clocks skip is shown as the hour after it.
+    clock.Set(At(2026, 3, 29, 2, 30));
+    EXPECT_EQ(clock.Now().ToString(), "2026-03-29 03:30:00");
+}
+
+TEST(DateTimeElapsed, SaturatesAtTheEndsOfTheTickRange) {
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(ElapsedBetween(DateTime(lowest), DateTime(highest)).Ticks(), highest);
+    EXPECT_EQ(ElapsedBetween(DateTime(highest), DateTime(lowest)).Ticks(), lowest);
+    EXPECT_EQ(ElapsedBetween(DateTime(lowest, DateTimeKind::Local),
+                             DateTime(highest, DateTimeKind::Local))
+                  .Ticks(),
+              highest);
+    // Moving by the largest spans stays defined too (UBSan watches).
+    const DateTime now = FakeClock(At(2026, 6, 15, 12)).Now();
+    EXPECT_EQ((now + TimeSpan(highest)).Ticks(), highest);
+    EXPECT_EQ((now - TimeSpan(lowest)).Ticks(), highest);
+    EXPECT_EQ(now.AddSeconds(-1e300), DateTime::MinValue());
 }
 
 // ---- Binary form ----
