@@ -1,0 +1,183 @@
+// tarvic: the game. In a window where there is a display, else (or with
+// --text) in the terminal; --screenshot draws one picture without a display.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/tarvic/TextMode.h"
+#include "core/Game.h"
+#include "platform/Assets.h"
+#include "platform/DataDirectory.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "ui/main/MainScene.h"
+
+#ifdef TARVIC_WITH_WINDOW
+#include "platform/sdl/SdlError.h"
+#include "platform/sdl/WindowApp.h"
+#endif
+
+namespace {
+
+using namespace Tarvic;
+
+constexpr const char* Usage =
+    "usage: tarvic [OPTIONS]\n"
+    "Lead a prehistoric tribe from its first gatherings to the bronze age.\n"
+    "\n"
+    "  --text              play in the terminal instead of a window\n"
+    "  --size WxH          window size (default 540x960)\n"
+    "  --fullscreen        start in fullscreen (F11 switches)\n"
+    "  --screenshot FILE   without a display: run, then write a PNG of the window\n"
+    "  --frames N          frames to run before the screenshot (default 1)\n"
+    "  --data-dir DIR      keep the save and settings in DIR\n"
+    "                      (default $XDG_DATA_HOME/tarvic or ~/.local/share/tarvic)\n"
+    "  --help, --version\n"
+    "\n"
+    "In the window: click or touch to tap; T, B and A open the technologies,\n"
+    "buildings and activities; Tab and Shift+Tab move the focus, Enter taps it;\n"
+    "Escape closes the top pop-up or screen; F11 toggles fullscreen.\n";
+
+struct Options {
+    bool text = false;
+    bool fullscreen = false;
+    int width = 540;
+    int height = 960;
+    std::optional<std::filesystem::path> screenshot;
+    std::int64_t frames = 1;
+    std::optional<std::filesystem::path> dataDirectory;
+};
+
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "tarvic: %s\n%s", why.c_str(), "try tarvic --help\n");
+    return 2;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSize(std::string_view text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos)
+        return false;
+    return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
+           width >= 90 && height >= 160 && width <= 8192 && height <= 8192;
+}
+
+// The device's services: the system clock and random source (the defaults),
+// the per-user data directory with the settings store and the log file.
+void InstallServices(const Options& options) {
+    const std::filesystem::path data = Platform::ResolveDataDirectory(options.dataDirectory);
+    Platform::Services::SetDataDirectory(data);
+    Platform::Services::SetAssets(
+        std::make_shared<Platform::Assets>(Platform::Assets::DefaultRoots()));
+    Platform::Services::SetSettings(
+        std::make_shared<Platform::SettingsStore>(data / "settings.json"));
+    Platform::Log::AddSink(std::make_shared<Platform::FileLogSink>(data / "tarvic.log"));
+}
+
+#ifdef TARVIC_WITH_WINDOW
+Platform::Sdl::WindowApp::Options WindowOptions(const Options& options) {
+    Platform::Sdl::WindowApp::Options window;
+    window.window.width = options.width;
+    window.window.height = options.height;
+    window.window.fullscreen = options.fullscreen;
+    window.screenshot = options.screenshot;
+    window.frames = options.frames;
+    return window;
+}
+#endif
+
+int Play(const Options& options) {
+    Core::Game game(&Scripts::UI::MainScene::Setup);
+#ifdef TARVIC_WITH_WINDOW
+    if (!options.text) {
+        std::unique_ptr<Platform::Sdl::WindowApp> window;
+        try {
+            window = std::make_unique<Platform::Sdl::WindowApp>(WindowOptions(options));
+        } catch (const Platform::Sdl::SdlError& error) {
+            if (options.screenshot)
+                return Fail(std::string("cannot draw the screenshot: ") + error.what());
+            std::fprintf(stderr, "tarvic: %s; playing in the terminal\n", error.what());
+        }
+        if (window) {
+            try {
+                return window->Run(game);
+            } catch (const Platform::Sdl::SdlError& error) {
+                std::fprintf(stderr, "tarvic: %s\n", error.what());
+                return 1;
+            }
+        }
+    }
+#else
+    if (options.screenshot)
+        return Fail("this tarvic was built without its window; no screenshots");
+    if (!options.text)
+        std::fputs("tarvic: built without its window; playing in the terminal\n", stderr);
+#endif
+    return App::TextMode::Run(game, std::cin, std::cout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view option = argv[at];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (at + 1 >= argc)
+                return std::nullopt;
+            return std::string_view(argv[++at]);
+        };
+        if (option == "--help" || option == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else if (option == "--version") {
+            std::printf("tarvic %s\n", TARVIC_VERSION);
+            return 0;
+        } else if (option == "--text") {
+            options.text = true;
+        } else if (option == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (option == "--size") {
+            const auto size = value();
+            if (!size || !ParseSize(*size, options.width, options.height))
+                return Fail("--size takes WxH, from 90x160 to 8192x8192");
+        } else if (option == "--screenshot") {
+            const auto file = value();
+            if (!file || file->empty())
+                return Fail("--screenshot takes a file name");
+            options.screenshot = std::filesystem::path(*file);
+        } else if (option == "--frames") {
+            const auto frames = value();
+            if (!frames || !ParseNumber(*frames, options.frames) || options.frames < 0 ||
+                options.frames > 1'000'000)
+                return Fail("--frames takes a count from 0 to 1000000");
+        } else if (option == "--data-dir") {
+            const auto directory = value();
+            if (!directory || directory->empty())
+                return Fail("--data-dir takes a directory");
+            options.dataDirectory = std::filesystem::path(*directory);
+        } else {
+            return Fail("unknown option " + std::string(option));
+        }
+    }
+    if (options.text && options.screenshot)
+        return Fail("--screenshot draws the window; it does not go with --text");
+    try {
+        InstallServices(options);
+        return Play(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tarvic: %s\n", error.what());
+        return 1;
+    }
+}
