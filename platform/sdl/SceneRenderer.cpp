@@ -33,9 +33,6 @@ bool Shown(const Engine::SceneObject& object) {
     return object.IsActiveSelf() && !object.IsDestroyed();
 }
 
-// A text too wide for its element is drawn smaller, down to this share of its size.
-constexpr float MinShrink = 0.6f;
-
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, WindowConfig config)
@@ -208,7 +205,7 @@ void SceneRenderer::DrawText(const Engine::TextLabel& label, const SDL_FRect& re
         const float share = rect.w / static_cast<float>(block.width);
         const int smaller =
             std::max(FontCache::MinPixelSize,
-                     static_cast<int>(static_cast<float>(size) * std::max(share, MinShrink)));
+                     static_cast<int>(static_cast<float>(size) * std::max(share, MinTextShrink)));
         TextCache::Block shrunk = texts_.Get(label.Text(), label.Bold(), smaller, 0, align);
         if (shrunk.texture != nullptr) {
             block = shrunk;

@@ -74,6 +74,9 @@ public:
 
     // The whole pixels a label's text is drawn at, at a layout scale.
     static int PixelSize(const Engine::TextLabel& label, float scale);
+    // A single line too wide for its element is drawn smaller, down to this
+    // share of its size; only beyond that is it cut.
+    static constexpr float MinTextShrink = 0.6f;
 
 private:
     void DrawObject(const Engine::SceneObject& object, const Engine::Rect& parent);

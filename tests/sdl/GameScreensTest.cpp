@@ -94,7 +94,8 @@ private:
             int width = 0;
             int height = 0;
             TTF_SizeUTF8(font, label.Text().c_str(), &width, &height);
-            if (static_cast<float>(width) > rect.width + 1.0f)
+            // The renderer shrinks a line down to a share of its size; beyond that it is cut.
+            if (static_cast<float>(width) * SceneRenderer::MinTextShrink > rect.width + 1.0f)
                 Add(object, "text \"" + label.Text() + "\" is " + std::to_string(width) +
                                 " wide in a box of " + std::to_string(rect.width));
             return;
