@@ -36,7 +36,8 @@ void ActivityManager::OnFrame() {
     if (isDuplicate)
         return;
     const float period = 1000.0f / GlobalRepository::testSpeedMultiplyer;
-    if ((Platform::Now() - lastTick).TotalMilliseconds() < static_cast<double>(period))
+    if (Platform::ElapsedBetween(lastTick, Platform::Now()).TotalMilliseconds() <
+        static_cast<double>(period))
         return;
     lastTick = Platform::Now();
     auto& model = *GlobalRepository::GameModel;

@@ -12,7 +12,7 @@ void Builder::OnFirstFrame() {
 }
 
 void Builder::OnFrame() {
-    if ((Platform::Now() - lastTick).TotalMilliseconds() < 1000.0)
+    if (Platform::ElapsedBetween(lastTick, Platform::Now()).TotalMilliseconds() < 1000.0)
         return;
     lastTick = Platform::Now();
     auto& model = *GlobalRepository::GameModel;

@@ -62,7 +62,7 @@ void GameEventsManager::ClearTimedEvents() {
 }
 
 double GameEventsManager::GetSecondsDiff(Platform::DateTime lastTime) const {
-    return (Platform::Now() - lastTime).TotalSeconds();
+    return Platform::ElapsedBetween(lastTime, Platform::Now()).TotalSeconds();
 }
 
 int GameEventsManager::GetEventsInterval() const {

@@ -28,13 +28,16 @@ void PointsProcessor::OnFrame() {
     auto& model = *GlobalRepository::GameModel;
     const float speedFactor = GlobalRepository::testSpeedMultiplyer;
 
-    if ((Platform::Now() - modificatorLastUpdate).TotalMilliseconds() >= 1000.0) {
+    if (Platform::ElapsedBetween(modificatorLastUpdate, Platform::Now()).TotalMilliseconds() >=
+        1000.0) {
         modificatorLastUpdate = Platform::Now();
         researchSpeed = GetResearchSpeed();
     }
 
     const float seconds =
-        static_cast<float>((Platform::Now() - lastTick).TotalMilliseconds()) / 1000.0f;
+        static_cast<float>(
+            Platform::ElapsedBetween(lastTick, Platform::Now()).TotalMilliseconds()) /
+        1000.0f;
 
     const float research = researchSpeed * seconds * speedFactor;
     for (Model::Tech* tech : model.GetTechnologies(Model::Tech::TechStatus::inProgress)) {
@@ -78,7 +81,7 @@ void PointsProcessor::OnFrame() {
 
     lastTick = Platform::Now();
 
-    if ((Platform::Now() - saveLastTime).TotalSeconds() >= 5.0) {
+    if (Platform::ElapsedBetween(saveLastTime, Platform::Now()).TotalSeconds() >= 5.0) {
         saveLastTime = Platform::Now();
         model.Save();
         SaveLastTick();

@@ -212,8 +212,8 @@ void PopulationManager::SaveLastTick() {
 
 void PopulationManager::UpdatePops() {
     const Platform::DateTime now = Platform::Now();
-    if ((now - lastTick).TotalSeconds() >= 60.0) {
-        CalcPops(now - lastTick);
+    if (Platform::ElapsedBetween(lastTick, now).TotalSeconds() >= 60.0) {
+        CalcPops(Platform::ElapsedBetween(lastTick, now));
         lastTick = now;
         SaveLastTick();
     }

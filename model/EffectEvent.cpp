@@ -7,7 +7,8 @@
 namespace Tarvic::Core::Model {
 
 Platform::TimeSpan EffectEvent::RemainingTime() const {
-    return finishTime - Platform::Now();
+    // Real time, so that a daylight-saving change neither adds nor takes an hour.
+    return Platform::ElapsedBetween(Platform::Now(), finishTime);
 }
 
 std::string EffectEvent::Name() const {
@@ -30,7 +31,7 @@ void EffectEvent::StartEvent() {
 }
 
 bool EffectEvent::IsFinished() const {
-    return Platform::Now() >= finishTime;
+    return Platform::ElapsedBetween(finishTime, Platform::Now()).Ticks() >= 0;
 }
 
 }  // namespace Tarvic::Core::Model
