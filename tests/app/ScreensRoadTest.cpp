@@ -1,0 +1,348 @@
+// The screens end to end: the built tarvic-cli plays through the guide and the
+// three screens with "tap", and the tests read "screen", "state" and
+// "settings" from what it prints.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestEnvironment.h"
+
+namespace Tarvic {
+namespace {
+
+using Json = nlohmann::json;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
+using ::testing::Not;
+
+// What a run printed, sorted: each "screen" as its lines with the key numbers
+// written "[k]" (they shift as elements come and go), each "state" and each
+// "settings" as JSON.
+struct Printed {
+    int status = -1;
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::string>> screens;
+    std::vector<Json> states;
+    std::vector<Json> settings;
+
+    std::string Text() const {
+        std::string text;
+        for (const auto& line : lines)
+            text += line + "\n";
+        return text;
+    }
+};
+
+// Every screen starts with the population bar, the first shown element of
+// the main canvas; a JSON line ends it, so that a "log" after a "state" is no
+// part of any screen.
+void Sort(Printed& printed) {
+    static const std::regex key(R"(\[[0-9]+\])");
+    bool inScreen = false;
+    for (const auto& line : printed.lines) {
+        if (!line.empty() && line.front() == '{') {
+            inScreen = false;
+            const Json value = Json::parse(line);
+            (value.contains("version") ? printed.states : printed.settings).push_back(value);
+        } else if (line.rfind("Population: ", 0) == 0) {
+            inScreen = true;
+            printed.screens.push_back({line});
+        } else if (inScreen && line.rfind("error: ", 0) != 0) {
+            printed.screens.back().push_back(std::regex_replace(line, key, "[k]"));
+        }
+    }
+}
+
+class ScreensRoadTest : public Testing::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+#ifndef TARVIC_CLI_PATH
+        GTEST_SKIP() << "tarvic-cli is not built";
+#endif
+        scratch = DataDir() / "scratch";
+        std::filesystem::create_directories(scratch);
+    }
+
+    static std::string Quote(const std::string& text) {
+        std::string quoted = "'";
+        for (char c : text)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    }
+
+    Printed Run(const std::string& script) {
+        const auto scriptFile = scratch / "script.txt";
+        const auto outFile = scratch / "out.txt";
+        std::ofstream(scriptFile) << script;
+        std::ostringstream command;
+        command << "TMPDIR=" << Quote(scratch.string()) << " TZ=UTC " << Quote(CliPath)
+                << " --clock 2026-06-15T12:00:00 --seed 42 --script " << Quote(scriptFile.string())
+                << " > " << Quote(outFile.string()) << " 2>&1";
+        const int raw = std::system(command.str().c_str());
+        Printed printed;
+        printed.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream out(outFile);
+        for (std::string line; std::getline(out, line);)
+            printed.lines.push_back(line);
+        Sort(printed);
+        return printed;
+    }
+
+    static const Json& Named(const Json& list, const std::string& label) {
+        for (const auto& item : list) {
+            if (item.at("label") == label)
+                return item;
+        }
+        static const Json none;
+        ADD_FAILURE() << "no " << label;
+        return none;
+    }
+
+    static constexpr const char* CliPath =
+#ifdef TARVIC_CLI_PATH
+        TARVIC_CLI_PATH;
+#else
+        "";
+#endif
+
+    // The guide, tapped through: the start of every script below.
+    static constexpr const char* PastTheGuide =
+        "frame\ntap NextButton\ntap NextButton\ntap NextButton\ntap NextButton\n";
+
+    std::filesystem::path scratch;
+};
+
+TEST_F(ScreensRoadTest, FromTheGuideToTheFirstLoot) {
+    const Printed run = Run(R"(frame
+screen                  # 0 the guide's first step
+tap NextButton
+tap NextButton
+tap NextButton
+screen                  # 1 its last step
+tap NextButton
+screen                  # 2 the main screen alone
+settings                # 0
+tap TechnologiesButton
+tap fire
+screen                  # 3 fire's card
+tap gathering
+screen                  # 4 gathering's card
+tap ResearchButton
+screen                  # 5 the research under way
+tap CloseButton
+wait 11s
+screen                  # 6 the badges
+tap TechnologiesButton
+screen                  # 7 the technologies badge gone
+settings                # 1
+state                   # 0
+tap CloseButton
+do research fire
+wait 16s
+do add wood 100
+screen                  # 8 the buildings badge too
+tap BuildingsButton
+tap bonfire
+screen                  # 9 the bonfire's card
+tap BuildButton
+state                   # 1
+wait 11s
+screen                  # 10 the bonfire built
+state                   # 2
+tap CloseButton
+tap ActivitiesButton
+tap forestGathering
+tap StartActivityButton
+screen                  # 11 the trip under way
+wait 16s
+frame                   # a rebuilt card fills its captions on its next frame
+screen                  # 12 the loot
+state                   # 3
+tap Loot2
+screen                  # 13 the second share picked
+tap CollectButton
+state                   # 4
+screen                  # 14 ready to go again
+log
+)");
+    ASSERT_EQ(run.status, 0) << run.Text();
+    ASSERT_EQ(run.screens.size(), 15u) << run.Text();
+    ASSERT_EQ(run.states.size(), 5u) << run.Text();
+    ASSERT_EQ(run.settings.size(), 2u) << run.Text();
+    const auto& screens = run.screens;
+    for (const auto& line : run.lines)
+        EXPECT_EQ(line.find("[error] "), std::string::npos) << line;
+
+    const std::string population = "Population: 1/50 [food: growing]";
+    // The guide lies over the main screen, one step at a time.
+    EXPECT_THAT(screens[0], Contains("Seek Knowledge"));
+    EXPECT_THAT(screens[0], Contains("[k] NEXT"));
+    EXPECT_THAT(screens[1], Contains("Feed Your People"));
+    EXPECT_THAT(screens[1], Not(Contains("Seek Knowledge")));
+    EXPECT_THAT(screens[1], Contains("[k] BEGIN"));
+    EXPECT_THAT(screens[2],
+                ElementsAre(population, "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES"));
+    EXPECT_EQ(run.settings[0]["tutorial_finished"], 1);
+
+    // Opening the technologies clears their badge; the title shows at once,
+    // so the tap's frame ran. A tapped item shows its card.
+    EXPECT_THAT(screens[3], Contains("TECHNOLOGIES"));
+    EXPECT_THAT(screens[3], Contains("[k] TECHNOLOGIES [k] BUILDINGS [k] ACTIVITIES"));
+    EXPECT_THAT(screens[3], Contains("Gathering (unmet)"));
+    EXPECT_THAT(screens[3], Contains("[-] NOT YET KNOWN"));
+    EXPECT_THAT(screens[3], Not(Contains("[k] RESEARCH")));
+    EXPECT_THAT(screens[4], Contains("[k] > Gathering Take what the land gives."));
+    EXPECT_THAT(screens[4], Contains("Food income +5"));
+    EXPECT_THAT(screens[4], Contains("[k] RESEARCH"));
+    EXPECT_THAT(screens[5], Contains(MatchesRegex(R"(\[k\] Gathering \[-+\] [0-9]+/10)")));
+    EXPECT_THAT(screens[5], Not(Contains("[k] RESEARCH")));
+
+    // Finished with the screen closed: the badges come, for the technologies
+    // and for the forest that gathering opened; opening the screen clears its
+    // own badge only, for good.
+    EXPECT_THAT(
+        screens[6],
+        ElementsAre(population, "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)"));
+    EXPECT_THAT(screens[7], Contains("[k] TECHNOLOGIES [k] BUILDINGS [k] ACTIVITIES (new)"));
+    EXPECT_THAT(screens[7], Contains("[k] > Fire Tame the flame."));
+    EXPECT_THAT(screens[7], Contains("[k] Gathering Take what the land gives. (done)"));
+    EXPECT_EQ(run.settings[1]["menu_buttons_new_technologies"], 0);
+    EXPECT_EQ(run.settings[1]["menu_buttons_new_activities"], 1);
+    const Json& researched = run.states[0];
+    EXPECT_EQ(Named(researched["technologies"], "gathering")["status"], "finished");
+    EXPECT_EQ(Named(researched["technologies"], "fire")["status"], "active");
+    EXPECT_EQ(Named(researched["activities"], "forestGathering")["status"], "active");
+    EXPECT_EQ(researched["foodIncome"], 10.0);
+
+    // Fire opens the bonfire; with the wood there it can be built by taps.
+    EXPECT_THAT(screens[8], ElementsAre(population,
+                                        "[k] TECHNOLOGIES (new) [k] BUILDINGS (new) [k] "
+                                        "ACTIVITIES (new)"));
+    EXPECT_THAT(screens[9], Contains("[k] > Bonfire (can build)"));
+    EXPECT_THAT(screens[9], Contains("<wood> Wood 100/70 (met)"));
+    EXPECT_THAT(screens[9], Contains("[k] BUILD"));
+    EXPECT_THAT(screens[9], Contains("[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)"));
+    const Json& building = run.states[1];
+    EXPECT_EQ(Named(building["buildings"], "bonfire")["status"], "inProgress");
+    EXPECT_EQ(building["stock"]["wood"], 30);
+    EXPECT_THAT(screens[10], Contains("[k] (built) Bonfire"));
+    const Json& built = run.states[2];
+    EXPECT_EQ(Named(built["buildings"], "bonfire")["status"], "finished");
+    EXPECT_EQ(built["foodIncome"], 12.0);
+    EXPECT_EQ(built["productivityModificator"], 15);
+
+    // The trip: sent, back with three shares, the second one taken.
+    EXPECT_THAT(screens[11], Contains("[k] Forest Gathering (on the way)"));
+    EXPECT_THAT(screens[11], Not(Contains("[k] SEND THE TRIBE")));
+    EXPECT_THAT(screens[11], Contains("[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES"));
+    const Json& back = Named(run.states[3]["activities"], "forestGathering");
+    EXPECT_EQ(back["status"], "finished");
+    ASSERT_EQ(back["loot"].size(), 3u);
+    std::vector<int> shares;
+    for (const auto& item : back["loot"]) {
+        EXPECT_EQ(item["label"], "wood");
+        shares.push_back(item["amount"]);
+    }
+    const auto share = [&](std::size_t i) { return "<wood> " + std::to_string(shares[i]); };
+    EXPECT_THAT(screens[12], Contains("[k] Forest Gathering (loot waits)"));
+    EXPECT_THAT(screens[12], Contains("[k] " + share(0) + " [k] " + share(1) + " [k] " + share(2)));
+    EXPECT_THAT(screens[12], Contains("[-] PICK A SHARE"));
+    EXPECT_THAT(screens[13],
+                Contains("[k] " + share(0) + " [k] > " + share(1) + " [k] " + share(2)));
+    EXPECT_THAT(screens[13], Contains("[k] COLLECT"));
+    const Json& collected = run.states[4];
+    EXPECT_EQ(collected["stock"]["wood"], 30 + shares[1]);
+    EXPECT_EQ(Named(collected["activities"], "forestGathering")["status"], "active");
+    EXPECT_TRUE(Named(collected["activities"], "forestGathering")["loot"].empty());
+    EXPECT_THAT(screens[14], Contains("[k] Forest Gathering"));
+    EXPECT_THAT(screens[14], Contains("[k] SEND THE TRIBE"));
+}
+
+// Two screens open at once: each has a close button of the same name.
+constexpr const char* BothScreens = "tap TechnologiesButton\ntap BuildingsButton\n";
+constexpr const char* TechClose = "MainCanvas/ScreensParent/tech_screen/Header/CloseButton";
+constexpr const char* BuildClose = "MainCanvas/ScreensParent/building_screen/Header/CloseButton";
+
+TEST_F(ScreensRoadTest, ParentNamesNarrowATapDownToOne) {
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* shown;  // a line of the screen after the tap
+        const char* gone;   // and one it took away
+    };
+    const Case cases[] = {
+        {"the screen's name", std::string(BothScreens) + "tap building_screen/Header/CloseButton\n",
+         "TECHNOLOGIES", "BUILDINGS"},
+        {"the whole path", std::string(BothScreens) + "tap " + TechClose + "\n", "BUILDINGS",
+         "TECHNOLOGIES"},
+        {"the guide's step and panel", "tap Step1/Panel/NextButton\n", "Raise Buildings",
+         "Seek Knowledge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string guide = c.script.rfind("tap Step1", 0) == 0 ? "frame\n" : PastTheGuide;
+        const Printed run = Run(guide + c.script + "screen\n");
+        EXPECT_EQ(run.status, 0) << run.Text();
+        ASSERT_EQ(run.screens.size(), 1u) << run.Text();
+        EXPECT_THAT(run.screens[0], Contains(c.shown)) << run.Text();
+        EXPECT_THAT(run.screens[0], Not(Contains(c.gone))) << run.Text();
+    }
+}
+
+TEST_F(ScreensRoadTest, ATapWithoutExactlyOneShownMatchStopsTheScript) {
+    const std::string both = std::string(TechClose) + ", " + BuildClose;
+    struct Case {
+        const char* what;
+        std::string script;  // after the guide
+        std::string error;   // how the error line starts
+    };
+    const Case cases[] = {
+        {"the shown text is no element name", "tap Technologies\n",
+         "error: no shown tappable element matches \"Technologies\"; tappable now: "
+         "MainCanvas/BottomMenu/TechnologiesButton, MainCanvas/BottomMenu/BuildingsButton, "
+         "MainCanvas/BottomMenu/ActivitiesButton"},
+        {"a name that is nowhere", "tap Nothing\n",
+         "error: no shown tappable element matches \"Nothing\""},
+        {"two close buttons", std::string(BothScreens) + "tap CloseButton\n",
+         "error: \"CloseButton\" matches 2 shown tappable elements: " + both},
+        {"a parent both have", std::string(BothScreens) + "tap Header/CloseButton\n",
+         "error: \"Header/CloseButton\" matches 2 shown tappable elements: " + both},
+        {"Parent is the direct parent", "tap TechnologiesButton\ntap tech_screen/CloseButton\n",
+         "error: no shown tappable element matches \"tech_screen/CloseButton\""},
+        {"the guide's button once it is done", "tap NextButton\n",
+         "error: no shown tappable element matches \"NextButton\""},
+        {"hidden: research while one runs",
+         "tap TechnologiesButton\ntap ResearchButton\ntap ResearchButton\n",
+         "error: no shown tappable element matches \"ResearchButton\""},
+        {"hidden: building what is locked", "tap BuildingsButton\ntap BuildButton\n",
+         "error: no shown tappable element matches \"BuildButton\""},
+        {"a badge is no button", "tap TechnologiesNew\n",
+         "error: no shown tappable element matches \"TechnologiesNew\""},
+        {"shown but greyed out", "tap BuildingsButton\ntap LockedButton\n",
+         "error: \"MainCanvas/ScreensParent/building_screen/BuildingCardPlace/building_screen_card/"
+         "Buttons/LockedButton\" is not interactable now"},
+        {"no name", "tap\n", "error: usage: tap NAME"},
+        {"two names", "tap CloseButton X\n", "error: usage: tap NAME"},
+        {"screen takes no words", "screen all\n", "error: usage: screen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Printed run = Run(PastTheGuide + c.script + "screen\nstate\n");
+        EXPECT_EQ(run.status, 2) << run.Text();
+        ASSERT_EQ(run.lines.size(), 1u) << "nothing runs after the failure:\n" << run.Text();
+        EXPECT_EQ(run.lines[0].rfind(c.error, 0), 0u) << run.lines[0];
+    }
+}
+
+}  // namespace
+}  // namespace Tarvic
