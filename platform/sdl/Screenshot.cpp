@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlError.h"
@@ -24,10 +25,30 @@ struct RendererFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
+// Written beside the file and then moved over it, so that a failed write
+// leaves an older picture of that name whole.
 void WritePng(SDL_Surface* surface, const std::filesystem::path& file) {
     const std::string name = file.string();
-    if (IMG_SavePNG(surface, name.c_str()) != 0)
-        throw SdlError(std::string("cannot write ") + name + ": " + IMG_GetError());
+    std::error_code code;
+    if (std::filesystem::is_directory(file, code))
+        throw SdlError("cannot write " + name + ": it is a directory");
+    const std::filesystem::path directory =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    if (!std::filesystem::is_directory(directory, code))
+        throw SdlError("cannot write " + name + ": no directory " + directory.string());
+    std::filesystem::path part = file;
+    part += ".part";
+    if (IMG_SavePNG(surface, part.string().c_str()) != 0) {
+        const std::string reason = IMG_GetError();
+        std::filesystem::remove(part, code);
+        throw SdlError("cannot write " + name + ": " + reason);
+    }
+    std::filesystem::rename(part, file, code);
+    if (code) {
+        const std::string reason = code.message();
+        std::filesystem::remove(part, code);
+        throw SdlError("cannot write " + name + ": " + reason);
+    }
 }
 
 }  // namespace
