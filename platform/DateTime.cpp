@@ -4,8 +4,12 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <string>
 
 namespace Tarvic::Platform {
 
@@ -110,8 +114,24 @@ Fields Split(std::int64_t ticks) {
                   inDay % TicksPerSecond};
 }
 
+// Re-reads the zone when TZ changed since the last look. tzset() on every
+// conversion would re-read the zone file each time, and a frame converts often.
+void RefreshZone() {
+    static std::mutex mutex;
+    static std::optional<std::string> seen;
+    static bool read = false;
+    const char* zone = std::getenv("TZ");
+    std::lock_guard lock(mutex);
+    const bool same = read && (zone == nullptr ? !seen.has_value() : seen == zone);
+    if (same)
+        return;
+    seen = zone == nullptr ? std::nullopt : std::optional<std::string>(zone);
+    read = true;
+    tzset();
+}
+
 // Offset of local time from UTC, in seconds, at a UTC instant given in seconds
-// since the Unix epoch. tzset() first so that a changed TZ is seen.
+// since the Unix epoch. RefreshZone() first so that a changed TZ is seen.
 std::int64_t OffsetAtUnixSeconds(std::int64_t unixSeconds) {
     const auto time = static_cast<std::time_t>(unixSeconds);
     std::tm parts{};
@@ -121,7 +141,7 @@ std::int64_t OffsetAtUnixSeconds(std::int64_t unixSeconds) {
 }
 
 std::int64_t OffsetAtUniversalTicks(std::int64_t universalTicks) {
-    tzset();
+    RefreshZone();
     return OffsetAtUnixSeconds(FloorDiv(universalTicks, TicksPerSecond) - UnixEpochSeconds);
 }
 
@@ -129,7 +149,7 @@ std::int64_t OffsetAtUniversalTicks(std::int64_t universalTicks) {
 // do, but for a reading that occurs twice its pick depends on earlier calls;
 // this looks at the offsets a day either side and picks deterministically.
 std::int64_t OffsetAtLocalTicks(std::int64_t localTicks) {
-    tzset();
+    RefreshZone();
     const std::int64_t local = FloorDiv(localTicks, TicksPerSecond) - UnixEpochSeconds;
     const std::int64_t before = OffsetAtUnixSeconds(local - SecondsPerDay);
     const std::int64_t after = OffsetAtUnixSeconds(local + SecondsPerDay);
