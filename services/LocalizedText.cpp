@@ -13,6 +13,10 @@ void LocalizedText::OnCreate() {
         [this](const void* sender, const Tarvic::Engine::EventArgs& arguments) {
             OnUpdateLocalizedText(sender, arguments);
         });
+    // A label made in the middle of a frame is drawn before its first frame
+    // comes: give it its text now, so it is never shown empty.
+    if (!Key.empty() && Owner().GetComponent<Tarvic::Engine::TextLabel>() != nullptr)
+        SetText();
 }
 
 void LocalizedText::OnFirstFrame() {

@@ -9,7 +9,8 @@
 namespace Memdra::Localization {
 
 // Binds the text label on the same object to a localization key and shows
-// its text from the first frame on, again after every locale load.
+// its text from its creation on (when the key is known then), again on its
+// first frame and after every locale load.
 class LocalizedText : public Tarvic::Engine::Component {
 public:
     LocalizedText() = default;

@@ -59,16 +59,29 @@ protected:
     LocalizationManager* manager = nullptr;
 };
 
-TEST_F(LocalizedTextTest, FirstFrameShowsTheTextInCapitalsUnlessToldOtherwise) {
+TEST_F(LocalizedTextTest, TheTextIsThereFromCreationInCapitalsUnlessToldOtherwise) {
     TextLabel& capitals = BoundLabel("place", false);
     TextLabel& asWritten = BoundLabel("place", true);
     TextLabel& missing = BoundLabel("nowhere", false);
-    EXPECT_EQ(capitals.Text(), "template") << "nothing is set before the first frame";
+    // A label made mid-frame is drawn before its first frame: never empty.
+    EXPECT_EQ(capitals.Text(), "FOREST");
+    EXPECT_EQ(asWritten.Text(), "Forest");
+    EXPECT_EQ(missing.Text(), "--");
 
     scene->Step();
     EXPECT_EQ(capitals.Text(), "FOREST");
     EXPECT_EQ(asWritten.Text(), "Forest");
     EXPECT_EQ(missing.Text(), "--");
+}
+
+TEST_F(LocalizedTextTest, AKeyGivenAfterCreationIsShownOnTheFirstFrame) {
+    Tarvic::Engine::SceneObject& object = scene->CreateObject("Late key");
+    TextLabel& label = object.AddComponent<TextLabel>();
+    label.SetText("template");
+    object.AddComponent<LocalizedText>().Key = "place";
+    EXPECT_EQ(label.Text(), "template");
+    scene->Step();
+    EXPECT_EQ(label.Text(), "FOREST");
 }
 
 TEST_F(LocalizedTextTest, EveryLocaleLoadRefreshesTheLabel) {
