@@ -55,7 +55,7 @@ public:
     static constexpr const char* Separator = "----------------------------------------";
     static constexpr const char* HelpText =
         "keys: a number and Enter taps the button of that key; Enter alone shows the screen\n"
-        "again; h shows this help; q, Ctrl+C or Ctrl+D saves and quits";
+        "again; h shows this help; q, Ctrl+C or Ctrl+D quits";
 
 private:
     enum class Draw { IfDue, IfChanged, Always };
