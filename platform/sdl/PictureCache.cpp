@@ -18,6 +18,33 @@ bool IsSvg(const std::filesystem::path& file) {
     return extension == ".svg";
 }
 
+// Whether no pixel lets anything through: no alpha channel, or all of it full.
+bool IsOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (SDL_HasColorKey(surface) == SDL_TRUE)
+        return false;
+    if (format->Amask == 0)
+        return format->palette == nullptr;
+    if (format->BytesPerPixel != 4)
+        return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & format->Amask) != format->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return opaque;
+}
+
 }  // namespace
 
 PictureCache::PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -55,7 +82,10 @@ SDL_Surface* PictureCache::LoadSurface(const std::filesystem::path& file, int wi
     return surface;
 }
 
-SDL_Texture* PictureCache::Get(const std::filesystem::path& file, int width, int height) {
+SDL_Texture* PictureCache::Get(const std::filesystem::path& file, int width, int height,
+                               bool* opaque) {
+    if (opaque != nullptr)
+        *opaque = false;
     if (width <= 0 || height <= 0)
         return nullptr;
     width = std::min(width, MaxSide);
@@ -68,13 +98,17 @@ SDL_Texture* PictureCache::Get(const std::filesystem::path& file, int width, int
     Key key{name, sized ? width : 0, sized ? height : 0};
     if (auto found = textures_.find(key); found != textures_.end()) {
         found->second.used = true;
+        if (opaque != nullptr)
+            *opaque = found->second.opaque;
         return found->second.texture;
     }
 
     std::string error;
     SDL_Surface* surface = LoadSurface(file, width, height, error);
     SDL_Texture* texture = nullptr;
+    bool allOpaque = false;
     if (surface != nullptr) {
+        allOpaque = IsOpaque(surface);
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
         if (texture == nullptr)
             error = SDL_GetError();
@@ -88,7 +122,9 @@ SDL_Texture* PictureCache::Get(const std::filesystem::path& file, int width, int
     ++rasterised_;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    textures_.emplace(std::move(key), Entry{texture, true});
+    textures_.emplace(std::move(key), Entry{texture, true, allOpaque});
+    if (opaque != nullptr)
+        *opaque = allOpaque;
     return texture;
 }
 

@@ -26,8 +26,11 @@ public:
     PictureCache& operator=(const PictureCache&) = delete;
 
     // The picture for a destination of that size; nullptr when the file cannot
-    // be read or drawn (one error line per file, not retried).
-    SDL_Texture* Get(const std::filesystem::path& file, int width, int height);
+    // be read or drawn (one error line per file, not retried). `opaque`, when
+    // given, tells whether every pixel of it is fully opaque (then it may be
+    // copied without blending).
+    SDL_Texture* Get(const std::filesystem::path& file, int width, int height,
+                     bool* opaque = nullptr);
 
     // Ends a redraw: textures not asked for during it are freed.
     void Sweep();
@@ -45,6 +48,7 @@ private:
     struct Entry {
         SDL_Texture* texture = nullptr;
         bool used = false;
+        bool opaque = false;
     };
     using Key = std::tuple<std::string, int, int>;
 

@@ -31,9 +31,14 @@ namespace Tarvic::Platform::Sdl {
 // it clips), then the look of a pressed or disabled button. The focus ring of
 // the keyboard goes on top of everything.
 //
-// Render() draws only when the scene's revision or the output size moved
-// since the last drawing (or after Invalidate()); a frame in which nothing
-// changed costs a comparison.
+// Drawing is in two steps: the walk over the scene writes down what to draw
+// (on whole pixels, each step with the clip it needs), leaving out what is
+// clipped away or hidden under an opaque step drawn later; then the list is
+// played to SDL. Render() walks only when the scene's revision, the output
+// size or the focus moved since the last drawing (or after Invalidate()), and
+// plays the list only when it differs from the one drawn last: a change that
+// moves no pixel (a bar filling by a fraction of one, a text under a screen)
+// draws nothing, and a frame in which nothing changed costs a comparison.
 class SceneRenderer {
 public:
     struct Stats {
@@ -49,8 +54,8 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Lays out and draws when something changed; true when it drew. The
-    // caller presents (or reads back) the drawing.
+    // Lays out and draws when something on screen changed; true when it drew.
+    // The caller presents (or reads back) the drawing.
     bool Render(Engine::Scene& scene, int outputWidth, int outputHeight);
     // Lays out and draws now.
     void Draw(Engine::Scene& scene, int outputWidth, int outputHeight);
@@ -65,6 +70,8 @@ public:
     void SetFocus(const Engine::Button* button) { focus_ = button; }
 
     std::uint64_t Draws() const { return draws_; }
+    // Changes of the scene that left every pixel as it was, so drew nothing.
+    std::uint64_t UnchangedPictures() const { return unchanged_; }
     const Stats& LastStats() const { return stats_; }
     const Engine::Viewport& LastViewport() const { return viewport_; }
     const WindowConfig& Config() const { return config_; }
@@ -79,6 +86,39 @@ public:
     static constexpr float MinTextShrink = 0.6f;
 
 private:
+    // One step of a drawing, on whole output pixels.
+    struct Step {
+        enum class Kind : std::uint8_t { Fill, Stroke, Copy, Line };
+        Kind kind = Kind::Fill;
+        // Fill, Stroke, Copy: where; Line: from (x, y) to (w, h).
+        SDL_Rect rect{};
+        // Copy: the part of the texture.
+        SDL_Rect source{};
+        // The colour; for Copy, the texture's colour and alpha modulation.
+        SDL_Color colour{};
+        int radius = 0;
+        int thickness = 0;
+        SDL_Texture* texture = nullptr;
+        // Copy: blended over what is below; else the texture's pixels replace it.
+        bool blend = true;
+        // Cut to `clip`; only when the step reaches beyond it.
+        bool clipped = false;
+        SDL_Rect clip{};
+
+        bool operator==(const Step& other) const;
+    };
+
+    void Collect(Engine::Scene& scene, int outputWidth, int outputHeight);
+    void Play(int outputWidth, int outputHeight);
+    void Add(Step step);
+    void Cull();
+    static SDL_Rect Bounds(const Step& step);
+    static SDL_Rect Painted(const Step& step);
+    static bool Opaque(const Step& step);
+    void Finish(Engine::Scene& scene, int outputWidth, int outputHeight);
+    void Fill(const SDL_Rect& rect, int radius, SDL_Color colour);
+    void Stroke(const SDL_Rect& rect, int radius, int thickness, SDL_Color colour);
+    int Pixels(float referenceLength) const;
     void DrawObject(const Engine::SceneObject& object, const Engine::Rect& parent);
     void DrawImage(const Engine::Image& image, const SDL_FRect& rect);
     void DrawPlaceholder(const SDL_FRect& rect, SDL_Color tint);
@@ -91,6 +131,8 @@ private:
     SDL_FRect ToPixels(const Engine::Rect& rect) const;
 
     SDL_Renderer* renderer_;
+    std::vector<Step> steps_;
+    std::vector<Step> drawn_;
     WindowConfig config_;
     FontCache fonts_;
     PictureCache pictures_;
@@ -98,16 +140,19 @@ private:
     Engine::LayoutEngine layout_;
     Engine::Viewport viewport_{};
     std::vector<SDL_Rect> clips_;
+    // The reference screen in output pixels, of the last walk.
+    SDL_Rect screen_{};
     const Engine::Button* focus_ = nullptr;
     const Engine::Button* drawnFocus_ = nullptr;
     bool focusFound_ = false;
-    SDL_FRect focusRect_{};
-    float focusRadius_ = 0.0f;
+    SDL_Rect focusRect_{};
+    int focusRadius_ = 0;
     std::uint64_t drawnRevision_ = 0;
     int drawnWidth_ = -1;
     int drawnHeight_ = -1;
     bool valid_ = false;
     std::uint64_t draws_ = 0;
+    std::uint64_t unchanged_ = 0;
     Stats stats_{};
 };
 

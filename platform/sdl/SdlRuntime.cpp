@@ -50,6 +50,9 @@ SdlRuntime::~SdlRuntime() {
 
 void SdlRuntime::UseOffscreenVideo() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // Nothing is shown, so a window's pixels stay in memory: no GL (which would
+    // be Mesa's software rasteriser there) to put them on a screen.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
 }
 
 }  // namespace Tarvic::Platform::Sdl

@@ -2,114 +2,123 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace Tarvic::Platform::Sdl {
 
 namespace {
 
-constexpr float HalfPi = 1.57079632679f;
-
-// Enough points that a corner looks round at its size, few enough to be cheap.
-int CornerSegments(float radius) {
-    return std::clamp(static_cast<int>(radius / 3.0f), 3, 16);
+int ClampRadius(const SDL_Rect& rect, int radius) {
+    return std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
 }
 
-float ClampRadius(const SDL_FRect& rect, float radius) {
-    return std::clamp(radius, 0.0f, std::min(rect.w, rect.h) / 2.0f);
+// How far in from the side a row of a rounded rectangle starts: a pixel is
+// inside when its centre is within the corner's circle.
+int Inset(int row, int height, int radius) {
+    int fromEdge = -1;
+    if (row < radius)
+        fromEdge = row;
+    else if (row >= height - radius)
+        fromEdge = height - 1 - row;
+    if (fromEdge < 0)
+        return 0;
+    const double r = radius;
+    const double dy = r - (fromEdge + 0.5);
+    const double inset = r - std::sqrt(std::max(0.0, r * r - dy * dy));
+    return std::max(0, static_cast<int>(std::ceil(inset - 0.5)));
 }
 
-// The outline clockwise from the top-left corner's start, screen coordinates.
-void Outline(const SDL_FRect& rect, float radius, int segments, std::vector<SDL_FPoint>& out) {
-    out.clear();
-    const SDL_FPoint centres[4] = {{rect.x + rect.w - radius, rect.y + radius},
-                                   {rect.x + rect.w - radius, rect.y + rect.h - radius},
-                                   {rect.x + radius, rect.y + rect.h - radius},
-                                   {rect.x + radius, rect.y + radius}};
-    for (int corner = 0; corner < 4; ++corner) {
-        // Top-right corner starts pointing up (-90 degrees), going clockwise.
-        const float start = -HalfPi + HalfPi * static_cast<float>(corner);
-        for (int step = 0; step <= segments; ++step) {
-            const float angle =
-                start + HalfPi * static_cast<float>(step) / static_cast<float>(segments);
-            out.push_back({centres[corner].x + radius * std::cos(angle),
-                           centres[corner].y + radius * std::sin(angle)});
+// Adds a run of one row, joining it to a run just above with the same ends
+// (a row has at most two runs, so the last few are where that one would be).
+void AddRun(int x, int y, int width, std::vector<SDL_Rect>& out) {
+    if (width <= 0)
+        return;
+    const std::size_t look = std::min<std::size_t>(out.size(), 4);
+    for (std::size_t i = out.size(); i > out.size() - look; --i) {
+        SDL_Rect& run = out[i - 1];
+        if (run.y + run.h == y && run.x == x && run.w == width) {
+            ++run.h;
+            return;
         }
     }
+    out.push_back({x, y, width, 1});
 }
 
-SDL_Vertex Vertex(SDL_FPoint point, SDL_Color colour) {
-    return SDL_Vertex{point, colour, SDL_FPoint{0.0f, 0.0f}};
+void FillWith(SDL_Renderer* renderer, const std::vector<SDL_Rect>& runs, SDL_Color colour) {
+    if (runs.empty())
+        return;
+    // An opaque colour needs no blending, which is the software renderer's fast path.
+    SDL_SetRenderDrawBlendMode(renderer,
+                               colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRects(renderer, runs.data(), static_cast<int>(runs.size()));
 }
 
 }  // namespace
 
-void Shapes::FillRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, float radius,
-                             SDL_Color colour) {
-    if (rect.w <= 0.0f || rect.h <= 0.0f || colour.a == 0)
-        return;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    radius = ClampRadius(rect, radius);
-    if (radius < 1.0f) {
-        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
-        SDL_RenderFillRectF(renderer, &rect);
-        return;
-    }
-    std::vector<SDL_FPoint> outline;
-    Outline(rect, radius, CornerSegments(radius), outline);
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve(outline.size() + 1);
-    vertices.push_back(Vertex({rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f}, colour));
-    for (const SDL_FPoint& point : outline)
-        vertices.push_back(Vertex(point, colour));
-    std::vector<int> indices;
-    indices.reserve(outline.size() * 3);
-    const int count = static_cast<int>(outline.size());
-    for (int i = 0; i < count; ++i) {
-        indices.push_back(0);
-        indices.push_back(1 + i);
-        indices.push_back(1 + (i + 1) % count);
-    }
-    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+SDL_Rect Shapes::Snap(const SDL_FRect& rect) {
+    const int left = static_cast<int>(std::lround(rect.x));
+    const int top = static_cast<int>(std::lround(rect.y));
+    const int right = static_cast<int>(std::lround(rect.x + rect.w));
+    const int bottom = static_cast<int>(std::lround(rect.y + rect.h));
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-void Shapes::StrokeRoundedRect(SDL_Renderer* renderer, const SDL_FRect& rect, float radius,
-                               float thickness, SDL_Color colour) {
-    if (rect.w <= 0.0f || rect.h <= 0.0f || thickness <= 0.0f || colour.a == 0)
+void Shapes::FillRuns(const SDL_Rect& rect, int radius, std::vector<SDL_Rect>& out) {
+    out.clear();
+    if (rect.w <= 0 || rect.h <= 0)
         return;
-    thickness = std::min(thickness, std::min(rect.w, rect.h) / 2.0f);
     radius = ClampRadius(rect, radius);
-    const SDL_FRect inner{rect.x + thickness, rect.y + thickness, rect.w - 2.0f * thickness,
-                          rect.h - 2.0f * thickness};
-    const float innerRadius = std::max(0.0f, radius - thickness);
-    // Both outlines get the same number of points so that they pair up.
-    const int segments = CornerSegments(std::max(radius, 3.0f));
-    std::vector<SDL_FPoint> outer;
-    std::vector<SDL_FPoint> innerPoints;
-    Outline(rect, radius, segments, outer);
-    Outline(inner, innerRadius, segments, innerPoints);
+    for (int row = 0; row < rect.h; ++row) {
+        const int inset = Inset(row, rect.h, radius);
+        AddRun(rect.x + inset, rect.y + row, rect.w - 2 * inset, out);
+    }
+}
 
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve(outer.size() * 2);
-    for (std::size_t i = 0; i < outer.size(); ++i) {
-        vertices.push_back(Vertex(outer[i], colour));
-        vertices.push_back(Vertex(innerPoints[i], colour));
+void Shapes::StrokeRuns(const SDL_Rect& rect, int radius, int thickness,
+                        std::vector<SDL_Rect>& out) {
+    out.clear();
+    if (rect.w <= 0 || rect.h <= 0 || thickness <= 0)
+        return;
+    radius = ClampRadius(rect, radius);
+    // At most half the shorter side: a thicker outline is the whole shape.
+    thickness = std::min(thickness, (std::min(rect.w, rect.h) + 1) / 2);
+    const SDL_Rect inner{rect.x + thickness, rect.y + thickness, rect.w - 2 * thickness,
+                         rect.h - 2 * thickness};
+    const int innerRadius = ClampRadius(inner, std::max(0, radius - thickness));
+    for (int row = 0; row < rect.h; ++row) {
+        const int y = rect.y + row;
+        const int inset = Inset(row, rect.h, radius);
+        const int left = rect.x + inset;
+        const int right = rect.x + rect.w - inset;
+        const int innerRow = y - inner.y;
+        if (inner.w <= 0 || inner.h <= 0 || innerRow < 0 || innerRow >= inner.h) {
+            AddRun(left, y, right - left, out);
+            continue;
+        }
+        const int innerInset = Inset(innerRow, inner.h, innerRadius);
+        const int innerLeft = inner.x + innerInset;
+        const int innerRight = inner.x + inner.w - innerInset;
+        AddRun(left, y, innerLeft - left, out);
+        AddRun(innerRight, y, right - innerRight, out);
     }
-    std::vector<int> indices;
-    const int count = static_cast<int>(outer.size());
-    indices.reserve(outer.size() * 6);
-    for (int i = 0; i < count; ++i) {
-        const int next = (i + 1) % count;
-        const int a = 2 * i;
-        const int b = 2 * i + 1;
-        const int c = 2 * next;
-        const int d = 2 * next + 1;
-        indices.insert(indices.end(), {a, c, b, b, c, d});
-    }
-    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+}
+
+void Shapes::FillRoundedRect(SDL_Renderer* renderer, const SDL_Rect& rect, int radius,
+                             SDL_Color colour) {
+    if (colour.a == 0)
+        return;
+    std::vector<SDL_Rect> runs;
+    FillRuns(rect, radius, runs);
+    FillWith(renderer, runs, colour);
+}
+
+void Shapes::StrokeRoundedRect(SDL_Renderer* renderer, const SDL_Rect& rect, int radius,
+                               int thickness, SDL_Color colour) {
+    if (colour.a == 0)
+        return;
+    std::vector<SDL_Rect> runs;
+    StrokeRuns(rect, radius, thickness, runs);
+    FillWith(renderer, runs, colour);
 }
 
 }  // namespace Tarvic::Platform::Sdl

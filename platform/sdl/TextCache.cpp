@@ -33,10 +33,12 @@ TextCache::~TextCache() {
 }
 
 TextCache::Block TextCache::Get(const std::string& text, bool bold, int pixelSize, int wrapWidth,
-                                Align align) {
+                                Align align, SDL_Color colour) {
     if (text.empty())
         return {};
-    Key key{text, bold, pixelSize, wrapWidth > 0 ? wrapWidth : 0, align};
+    const std::uint32_t rgb = static_cast<std::uint32_t>(colour.r) << 16 |
+                              static_cast<std::uint32_t>(colour.g) << 8 | colour.b;
+    Key key{text, bold, pixelSize, wrapWidth > 0 ? wrapWidth : 0, align, rgb};
     if (auto found = blocks_.find(key); found != blocks_.end()) {
         found->second.used = true;
         return found->second.block;
@@ -45,9 +47,9 @@ TextCache::Block TextCache::Get(const std::string& text, bool bold, int pixelSiz
     if (font == nullptr)
         return {};
     TTF_SetFontWrappedAlign(font, WrappedAlign(align));
-    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Color opaque{colour.r, colour.g, colour.b, 255};
     SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
-        font, text.c_str(), white, static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
+        font, text.c_str(), opaque, static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0));
     if (surface == nullptr) {
         // Text from a bad translation file must not stop the drawing.
         Log::Error(std::string("window: cannot draw a text: ") + TTF_GetError());

@@ -5,6 +5,8 @@
 #include <string>
 #include <tuple>
 
+#include <SDL_pixels.h>
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -12,8 +14,10 @@ namespace Tarvic::Platform::Sdl {
 
 class FontCache;
 
-// Texts rasterised once in white and kept as textures while they are shown;
-// the colour is applied when drawing, so a recoloured text costs nothing.
+// Texts rasterised once in their colour and kept as textures while they are
+// shown. The colour goes into the pixels rather than being applied when
+// drawing: SDL's software renderer copies plain blended pixels several times
+// faster than recoloured ones, and texts change colour rarely.
 class TextCache {
 public:
     enum class Align { Left, Center, Right };
@@ -29,10 +33,12 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // The text at that pixel size; wrapWidth > 0 breaks lines at that many
-    // pixels (line breaks in the text always break). An empty block for empty
-    // text or when there is no font.
-    Block Get(const std::string& text, bool bold, int pixelSize, int wrapWidth, Align align);
+    // The text at that pixel size in that colour (its opacity is left to the
+    // drawing); wrapWidth > 0 breaks lines at that many pixels (line breaks in
+    // the text always break). An empty block for empty text or when there is
+    // no font.
+    Block Get(const std::string& text, bool bold, int pixelSize, int wrapWidth, Align align,
+              SDL_Color colour = {255, 255, 255, 255});
 
     // Ends a redraw: texts not asked for during it are freed.
     void Sweep();
@@ -44,7 +50,7 @@ private:
         Block block;
         bool used = false;
     };
-    using Key = std::tuple<std::string, bool, int, int, Align>;
+    using Key = std::tuple<std::string, bool, int, int, Align, std::uint32_t>;
 
     SDL_Renderer* renderer_;
     FontCache* fonts_;

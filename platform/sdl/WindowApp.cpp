@@ -134,7 +134,13 @@ int WindowApp::Run(Core::Game& game) {
                 DrawIfChanged();
             return HandleEvents();
         },
-        [](std::chrono::nanoseconds wait) { std::this_thread::sleep_for(wait); });
+        [this](std::chrono::nanoseconds wait) {
+            // The frames are paced by sleeping, never by spinning.
+            if (options_.sleep)
+                options_.sleep(wait);
+            else
+                std::this_thread::sleep_for(wait);
+        });
     End();
     return 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +34,8 @@ public:
         Window::Options window;
         std::optional<std::filesystem::path> screenshot;
         std::int64_t frames = 1;
+        // How the loop waits for the next frame (tests; a real sleep when empty).
+        std::function<void(std::chrono::nanoseconds)> sleep;
     };
 
     // Brings up SDL and opens the window. Throws SdlError where no display can

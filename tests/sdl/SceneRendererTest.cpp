@@ -244,7 +244,10 @@ TEST_F(SceneRendererTest, RedrawsOnlyWhenTheSceneTheSizeOrTheFocusChanged) {
         {"a fill", [&] { bar.SetFill(0.5f); }},
         {"a picture", [&] { icon.SetPicturePath("Sprites/GameElements/Resource/stone"); }},
         {"a visibility", [&] { hidden->SetActive(true); }},
-        {"an element coming", [&] { demo->CreateChild("New"); }},
+        {"an element coming",
+         [&] {
+             demo->CreateChild("New").AddComponent<Engine::Image>().SetTint({9, 9, 9, 128});
+         }},
         {"a press", [&] { Part<Engine::Button>(*demo, "Open").SetPressed(true); }},
         {"a layout",
          [&] {
@@ -261,11 +264,44 @@ TEST_F(SceneRendererTest, RedrawsOnlyWhenTheSceneTheSizeOrTheFocusChanged) {
     bar.SetFill(0.5f);
     EXPECT_FALSE(renderer.Render(scene, 360, 640));
 
+    // Changes that move no pixel draw nothing either.
+    hidden->SetActive(false);
+    EXPECT_TRUE(renderer.Render(scene, 360, 640)) << "a hiding";
+    const std::vector<Change> invisible = {
+        {"an element with nothing to show", [&] { demo->CreateChild("Empty"); }},
+        // At half scale the bar is 320 pixels: 1/1000 of it is less than one.
+        {"a fill by a fraction of a pixel", [&] { bar.SetFill(0.501f); }},
+        {"a hidden element's text",
+         [&] { hidden->CreateChild("Text").AddComponent<Engine::TextLabel>().SetText("unseen"); }},
+        {"a text under an opaque element drawn later",
+         [&] {
+             // In the panel, which is drawn before the bar, where the bar's fill lies.
+             Engine::Templates::Define("under", R"({"name": "Under",
+                 "layout": {"anchor": "top-left", "position": [0, 260], "size": [100, 30]},
+                 "text": {"text": "under", "fontSize": 16, "colour": "#FFFFFF"}})");
+             Engine::Templates::Instantiate("under", *demo->FindChild("Panel"));
+         }},
+        {"that text changing", [&] { Part<Engine::TextLabel>(*demo, "Panel/Under").SetText("x"); }},
+        {"the part of an element its parent clips away",
+         [&] {
+             Part<Engine::Layout>(*demo, "Clip/Overflow").SetSize({500, 100});
+         }},
+    };
+    for (const auto& change : invisible) {
+        change.apply();
+        EXPECT_FALSE(renderer.Render(scene, 360, 640)) << change.what;
+    }
+    EXPECT_EQ(renderer.UnchangedPictures(), invisible.size());
+    bar.SetFill(0.6f);
+    EXPECT_TRUE(renderer.Render(scene, 360, 640)) << "a fill by whole pixels";
+    hidden->SetActive(true);
+    EXPECT_TRUE(renderer.Render(scene, 360, 640)) << "the hidden text shows with its element";
+
     EXPECT_TRUE(renderer.Render(scene, 361, 640)) << "a resize";
     EXPECT_FALSE(renderer.Render(scene, 361, 640));
     renderer.Invalidate();
     EXPECT_TRUE(renderer.Render(scene, 361, 640)) << "the window was uncovered";
-    EXPECT_EQ(renderer.Draws(), 1u + changes.size() + 2u);
+    EXPECT_EQ(renderer.Draws(), 1u + changes.size() + 3u + 2u);
 }
 
 TEST_F(SceneRendererTest, KeepsOnlyThePicturesAndTextsOfTheLastDrawing) {

@@ -1,18 +1,28 @@
 // The window on SDL's offscreen driver: it opens without a display, draws the
-// game's scene only when it changed, turns queued events into taps, and its
-// closing is the game's quit.
+// game's scene only when its picture changed, paces its frames by sleeping,
+// turns queued events into taps, and its closing is the game's quit.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <vector>
+
 #include "core/Game.h"
+#include "core/GlobalRepository.h"
 #include "engine/Button.h"
 #include "engine/Component.h"
+#include "engine/TapRouter.h"
 #include "engine/TextLabel.h"
+#include "model/Activity.h"
+#include "model/GameModel.h"
+#include "model/Tech.h"
 #include "platform/sdl/InputController.h"
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/WindowApp.h"
 #include "tests/sdl/SdlFixture.h"
+#include "ui/main/MainScene.h"
 
 namespace Tarvic::Platform::Sdl {
 namespace {
@@ -41,16 +51,34 @@ protected:
     }
 };
 
+std::uint64_t framesSeen = 0;
+std::uint64_t frameLimit = 0;
+
+// Counts the frames, and ends the run after frameLimit of them (when set).
+class FrameProbe : public Engine::Component {
+protected:
+    void OnFrame() override {
+        if (++framesSeen == frameLimit) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+};
+
 class WindowAppTest : public Testing::SdlFixture {
 protected:
     void SetUp() override {
         SdlFixture::SetUp();
         runtime.reset();  // the app brings up its own, with video
+        framesSeen = 0;
+        frameLimit = 0;
         quitLog = &log;
         Engine::Templates::Define("views", ViewsJson);
         game = std::make_unique<Core::Game>([this](Engine::Scene& gameScene, Core::GameScene&) {
             views = Engine::Templates::Instantiate("views", gameScene.Root());
             views->AddComponent<QuitProbe>();
+            views->AddComponent<FrameProbe>();
             views->FindChild("Go")->GetComponent<Engine::Button>()->SetOnTap(
                 [this] { log.push_back("go"); });
         });
@@ -197,6 +225,124 @@ TEST_F(WindowAppTest, AScreenshotRunStepsItsFramesWritesThePictureAndQuits) {
     EXPECT_EQ(shot->w, 270);
     EXPECT_EQ(shot->h, 480);
     SDL_FreeSurface(shot);
+}
+
+// The pacing of the real loop: between two frames it sleeps for the rest of
+// the frame's sixtieth of a second, every time; it never goes round without.
+TEST_F(WindowAppTest, TheLoopSleepsBetweenItsFramesAtSixtyASecond) {
+    std::vector<std::chrono::nanoseconds> waits;
+    std::vector<std::uint64_t> framesAtWait;
+    WindowApp::Options options;
+    options.sleep = [&](std::chrono::nanoseconds wait) {
+        waits.push_back(wait);
+        framesAtWait.push_back(game->GetScene().FrameCount());
+        // The sleep is what moves the clock: the frames themselves take no time.
+        Clock().Advance(Platform::TimeSpan(wait.count() / 100));
+        if (waits.size() == 120) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            Push(quit);
+        }
+    };
+    frameLimit = 1000;  // should the loop never sleep, it still ends
+    WindowApp& window = Open(options);
+    EXPECT_EQ(window.Run(*game), 0);
+    ASSERT_EQ(waits.size(), 120u) << "frames without a sleep: " << framesSeen;
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_GE(waits[i], std::chrono::microseconds(16'600)) << i;
+        EXPECT_LE(waits[i], std::chrono::microseconds(16'700)) << i;
+        if (i > 0) {
+            EXPECT_EQ(framesAtWait[i], framesAtWait[i - 1] + 1) << "one frame per sleep, at " << i;
+        }
+    }
+    EXPECT_EQ(window.Renderer().Draws(), 1u) << "the unchanging screen is drawn once";
+}
+
+// The game's own screens, frame by frame as the window runs them: a frame is
+// drawn exactly when its picture differs from the one on screen (none missed,
+// none drawn for nothing), so that an unchanging screen costs no drawing.
+TEST_F(WindowAppTest, TheGamesScreensAreDrawnInTheFramesThatChangeTheirPixelsOnly) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine::Scene&)> open;
+        int fewestDraws;
+        int mostDraws;
+    };
+    auto tap = [](Engine::Scene& gameScene, const char* name) {
+        const auto found = Engine::TapRouter::TapByName(gameScene.Root(), name);
+        ASSERT_TRUE(found) << found.error;
+    };
+    const Case cases[] = {
+        {"the main screen", [](Engine::Scene&) {}, 0, 2},
+        {"the technology screen with a research running",
+         [&](Engine::Scene& gameScene) {
+             Core::GlobalRepository::GameModel
+                 ->GetTechnologyByLabel(Core::Model::Tech::TechLabel::gathering)
+                 ->StartResearch();
+             tap(gameScene, "TechnologiesButton");
+         },
+         // Its bars grow by about a pixel a frame.
+         100, 300},
+        {"the activities screen with a trip running",
+         [&](Engine::Scene& gameScene) {
+             Core::GlobalRepository::GameModel
+                 ->GetActivityByLabel(Core::Model::Activity::ActivityLabel::forestGathering)
+                 ->StartActivity();
+             tap(gameScene, "ActivitiesButton");
+         },
+         0, 150},
+    };
+    constexpr int Width = 540;
+    constexpr int Height = 960;
+    for (const Case& screen : cases) {
+        SCOPED_TRACE(screen.name);
+        app.reset();
+        game.reset();
+        Core::Game::ResetProcessState();
+        game = std::make_unique<Core::Game>(&Scripts::UI::MainScene::Setup);
+        WindowApp& window = Open();
+        window.Begin(*game);
+        window.StepFrame();
+        Engine::Scene& gameScene = game->GetScene();
+        for (int step = 0; step < 20; ++step) {
+            if (!Engine::TapRouter::FindTappable(gameScene.Root(), "NextButton"))
+                break;
+            tap(gameScene, "NextButton");
+            window.StepFrame();
+        }
+        screen.open(gameScene);
+        window.StepFrame();
+        ASSERT_TRUE(window.DrawIfChanged());
+
+        // What the window would show if it drew now, drawn beside it.
+        Testing::Canvas canvas(Width, Height);
+        SceneRenderer beside(canvas.Renderer());
+        auto picture = [&] {
+            beside.Draw(gameScene, Width, Height);
+            std::vector<Uint32> pixels(static_cast<std::size_t>(Width * Height));
+            SDL_RenderReadPixels(canvas.Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                 pixels.data(), Width * 4);
+            return pixels;
+        };
+        std::vector<Uint32> shown = picture();
+        int draws = 0;
+        for (int frame = 0; frame < 300; ++frame) {
+            Clock().Advance(Platform::TimeSpan(Platform::TimeSpan::TicksPerSecond / 60));
+            ASSERT_TRUE(window.HandleEvents());
+            window.StepFrame();
+            const bool drew = window.DrawIfChanged();
+            std::vector<Uint32> now = picture();
+            if (drew) {
+                EXPECT_TRUE(now != shown) << "frame " << frame << " drew the same picture again";
+                shown = std::move(now);
+                ++draws;
+            } else {
+                EXPECT_TRUE(now == shown) << "frame " << frame << " left a change undrawn";
+            }
+        }
+        EXPECT_GE(draws, screen.fewestDraws);
+        EXPECT_LE(draws, screen.mostDraws);
+    }
 }
 
 }  // namespace
