@@ -1,15 +1,14 @@
 // End to end through the scripted driver: the built tarvic-cli plays the game
 // from a script, and the tests read what it prints.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace Tarvic {
@@ -17,18 +16,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct CliRun {
-    int status = -1;
-    std::vector<std::string> lines;
-    std::string errors;
-
-    std::string Text() const {
-        std::string text;
-        for (const auto& line : lines)
-            text += line + "\n";
-        return text;
-    }
-};
+using CliRun = Testing::ProgramRun;
+using Testing::Named;
 
 class DriverTest : public Testing::TestEnvironment {
 protected:
@@ -42,54 +31,21 @@ protected:
         gameDir = DataDir() / "game";
     }
 
-    static std::string Quote(const std::string& text) {
-        std::string quoted = "'";
-        for (char c : text)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
-    }
-
     // Runs the driver on `script`, with its temporary directories under the
     // scratch folder so that a test can see that they are removed.
-    CliRun Run(const std::string& script, const std::vector<std::string>& options) {
+    CliRun Run(const std::string& script, std::vector<std::string> options) {
         const auto scriptFile = scratch / "script.txt";
         std::ofstream(scriptFile) << script;
-        std::ostringstream command;
-        command << "TMPDIR=" << Quote(scratch.string()) << " TZ=UTC "
-                << Quote(TARVIC_CLI_PATH_OR_EMPTY);
-        for (const auto& option : options)
-            command << ' ' << Quote(option);
-        command << " --script " << Quote(scriptFile.string()) << " > "
-                << Quote((scratch / "out.txt").string()) << " 2> "
-                << Quote((scratch / "err.txt").string());
-        const int raw = std::system(command.str().c_str());
-        CliRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream out(scratch / "out.txt");
-        for (std::string line; std::getline(out, line);)
-            run.lines.push_back(line);
-        std::stringstream errors;
-        errors << std::ifstream(scratch / "err.txt").rdbuf();
-        run.errors = errors.str();
+        options.insert(options.end(), {"--script", scriptFile.string()});
+        CliRun run =
+            Testing::RunProgram(TARVIC_CLI_PATH_OR_EMPTY, options, {scratch, std::nullopt, false});
         std::filesystem::remove(scriptFile);
-        std::filesystem::remove(scratch / "out.txt");
-        std::filesystem::remove(scratch / "err.txt");
         return run;
     }
 
     CliRun RunInGameDir(const std::string& script) {
         return Run(script, {"--data-dir", gameDir.string(), "--clock", "2026-06-15T12:00:00",
                             "--seed", "42"});
-    }
-
-    static const Json& Named(const Json& list, const std::string& label) {
-        for (const auto& item : list) {
-            if (item.at("label") == label)
-                return item;
-        }
-        static const Json none;
-        ADD_FAILURE() << "no " << label;
-        return none;
     }
 
     static std::vector<std::string> EventNames(const CliRun& run, const std::string& kind) {

@@ -3,16 +3,15 @@
 // "settings" from what it prints.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace Tarvic {
@@ -22,6 +21,7 @@ using Json = nlohmann::json;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
+using Testing::Named;
 using ::testing::Not;
 
 // What a run printed, sorted: each "screen" as its lines with the key numbers
@@ -73,39 +73,18 @@ protected:
         std::filesystem::create_directories(scratch);
     }
 
-    static std::string Quote(const std::string& text) {
-        std::string quoted = "'";
-        for (char c : text)
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
-    }
-
     Printed Run(const std::string& script) {
         const auto scriptFile = scratch / "script.txt";
-        const auto outFile = scratch / "out.txt";
         std::ofstream(scriptFile) << script;
-        std::ostringstream command;
-        command << "TMPDIR=" << Quote(scratch.string()) << " TZ=UTC " << Quote(CliPath)
-                << " --clock 2026-06-15T12:00:00 --seed 42 --script " << Quote(scriptFile.string())
-                << " > " << Quote(outFile.string()) << " 2>&1";
-        const int raw = std::system(command.str().c_str());
+        const Testing::ProgramRun run = Testing::RunProgram(
+            CliPath,
+            {"--clock", "2026-06-15T12:00:00", "--seed", "42", "--script", scriptFile.string()},
+            {scratch, std::nullopt, true});
         Printed printed;
-        printed.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream out(outFile);
-        for (std::string line; std::getline(out, line);)
-            printed.lines.push_back(line);
+        printed.status = run.status;
+        printed.lines = run.lines;
         Sort(printed);
         return printed;
-    }
-
-    static const Json& Named(const Json& list, const std::string& label) {
-        for (const auto& item : list) {
-            if (item.at("label") == label)
-                return item;
-        }
-        static const Json none;
-        ADD_FAILURE() << "no " << label;
-        return none;
     }
 
     static constexpr const char* CliPath =

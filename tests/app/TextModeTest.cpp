@@ -35,6 +35,7 @@
 #include "model/Tech.h"
 #include "platform/TimeSpan.h"
 #include "platform/backends/AnalyticsBackend.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/main/MainScene.h"
 
@@ -458,19 +459,16 @@ protected:
 
 TEST_F(TarvicRunTest, PlaysAPipedScript) {
     const auto script = DataDir() / "script.txt";
-    const auto output = DataDir() / "out.txt";
     std::ofstream(script) << "1\n\nnonsense\nq\n";
-    std::string command;
-    for (const auto& argument : Arguments())
-        command += "'" + argument + "' ";
-    command += "< '" + script.string() + "' > '" + output.string() + "' 2>&1";
-    const int raw = std::system(command.c_str());
-    std::stringstream printed;
-    printed << std::ifstream(output).rdbuf();
-    ASSERT_TRUE(WIFEXITED(raw)) << printed.str();
-    EXPECT_EQ(WEXITSTATUS(raw), 0) << printed.str();
-    EXPECT_TRUE(Has(printed.str(), "RESEARCH")) << printed.str();
-    EXPECT_TRUE(Has(printed.str(), "not a key: \"nonsense\"")) << printed.str();
+    const auto arguments = Arguments();
+    const Testing::ProgramRun run =
+        Testing::RunProgram(arguments.front(), {arguments.begin() + 1, arguments.end()},
+                            {DataDir() / "scratch", script, true});
+    const std::string printed = run.Text();
+    ASSERT_NE(run.status, -1) << printed;
+    EXPECT_EQ(run.status, 0) << printed;
+    EXPECT_TRUE(Has(printed, "RESEARCH")) << printed;
+    EXPECT_TRUE(Has(printed, "not a key: \"nonsense\"")) << printed;
     ExpectSavedAndReported();
 }
 

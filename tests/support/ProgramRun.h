@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tarvic::Testing {
+
+// What a built program printed and how it ended.
+struct ProgramRun {
+    // The exit status; -1 when it did not exit by itself.
+    int status = -1;
+    std::vector<std::string> lines;  // standard output, line by line
+    std::string errors;              // standard error, unless merged into lines
+
+    std::string Text() const;
+};
+
+struct ProgramOptions {
+    // Temporary files of the run and the program's TMPDIR.
+    std::filesystem::path scratch;
+    std::optional<std::filesystem::path> input;  // standard input, else none
+    bool mergeErrors = false;                    // standard error into lines
+};
+
+// Runs `program` with `arguments` (each quoted for the shell) in TZ=UTC.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const ProgramOptions& options);
+
+// `text` as one single-quoted shell word.
+std::string ShellQuote(const std::string& text);
+
+// The item of a JSON list whose "label" is `label`; a test failure when none.
+const nlohmann::json& Named(const nlohmann::json& list, const std::string& label);
+
+}  // namespace Tarvic::Testing
