@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -113,6 +114,18 @@ protected:
         // No display is needed anywhere in these tests.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        KeepGraphicsDriversLoaded();
+    }
+
+    // SDL loads and unloads the system's graphics drivers; what they keep
+    // until exit is then reported from unknown code. Loaded for good here,
+    // their names stay known and the sanitizer build can set them apart.
+    static void KeepGraphicsDriversLoaded() {
+        for (const char* library :
+             {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLdispatch.so.0",
+              "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libd3d12.so"}) {
+            dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+        }
     }
 
     void SetUp() override {
