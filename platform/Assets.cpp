@@ -1,5 +1,6 @@
 #include "platform/Assets.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 #include <utility>
@@ -31,6 +32,25 @@ bool IsDirectory(const std::filesystem::path& path) {
     return std::filesystem::is_directory(path, code);
 }
 
+// The directory of the running program; empty when it cannot be told.
+std::filesystem::path ProgramDirectory() {
+    std::error_code code;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", code);
+    return code ? std::filesystem::path() : program.parent_path();
+}
+
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& directory) {
+    std::error_code code;
+    const auto inner = std::filesystem::weakly_canonical(path, code);
+    if (code)
+        return false;
+    const auto outer = std::filesystem::weakly_canonical(directory, code);
+    if (code)
+        return false;
+    const auto relative = inner.lexically_relative(outer);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 }  // namespace
 
 Assets::Assets(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
@@ -43,10 +63,19 @@ std::vector<std::filesystem::path> Assets::DefaultRoots() {
         if (!IsDirectory(roots.back()))
             Log::Error(std::string("assets: TARVIC_ASSETS names no directory: ") + fromEnvironment);
     }
-    for (const char* candidate : {TARVIC_SOURCE_ASSETS, TARVIC_INSTALLED_ASSETS}) {
-        if (IsDirectory(candidate))
-            roots.emplace_back(candidate);
-    }
+    const auto add = [&roots](const std::filesystem::path& candidate) {
+        if (IsDirectory(candidate) &&
+            std::find(roots.begin(), roots.end(), candidate) == roots.end())
+            roots.push_back(candidate);
+    };
+    // A program of the build tree plays with the assets being worked on; an
+    // installed one with its own, even while the source tree is there.
+    const std::filesystem::path program = ProgramDirectory();
+    if (program.empty() || IsWithin(program, TARVIC_BUILD_DIR))
+        add(TARVIC_SOURCE_ASSETS);
+    if (!program.empty())
+        add((program / TARVIC_ASSETS_FROM_BINDIR).lexically_normal());
+    add(TARVIC_INSTALLED_ASSETS);
     return roots;
 }
 

@@ -23,7 +23,9 @@ class Assets {
 public:
     explicit Assets(std::vector<std::filesystem::path> roots);
 
-    // The source tree's assets folder, then the installed one.
+    // $TARVIC_ASSETS when set; then, for a program of the build tree, the
+    // source tree's assets; then the assets installed beside the program, and
+    // those of the configured install prefix.
     static std::vector<std::filesystem::path> DefaultRoots();
 
     // Empty text and one error line when missing.
