@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchSandbox.h"
 #include "core/Game.h"
 #include "core/GlobalRepository.h"
 #include "engine/Scene.h"
@@ -34,38 +35,6 @@ namespace {
 
 using namespace Tarvic;
 using Platform::Sdl::WindowApp;
-
-// The device's services on the real clock over a temporary data directory,
-// with nothing cached from an earlier game.
-class Sandbox {
-public:
-    Sandbox() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvic-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            directory = pattern;
-        Platform::Log::ClearSinks();
-        Engine::Templates::Reset();
-        Platform::Services::SetDataDirectory(directory);
-        Platform::Services::SetClock(std::make_shared<Platform::SystemClock>());
-        Platform::Services::SetRandom(std::make_shared<Platform::Random>(1u));
-        Platform::Services::SetAssets(std::make_shared<Platform::Assets>(
-            std::vector<std::filesystem::path>{TARVIC_SOURCE_ASSETS}));
-        Platform::Services::SetSettings(
-            std::make_shared<Platform::SettingsStore>(directory / "settings.json"));
-    }
-    ~Sandbox() {
-        Core::Game::ResetProcessState();
-        Engine::Templates::Reset();
-        Platform::Services::Reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
-    Sandbox(const Sandbox&) = delete;
-    Sandbox& operator=(const Sandbox&) = delete;
-
-    std::filesystem::path directory;
-};
 
 WindowApp::Options Offscreen(int width, int height) {
     Platform::Sdl::SdlRuntime::UseOffscreenVideo();
@@ -101,7 +70,7 @@ double ProcessCpuSeconds() {
 // SDL up, the window open, the game launched and its first frame drawn.
 void BM_LaunchToFirstDrawnFrame(benchmark::State& state) {
     for (auto _ : state) {
-        Sandbox sandbox;
+        Bench::BenchSandbox sandbox(Bench::BenchSandbox::ClockKind::System);
         const auto start = std::chrono::steady_clock::now();
         Core::Game game(&Scripts::UI::MainScene::Setup);
         WindowApp window(Offscreen(720, 1280));
@@ -123,7 +92,7 @@ BENCHMARK(BM_LaunchToFirstDrawnFrame)
 
 // Everything drawn again at 720x1280 (the caches warm, as in play), presented.
 void BM_RedrawTechnologyScreen(benchmark::State& state) {
-    Sandbox sandbox;
+    Bench::BenchSandbox sandbox(Bench::BenchSandbox::ClockKind::System);
     Core::Game game(&Scripts::UI::MainScene::Setup);
     WindowApp window(Offscreen(720, 1280));
     window.Begin(game);
@@ -161,7 +130,7 @@ struct LoopCost {
 // after the launch (the first drawing, which rasterises every picture, is
 // the launch's cost); with redrawEveryFrame every frame draws anew.
 LoopCost RunWindowLoop(bool redrawEveryFrame, std::chrono::milliseconds span) {
-    Sandbox sandbox;
+    Bench::BenchSandbox sandbox(Bench::BenchSandbox::ClockKind::System);
     {
         // A first session through the guide, so that the main screen is what
         // a returning player sees.
