@@ -362,10 +362,13 @@ void Driver::AddBuiltInCommands() {
             upgrade->StartUpgrade();
         } else if (action == "start") {
             ExpectArguments(arguments, 2, 2, "do start ACTIVITY");
-            model
-                .GetActivityByLabel(
-                    ParseName<Model::Activity::ActivityLabel>(arguments[2], "activity"))
-                ->StartActivity();
+            auto* activity = model.GetActivityByLabel(
+                ParseName<Model::Activity::ActivityLabel>(arguments[2], "activity"));
+            activity->StartActivity();
+            // Only an open activity starts; a script must hear when it did not.
+            if (activity->Status() != Model::Activity::ActivityStatus::inProgress)
+                Fail(arguments[2] + " cannot start: it is " +
+                     std::string(Model::Labels::Name(activity->Status())));
         } else if (action == "collect") {
             ExpectArguments(arguments, 3, 3, "do collect ACTIVITY I");
             auto* activity = model.GetActivityByLabel(

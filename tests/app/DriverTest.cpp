@@ -235,6 +235,7 @@ TEST_F(DriverTest, TheFirstFailingCommandStopsTheScript) {
         {"do event meteor\n", "error: unknown event: meteor"},
         {"do add wood lots\n", "error: not a whole number: lots"},
         {"do collect forestGathering 0\n", "error: forestGathering has no loot item 0"},
+        {"do start forestGathering\n", "error: forestGathering cannot start: it is inactive"},
         {"wait soon\n", "error: not a duration: soon"},
         {"frame -3\n", "error: not a frame count: -3"},
         {"state now\n", "error: usage: state"},
