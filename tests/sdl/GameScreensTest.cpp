@@ -214,7 +214,10 @@ TEST_F(GameScreensTest, MainScreenAndTheThreeMenuScreens) {
 
 TEST_F(GameScreensTest, ResearchAndActivitiesInProgressAndFinished) {
     FinishTutorial();
+    // Gathering opens the forest; fire is then under way beside the trip.
     Run("do research gathering");
+    Run("wait 11s");
+    Run("do research fire");
     Run("do start forestGathering");
     Run("wait 5s");
     Tap("TechnologiesButton");
