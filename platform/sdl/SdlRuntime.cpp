@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <string>
+#include <string_view>
+
 #include "platform/sdl/SdlError.h"
 
 namespace Tarvic::Platform::Sdl {
@@ -12,6 +15,19 @@ namespace {
 
 // SDL_Init and TTF_Init count their users; SDL_image does not, so count here.
 int imageUsers = 0;
+
+// True unless SDL came up on a driver without a screen that nobody asked
+// for, by SDL_VIDEODRIVER or UseOffscreenVideo.
+bool IsDisplayDriverChosen() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current == nullptr)
+        return false;
+    const std::string_view driver = current;
+    if (driver != "offscreen" && driver != "dummy")
+        return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked != nullptr && std::string_view(asked).find(driver) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -24,6 +40,14 @@ SdlRuntime::SdlRuntime(bool video) : video_(video) {
         SdlError error = SdlError::Last("no display");
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         throw error;
+    }
+    if (video_ && !IsDisplayDriverChosen()) {
+        // Without a display SDL falls back on a driver that shows nothing: a
+        // window there would play on unseen.
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        throw SdlError("no display (only SDL's " + driver + " video)");
     }
     if (TTF_Init() != 0) {
         SdlError error = SdlError::Last("SDL_ttf");

@@ -1,0 +1,84 @@
+// The game's command line: help and version, refused options, and the
+// terminal game where no display can be opened.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/platform/ScopedEnvironment.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace Tarvic {
+namespace {
+
+class TarvicOptionsTest : public Testing::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+#ifndef TARVIC_TARVIC_PATH
+        GTEST_SKIP() << "tarvic is not built";
+#endif
+    }
+
+    Testing::ProgramRun Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--data-dir", (DataDir() / "game").string()});
+        return Testing::RunProgram(TarvicPath, arguments, {DataDir() / "scratch", std::nullopt});
+    }
+
+    static constexpr const char* TarvicPath =
+#ifdef TARVIC_TARVIC_PATH
+        TARVIC_TARVIC_PATH;
+#else
+        "";
+#endif
+};
+
+TEST_F(TarvicOptionsTest, HelpAndVersionAnswerAndStop) {
+    const auto help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    ASSERT_FALSE(help.lines.empty());
+    EXPECT_EQ(help.lines.front().rfind("usage: tarvic", 0), 0u) << help.Text();
+
+    const auto version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    ASSERT_EQ(version.lines.size(), 1u) << version.Text();
+    EXPECT_EQ(version.lines.front().rfind("tarvic ", 0), 0u);
+}
+
+TEST_F(TarvicOptionsTest, BadOptionsAreRefusedWithTheirReason) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--fly"}, "unknown option --fly"},
+        {{"--size", "10x10"}, "--size takes WxH"},
+        {{"--size", "540"}, "--size takes WxH"},
+        {{"--frames", "-1"}, "--frames takes a count"},
+        {{"--screenshot"}, "--screenshot takes a file name"},
+        {{"--text", "--screenshot", "x.png"}, "does not go with --text"},
+        {{"--data-dir"}, "--data-dir takes a directory"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Run(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments.front();
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+        EXPECT_TRUE(run.lines.empty()) << "no game was started for " << c.arguments.front();
+    }
+}
+
+TEST_F(TarvicOptionsTest, WithoutADisplayTheGameSaysSoAndPlaysInTheTerminal) {
+    // No display of any kind, and no driver asked for.
+    const Testing::ScopedEnv x11("DISPLAY", std::nullopt);
+    const Testing::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    const Testing::ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+    const auto run = Run({});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("playing in the terminal"), std::string::npos) << run.errors;
+    EXPECT_NE(run.Text().find("TECHNOLOGIES"), std::string::npos) << run.Text();
+}
+
+}  // namespace
+}  // namespace Tarvic
