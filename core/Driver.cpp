@@ -43,6 +43,14 @@ constexpr std::int64_t FramesPerSecond = 60;
     throw Driver::CommandError(why);
 }
 
+// The model's start operations do nothing for a record that is not open;
+// a script must hear that it did not start.
+template <typename Status>
+void ExpectStarted(const std::string& name, Status status, Status started) {
+    if (status != started)
+        Fail(name + " cannot start: it is " + std::string(Model::Labels::Name(status)));
+}
+
 void ExpectArguments(const Driver::Arguments& arguments, std::size_t least, std::size_t most,
                      const char* usage) {
     const std::size_t given = arguments.size() - 1;
@@ -343,15 +351,17 @@ void Driver::AddBuiltInCommands() {
         const std::string& action = arguments[1];
         if (action == "research") {
             ExpectArguments(arguments, 2, 2, "do research TECH");
-            model
-                .GetTechnologyByLabel(ParseName<Model::Tech::TechLabel>(arguments[2], "technology"))
-                ->StartResearch();
+            auto* tech = model.GetTechnologyByLabel(
+                ParseName<Model::Tech::TechLabel>(arguments[2], "technology"));
+            tech->StartResearch();
+            ExpectStarted(arguments[2], tech->Status(), Model::Tech::TechStatus::inProgress);
         } else if (action == "build") {
             ExpectArguments(arguments, 2, 2, "do build BUILDING");
-            model
-                .GetBuildingByLabel(
-                    ParseName<Model::Building::BuildingLabel>(arguments[2], "building"))
-                ->StartBuilding();
+            auto* building = model.GetBuildingByLabel(
+                ParseName<Model::Building::BuildingLabel>(arguments[2], "building"));
+            building->StartBuilding();
+            ExpectStarted(arguments[2], building->Status(),
+                          Model::Building::BuildingStatus::inProgress);
         } else if (action == "upgrade") {
             ExpectArguments(arguments, 2, 2, "do upgrade BUILDING");
             auto* building = model.GetBuildingByLabel(
@@ -360,15 +370,15 @@ void Driver::AddBuiltInCommands() {
             if (upgrade == nullptr)
                 Fail(arguments[2] + " has no further upgrade");
             upgrade->StartUpgrade();
+            ExpectStarted(arguments[2] + "'s upgrade", upgrade->Status(),
+                          Model::Building::BuildingStatus::inProgress);
         } else if (action == "start") {
             ExpectArguments(arguments, 2, 2, "do start ACTIVITY");
             auto* activity = model.GetActivityByLabel(
                 ParseName<Model::Activity::ActivityLabel>(arguments[2], "activity"));
             activity->StartActivity();
-            // Only an open activity starts; a script must hear when it did not.
-            if (activity->Status() != Model::Activity::ActivityStatus::inProgress)
-                Fail(arguments[2] + " cannot start: it is " +
-                     std::string(Model::Labels::Name(activity->Status())));
+            ExpectStarted(arguments[2], activity->Status(),
+                          Model::Activity::ActivityStatus::inProgress);
         } else if (action == "collect") {
             ExpectArguments(arguments, 3, 3, "do collect ACTIVITY I");
             auto* activity = model.GetActivityByLabel(

@@ -12,10 +12,15 @@
 #include <vector>
 
 #include "core/Driver.h"
+#include "core/GlobalRepository.h"
+#include "engine/Button.h"
 #include "engine/Layout.h"
 #include "engine/LayoutEngine.h"
 #include "engine/TapRouter.h"
 #include "engine/TextLabel.h"
+#include "model/Building.h"
+#include "model/GameModel.h"
+#include "model/Tech.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/Screenshot.h"
 #include "tests/sdl/SdlFixture.h"
@@ -177,6 +182,22 @@ protected:
         FAIL() << "the guide does not end";
     }
 
+    // Closes the pop-ups the time away brought, the topmost first.
+    void CloseEveryPopUp() {
+        for (int popUp = 0; popUp < 100; ++popUp) {
+            Engine::Button* last = nullptr;
+            for (Engine::Button* button : Engine::TapRouter::Tappables(Scene().Root())) {
+                if (button->Owner().Name() == "CloseButton")
+                    last = button;
+            }
+            if (last == nullptr)
+                return;
+            last->Tap();
+            driver->RunFrames(1);
+        }
+        FAIL() << "the pop-ups do not end";
+    }
+
     // Draws the screen, checks it and keeps its picture.
     void Shoot(const std::string& name) {
         Canvas canvas(Width, Height);
@@ -241,13 +262,29 @@ TEST_F(GameScreensTest, EventsAndTheirPopUps) {
 
 TEST_F(GameScreensTest, TheSettlementGrows) {
     FinishTutorial();
-    for (const char* building : {"fireplace", "mill", "walls"}) {
-        // Enough of everything to build at once.
+    // The whole settlement: every technology and building as soon as it
+    // opens, with plenty of everything and a tribe large enough for all.
+    auto& model = *Core::GlobalRepository::GameModel;
+    for (int round = 0; round < 12; ++round) {
         for (const char* resource : {"wood", "stone", "flint", "copperOre", "bones", "skin"})
             Run(std::string("do add ") + resource + " 100000");
-        Run(std::string("do build ") + building);
-        Run("wait 30d");
+        Run("do population 200");
+        for (const auto& tech : model.GetTechnologies()) {
+            if (tech->Status() == Core::Model::Tech::TechStatus::active) {
+                tech->StartResearch();
+                tech->FinishResearch();
+            }
+        }
+        model.UpdateStatuses();
+        for (const auto& building : model.GetBuildings()) {
+            if (building->Status() == Core::Model::Building::BuildingStatus::active)
+                building->StartBuilding();
+        }
+        Run("wait 1d");
     }
+    ASSERT_EQ(model.GetBuildingByLabel(Core::Model::Building::BuildingLabel::walls)->Status(),
+              Core::Model::Building::BuildingStatus::finished);
+    CloseEveryPopUp();
     Shoot("main-late");
 }
 
