@@ -59,13 +59,43 @@ bool Matches(const SceneObject& object, const std::vector<std::string_view>& par
     return true;
 }
 
-void CollectTappables(const SceneObject& object, std::vector<Button*>& out) {
-    if (Button* button = object.GetComponent<Button>(); button && button->IsTappable())
-        out.push_back(button);
+// The shown tappable buttons and the elements that block taps, in the
+// order they are drawn; each with where its subtree ends in that order.
+struct Drawn {
+    Button* button = nullptr;
+    const Layout* blocker = nullptr;
+    std::size_t subtreeEnd = 0;
+};
+
+void CollectDrawn(const SceneObject& object, std::vector<Drawn>& out) {
+    const std::size_t at = out.size();
+    Button* button = object.GetComponent<Button>();
+    const Layout* layout = object.GetComponent<Layout>();
+    out.push_back(
+        {button != nullptr && button->IsTappable() ? button : nullptr,
+         layout != nullptr && layout->BlocksTaps() && layout->HasRect() ? layout : nullptr, 0});
     for (const auto& child : object.Children()) {
         if (Shown(*child))
-            CollectTappables(*child, out);
+            CollectDrawn(*child, out);
     }
+    out[at].subtreeEnd = out.size();
+}
+
+// Under a pop-up, a screen or a guide drawn later that blocks taps: a touch
+// at the button's centre cannot reach it, so no key or name may either.
+// Without a layout pass nothing is known to cover anything.
+bool IsCovered(const std::vector<Drawn>& drawn, std::size_t at) {
+    const Layout* layout = drawn[at].button->Owner().GetComponent<Layout>();
+    if (layout == nullptr || !layout->HasRect())
+        return false;
+    const Rect& rect = layout->ComputedRect();
+    const Vec2 centre{rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
+    for (std::size_t later = drawn[at].subtreeEnd; later < drawn.size(); ++later) {
+        if (drawn[later].blocker != nullptr &&
+            drawn[later].blocker->ComputedRect().Contains(centre))
+            return true;
+    }
+    return false;
 }
 
 std::string ListPaths(const std::vector<Button*>& buttons) {
@@ -97,8 +127,14 @@ bool TapRouter::TapAt(const SceneObject& root, Vec2 point) {
 
 std::vector<Button*> TapRouter::Tappables(const SceneObject& root) {
     std::vector<Button*> out;
-    if (Shown(root) && root.IsActiveInHierarchy())
-        CollectTappables(root, out);
+    if (!Shown(root) || !root.IsActiveInHierarchy())
+        return out;
+    std::vector<Drawn> drawn;
+    CollectDrawn(root, drawn);
+    for (std::size_t at = 0; at < drawn.size(); ++at) {
+        if (drawn[at].button != nullptr && !IsCovered(drawn, at))
+            out.push_back(drawn[at].button);
+    }
     return out;
 }
 

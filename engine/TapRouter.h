@@ -30,7 +30,7 @@ public:
     // HitTest, then Tap(); true when an operation ran.
     static bool TapAt(const SceneObject& root, Vec2 point);
 
-    // The single shown, tappable button whose element matches `path`: "Name"
+    // The single shown, tappable, uncovered button whose element matches `path`: "Name"
     // or "Parent/Name" (the last names of its path, any depth below root).
     // Exactly one match is required; the error says what was found instead.
     static TapLookup FindTappable(const SceneObject& root, std::string_view path);
@@ -38,7 +38,9 @@ public:
     // handler) is an error too.
     static TapLookup TapByName(const SceneObject& root, std::string_view path);
 
-    // Every shown tappable button below root, in tree order.
+    // Every shown tappable button below root, in tree order, but those whose
+    // centre lies under an element drawn later that blocks taps (after a
+    // layout pass; before one, none is covered).
     static std::vector<Button*> Tappables(const SceneObject& root);
 };
 

@@ -7,6 +7,7 @@
 #include "engine/HorizontalRow.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
+#include "engine/TapRouter.h"
 #include "engine/TerminalHint.h"
 #include "engine/TextLabel.h"
 
@@ -85,6 +86,9 @@ std::string TextRenderer::Bar(float fill) {
 
 std::string TextRenderer::Render(const SceneObject& root) {
     keys_.clear();
+    // Keys only for what a touch could reach: nothing under a pop-up.
+    const std::vector<Button*> reachable = TapRouter::Tappables(root);
+    reachable_ = std::unordered_set<const Button*>(reachable.begin(), reachable.end());
     std::string out;
     if (Shown(root) && root.IsActiveInHierarchy())
         Block(root, 0, out);
@@ -106,7 +110,7 @@ bool TextRenderer::Press(int number) const {
 
 std::string TextRenderer::ButtonText(const SceneObject& object, Button& button) {
     std::string key = "-";
-    if (button.CanTap()) {
+    if (button.CanTap() && reachable_.contains(&button)) {
         const int number = static_cast<int>(keys_.size()) + 1;
         keys_.push_back({number, &button});
         key = std::to_string(number);

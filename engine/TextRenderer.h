@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Tarvic::Engine {
@@ -47,6 +48,7 @@ private:
     std::string ButtonText(const SceneObject& object, Button& button);
 
     std::vector<Key> keys_;
+    std::unordered_set<const Button*> reachable_;
 };
 
 }  // namespace Tarvic::Engine

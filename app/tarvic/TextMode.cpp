@@ -15,6 +15,7 @@
 #include "core/Game.h"
 #include "engine/Button.h"
 #include "engine/FrameLoop.h"
+#include "engine/LayoutEngine.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "platform/Services.h"
@@ -203,7 +204,7 @@ TextMode::Draw TextMode::Tap(const std::string& typed) {
     // The key means the button the player saw; frames since may have taken
     // it away, and only a button still on the screen is touched.
     const ShownKey& wanted = shownKeys_[static_cast<std::size_t>(key - 1)];
-    renderer_.Render(game_->GetScene().Root());
+    renderer_.Render(LaidOutRoot());
     const auto& keys = renderer_.Keys();
     const auto found = std::find_if(keys.begin(), keys.end(), [&wanted](const auto& now) {
         return now.button == wanted.button && now.button->Owner().Name() == wanted.name;
@@ -217,6 +218,14 @@ TextMode::Draw TextMode::Tap(const std::string& typed) {
         return Draw::Always;
     }
     return Draw::IfChanged;
+}
+
+Engine::SceneObject& TextMode::LaidOutRoot() {
+    // Rectangles tell which buttons a pop-up or the guide covers.
+    Engine::SceneObject& root = game_->GetScene().Root();
+    Engine::LayoutEngine::Compute(root, Engine::LayoutEngine::ReferenceWidth,
+                                  Engine::LayoutEngine::ReferenceHeight);
+    return root;
 }
 
 void TextMode::Show(Draw draw) {
@@ -233,7 +242,7 @@ void TextMode::Show(Draw draw) {
     }
     lastLook_ = now;
     lookedAtRevision_ = scene.Revision();
-    std::string screen = renderer_.Render(scene.Root());
+    std::string screen = renderer_.Render(LaidOutRoot());
     if (!notice_.empty())
         screen += "\n" + notice_ + "\n";
     if (draw != Draw::Always && screen == shown_)

@@ -17,6 +17,7 @@ class Game;
 
 namespace Tarvic::Engine {
 class Button;
+class SceneObject;
 }
 
 namespace Tarvic::App {
@@ -64,6 +65,8 @@ private:
     Draw Handle(std::string line);
     Draw Tap(const std::string& typed);
     void Show(Draw draw);
+    // The scene root after a layout pass.
+    Engine::SceneObject& LaidOutRoot();
     bool Stopped() const;
 
     struct ShownKey {

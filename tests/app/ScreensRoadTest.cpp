@@ -262,8 +262,13 @@ TEST_F(ScreensRoadTest, ParentNamesNarrowATapDownToOne) {
     const Case cases[] = {
         {"the screen's name", std::string(BothScreens) + "tap building_screen/Header/CloseButton\n",
          "TECHNOLOGIES", "BUILDINGS"},
-        {"the whole path", std::string(BothScreens) + "tap " + TechClose + "\n", "BUILDINGS",
-         "TECHNOLOGIES"},
+        {"the whole path", std::string(BothScreens) + "tap " + BuildClose + "\n", "TECHNOLOGIES",
+         "BUILDINGS"},
+        // The screen on top covers the one below, as it does for a touch.
+        {"a name two screens have", std::string(BothScreens) + "tap CloseButton\n", "TECHNOLOGIES",
+         "BUILDINGS"},
+        {"a parent two screens have", std::string(BothScreens) + "tap Header/CloseButton\n",
+         "TECHNOLOGIES", "BUILDINGS"},
         {"the guide's step and panel", "tap Step1/Panel/NextButton\n", "Raise Buildings",
          "Seek Knowledge"},
     };
@@ -279,7 +284,6 @@ TEST_F(ScreensRoadTest, ParentNamesNarrowATapDownToOne) {
 }
 
 TEST_F(ScreensRoadTest, ATapWithoutExactlyOneShownMatchStopsTheScript) {
-    const std::string both = std::string(TechClose) + ", " + BuildClose;
     struct Case {
         const char* what;
         std::string script;  // after the guide
@@ -292,10 +296,9 @@ TEST_F(ScreensRoadTest, ATapWithoutExactlyOneShownMatchStopsTheScript) {
          "MainCanvas/BottomMenu/ActivitiesButton"},
         {"a name that is nowhere", "tap Nothing\n",
          "error: no shown tappable element matches \"Nothing\""},
-        {"two close buttons", std::string(BothScreens) + "tap CloseButton\n",
-         "error: \"CloseButton\" matches 2 shown tappable elements: " + both},
-        {"a parent both have", std::string(BothScreens) + "tap Header/CloseButton\n",
-         "error: \"Header/CloseButton\" matches 2 shown tappable elements: " + both},
+        {"under the screen on top", std::string(BothScreens) + "tap " + TechClose + "\n",
+         std::string("error: no shown tappable element matches \"") + TechClose +
+             "\"; tappable now: " + BuildClose},
         {"Parent is the direct parent", "tap TechnologiesButton\ntap tech_screen/CloseButton\n",
          "error: no shown tappable element matches \"tech_screen/CloseButton\""},
         {"the guide's button once it is done", "tap NextButton\n",

@@ -459,7 +459,8 @@ protected:
 
 TEST_F(TarvicRunTest, PlaysAPipedScript) {
     const auto script = DataDir() / "script.txt";
-    std::ofstream(script) << "1\n\nnonsense\nq\n";
+    // Through the four steps of the guide, then the technologies.
+    std::ofstream(script) << "1\n1\n1\n1\n1\n\nnonsense\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run =
         Testing::RunProgram(arguments.front(), {arguments.begin() + 1, arguments.end()},
@@ -467,6 +468,7 @@ TEST_F(TarvicRunTest, PlaysAPipedScript) {
     const std::string printed = run.Text();
     ASSERT_NE(run.status, -1) << printed;
     EXPECT_EQ(run.status, 0) << printed;
+    EXPECT_TRUE(Has(printed, "[-] TECHNOLOGIES")) << "the guide covers the menu:\n" << printed;
     EXPECT_TRUE(Has(printed, "RESEARCH")) << printed;
     EXPECT_TRUE(Has(printed, "not a key: \"nonsense\"")) << printed;
     ExpectSavedAndReported();

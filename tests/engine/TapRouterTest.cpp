@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Button.h"
 #include "engine/Layout.h"
 #include "engine/LayoutEngine.h"
@@ -90,6 +92,28 @@ TEST_F(TapRouterTest, APopupBlocksWhatLiesBelowIt) {
     EXPECT_TRUE(TapRouter::TapAt(scene.Root(), {360, 960}));
     EXPECT_TRUE(TapRouter::TapAt(scene.Root(), {100, 100}));
     EXPECT_EQ(taps, (std::vector<std::string>{"Ok", "Screen/List/First"}));
+}
+
+// Keys, focus and taps by name reach only what a touch could.
+TEST_F(TapRouterTest, WhatAPopupCoversCannotBeTappedByNameEither) {
+    screen->FindChild("Popup")->SetActive(true);
+    LayoutEngine::Compute(scene.Root(), 720, 1280);
+    const auto tappables = TapRouter::Tappables(*screen);
+    const auto has = [&tappables](Button* button) {
+        return std::find(tappables.begin(), tappables.end(), button) != tappables.end();
+    };
+    EXPECT_TRUE(has(Ok()));
+    EXPECT_TRUE(has(Named("List/First/Open"))) << "above the panel";
+    EXPECT_TRUE(has(Named("Menu/Close")));
+    EXPECT_FALSE(has(Named("Scroller/Inside"))) << "under the panel";
+    TapLookup covered = TapRouter::TapByName(*screen, "Inside");
+    EXPECT_FALSE(covered);
+    EXPECT_THAT(covered.error, HasSubstr("no shown tappable element matches \"Inside\""));
+    ASSERT_TRUE(TapRouter::TapByName(*screen, "Ok"));
+
+    screen->FindChild("Popup")->SetActive(false);
+    LayoutEngine::Compute(scene.Root(), 720, 1280);
+    EXPECT_TRUE(TapRouter::FindTappable(*screen, "Inside")) << "uncovered again";
 }
 
 TEST_F(TapRouterTest, TappingByNameNeedsExactlyOneShownMatch) {

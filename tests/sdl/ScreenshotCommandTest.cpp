@@ -140,6 +140,8 @@ protected:
 
 TEST_F(ScreenshotCommandTest, DrawsTheCurrentScreenAtTheReferenceSizeOrTheOneGiven) {
     Run("screenshot " + (shots / "main.png").string());
+    for (int step = 0; step < 4; ++step)
+        Run("tap NextButton");  // the guide covers the menu
     Run("tap TechnologiesButton");
     Run("screenshot " + (shots / "technologies.png").string());
     Run("screenshot " + (shots / "small.png").string() + " 360x640");
@@ -252,6 +254,7 @@ protected:
 TEST_F(ExecutableScreenshotTest, TheScriptedDriverWritesItsPicturesAndSaysWhenItCannot) {
     const auto shot = scratch / "tech.png";
     const ProgramRun run = Start(TARVIC_CLI_PATH, {"--seed", "3"},
+                                 "tap NextButton\ntap NextButton\ntap NextButton\ntap NextButton\n"
                                  "tap TechnologiesButton\nscreenshot tech.png 360x640\nstate\n");
     ASSERT_EQ(run.status, 0) << run.out << run.errors;
     EXPECT_NE(run.out.find("\"technologies\""), std::string::npos) << "the script went on";

@@ -2,7 +2,9 @@
 
 #include <ostream>
 
+#include "engine/LayoutEngine.h"
 #include "engine/Scene.h"
+#include "engine/SceneObject.h"
 #include "engine/TapRouter.h"
 #include "engine/TextRenderer.h"
 #include "ui/main/MainScene.h"
@@ -13,11 +15,19 @@ namespace {
 
 using Core::Driver;
 
+// The rectangles of what is on screen, so that a tap by name reaches only
+// what a touch could: nothing under a pop-up or the guide.
+Engine::SceneObject& LaidOut(Driver& driver) {
+    Engine::SceneObject& root = driver.GetGame().GetScene().Root();
+    Engine::LayoutEngine::Compute(root, Engine::LayoutEngine::ReferenceWidth,
+                                  Engine::LayoutEngine::ReferenceHeight);
+    return root;
+}
+
 void Tap(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
     if (arguments.size() != 2)
         throw Driver::CommandError("usage: tap NAME");
-    const auto found =
-        Engine::TapRouter::TapByName(driver.GetGame().GetScene().Root(), arguments[1]);
+    const auto found = Engine::TapRouter::TapByName(LaidOut(driver), arguments[1]);
     if (!found)
         throw Driver::CommandError(found.error);
     driver.RunFrames(1);
@@ -27,7 +37,7 @@ void Screen(Driver& driver, const Driver::Arguments& arguments, std::ostream& ou
     if (arguments.size() != 1)
         throw Driver::CommandError("usage: screen");
     Engine::TextRenderer renderer;
-    out << renderer.Render(driver.GetGame().GetScene().Root());
+    out << renderer.Render(LaidOut(driver));
 }
 
 }  // namespace
