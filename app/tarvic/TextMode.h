@@ -18,7 +18,7 @@ class Game;
 namespace Tarvic::Engine {
 class Button;
 class SceneObject;
-}
+}  // namespace Tarvic::Engine
 
 namespace Tarvic::App {
 
