@@ -38,7 +38,7 @@ protected:
         std::ofstream(scriptFile) << script;
         options.insert(options.end(), {"--script", scriptFile.string()});
         CliRun run =
-            Testing::RunProgram(TARVIC_CLI_PATH_OR_EMPTY, options, {scratch, std::nullopt, false});
+            Testing::RunProgram(Testing::CliPath(), options, {scratch, std::nullopt, false});
         std::filesystem::remove(scriptFile);
         return run;
     }
@@ -60,13 +60,6 @@ protected:
         }
         return names;
     }
-
-    static constexpr const char* TARVIC_CLI_PATH_OR_EMPTY =
-#ifdef TARVIC_CLI_PATH
-        TARVIC_CLI_PATH;
-#else
-        "";
-#endif
 
     std::filesystem::path scratch;
     std::filesystem::path gameDir;

@@ -77,7 +77,7 @@ protected:
         const auto scriptFile = scratch / "script.txt";
         std::ofstream(scriptFile) << script;
         const Testing::ProgramRun run = Testing::RunProgram(
-            CliPath,
+            Testing::CliPath(),
             {"--clock", "2026-06-15T12:00:00", "--seed", "42", "--script", scriptFile.string()},
             {scratch, std::nullopt, true});
         Printed printed;
@@ -86,13 +86,6 @@ protected:
         Sort(printed);
         return printed;
     }
-
-    static constexpr const char* CliPath =
-#ifdef TARVIC_CLI_PATH
-        TARVIC_CLI_PATH;
-#else
-        "";
-#endif
 
     // The guide, tapped through: the start of every script below.
     static constexpr const char* PastTheGuide =

@@ -17,22 +17,16 @@ class TarvicOptionsTest : public Testing::TestEnvironment {
 protected:
     void SetUp() override {
         TestEnvironment::SetUp();
-#ifndef TARVIC_TARVIC_PATH
+#ifndef TARVIC_GAME_PATH
         GTEST_SKIP() << "tarvic is not built";
 #endif
     }
 
     Testing::ProgramRun Run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--data-dir", (DataDir() / "game").string()});
-        return Testing::RunProgram(TarvicPath, arguments, {DataDir() / "scratch", std::nullopt});
+        return Testing::RunProgram(Testing::GamePath(), arguments,
+                                   {DataDir() / "scratch", std::nullopt});
     }
-
-    static constexpr const char* TarvicPath =
-#ifdef TARVIC_TARVIC_PATH
-        TARVIC_TARVIC_PATH;
-#else
-        "";
-#endif
 };
 
 TEST_F(TarvicOptionsTest, HelpAndVersionAnswerAndStop) {

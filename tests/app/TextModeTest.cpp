@@ -430,14 +430,14 @@ class TarvicRunTest : public Testing::TestEnvironment {
 protected:
     void SetUp() override {
         TestEnvironment::SetUp();
-#ifndef TARVIC_TARVIC_PATH
+#ifndef TARVIC_GAME_PATH
         GTEST_SKIP() << "tarvic is not built";
 #endif
         gameDir = DataDir() / "game";
     }
 
     std::vector<std::string> Arguments() const {
-        return {TarvicPath, "--text", "--data-dir", gameDir.string()};
+        return {Testing::GamePath(), "--text", "--data-dir", gameDir.string()};
     }
 
     void ExpectSavedAndReported() {
@@ -446,13 +446,6 @@ protected:
         ASSERT_FALSE(lines.empty());
         EXPECT_TRUE(Has(lines.back(), "\"name\":\"level_completed\"")) << lines.back();
     }
-
-    static constexpr const char* TarvicPath =
-#ifdef TARVIC_TARVIC_PATH
-        TARVIC_TARVIC_PATH;
-#else
-        "";
-#endif
 
     std::filesystem::path gameDir;
 };
@@ -493,7 +486,8 @@ TEST_P(TarvicSignalTest, QuitsCleanlyWhileWaitingForInput) {
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, TarvicPath, &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, Testing::GamePath(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(input[0]);
     close(output[1]);

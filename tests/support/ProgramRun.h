@@ -29,6 +29,23 @@ struct ProgramOptions {
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const ProgramOptions& options);
 
+// The built driver and game, or "" where this test program was not told of
+// them (they are not built).
+inline const char* CliPath() {
+#ifdef TARVIC_CLI_PATH
+    return TARVIC_CLI_PATH;
+#else
+    return "";
+#endif
+}
+inline const char* GamePath() {
+#ifdef TARVIC_GAME_PATH
+    return TARVIC_GAME_PATH;
+#else
+    return "";
+#endif
+}
+
 // `text` as one single-quoted shell word.
 std::string ShellQuote(const std::string& text);
 
