@@ -1,5 +1,7 @@
 #include "engine/TapRouter.h"
 
+#include <algorithm>
+
 #include "engine/Button.h"
 #include "engine/Layout.h"
 #include "engine/SceneObject.h"
@@ -59,43 +61,53 @@ bool Matches(const SceneObject& object, const std::vector<std::string_view>& par
     return true;
 }
 
-// The shown tappable buttons and the elements that block taps, in the
-// order they are drawn; each with where its subtree ends in that order.
+// The shown tappable buttons and the elements that block taps, numbered in
+// the order they are drawn; a button also knows where its subtree ends.
 struct Drawn {
-    Button* button = nullptr;
-    const Layout* blocker = nullptr;
-    std::size_t subtreeEnd = 0;
+    struct Tappable {
+        Button* button;
+        std::size_t subtreeEnd;
+    };
+    struct Blocker {
+        std::size_t order;
+        const Layout* layout;
+    };
+    std::vector<Tappable> tappables;
+    std::vector<Blocker> blockers;  // few: screens, pop-ups, the guide
+    std::size_t count = 0;
 };
 
-void CollectDrawn(const SceneObject& object, std::vector<Drawn>& out) {
-    const std::size_t at = out.size();
+void CollectDrawn(const SceneObject& object, Drawn& drawn) {
+    const std::size_t order = drawn.count++;
+    if (const Layout* layout = object.GetComponent<Layout>();
+        layout != nullptr && layout->BlocksTaps() && layout->HasRect())
+        drawn.blockers.push_back({order, layout});
     Button* button = object.GetComponent<Button>();
-    const Layout* layout = object.GetComponent<Layout>();
-    out.push_back(
-        {button != nullptr && button->IsTappable() ? button : nullptr,
-         layout != nullptr && layout->BlocksTaps() && layout->HasRect() ? layout : nullptr, 0});
+    const bool tappable = button != nullptr && button->IsTappable();
+    const std::size_t slot = drawn.tappables.size();
+    if (tappable)
+        drawn.tappables.push_back({button, 0});
     for (const auto& child : object.Children()) {
         if (Shown(*child))
-            CollectDrawn(*child, out);
+            CollectDrawn(*child, drawn);
     }
-    out[at].subtreeEnd = out.size();
+    if (tappable)
+        drawn.tappables[slot].subtreeEnd = drawn.count;
 }
 
 // Under a pop-up, a screen or a guide drawn later that blocks taps: a touch
 // at the button's centre cannot reach it, so no key or name may either.
 // Without a layout pass nothing is known to cover anything.
-bool IsCovered(const std::vector<Drawn>& drawn, std::size_t at) {
-    const Layout* layout = drawn[at].button->Owner().GetComponent<Layout>();
+bool IsCovered(const Drawn& drawn, const Drawn::Tappable& tappable) {
+    const Layout* layout = tappable.button->Owner().GetComponent<Layout>();
     if (layout == nullptr || !layout->HasRect())
         return false;
     const Rect& rect = layout->ComputedRect();
     const Vec2 centre{rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
-    for (std::size_t later = drawn[at].subtreeEnd; later < drawn.size(); ++later) {
-        if (drawn[later].blocker != nullptr &&
-            drawn[later].blocker->ComputedRect().Contains(centre))
-            return true;
-    }
-    return false;
+    return std::any_of(drawn.blockers.begin(), drawn.blockers.end(), [&](const auto& blocker) {
+        return blocker.order >= tappable.subtreeEnd &&
+               blocker.layout->ComputedRect().Contains(centre);
+    });
 }
 
 std::string ListPaths(const std::vector<Button*>& buttons) {
@@ -129,11 +141,11 @@ std::vector<Button*> TapRouter::Tappables(const SceneObject& root) {
     std::vector<Button*> out;
     if (!Shown(root) || !root.IsActiveInHierarchy())
         return out;
-    std::vector<Drawn> drawn;
+    Drawn drawn;
     CollectDrawn(root, drawn);
-    for (std::size_t at = 0; at < drawn.size(); ++at) {
-        if (drawn[at].button != nullptr && !IsCovered(drawn, at))
-            out.push_back(drawn[at].button);
+    for (const Drawn::Tappable& tappable : drawn.tappables) {
+        if (!IsCovered(drawn, tappable))
+            out.push_back(tappable.button);
     }
     return out;
 }
