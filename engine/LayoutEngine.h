@@ -34,6 +34,11 @@ public:
     // From the scene root: the whole reference screen. From any other object:
     // its subtree again, inside the rectangle the last pass gave that object.
     static Viewport Compute(SceneObject& root, float outputWidth, float outputHeight);
+    // Compute at the reference size: for front ends without pixels (the
+    // terminal, scripts), which need the rectangles to tell what covers what.
+    static void ComputeAtReferenceSize(SceneObject& root) {
+        Compute(root, ReferenceWidth, ReferenceHeight);
+    }
 
     // Recomputes only when the scene changed or the output was resized since
     // the last call; true when it did.

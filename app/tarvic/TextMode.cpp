@@ -223,8 +223,7 @@ TextMode::Draw TextMode::Tap(const std::string& typed) {
 Engine::SceneObject& TextMode::LaidOutRoot() {
     // Rectangles tell which buttons a pop-up or the guide covers.
     Engine::SceneObject& root = game_->GetScene().Root();
-    Engine::LayoutEngine::Compute(root, Engine::LayoutEngine::ReferenceWidth,
-                                  Engine::LayoutEngine::ReferenceHeight);
+    Engine::LayoutEngine::ComputeAtReferenceSize(root);
     return root;
 }
 

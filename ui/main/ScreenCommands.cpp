@@ -19,8 +19,7 @@ using Core::Driver;
 // what a touch could: nothing under a pop-up or the guide.
 Engine::SceneObject& LaidOut(Driver& driver) {
     Engine::SceneObject& root = driver.GetGame().GetScene().Root();
-    Engine::LayoutEngine::Compute(root, Engine::LayoutEngine::ReferenceWidth,
-                                  Engine::LayoutEngine::ReferenceHeight);
+    Engine::LayoutEngine::ComputeAtReferenceSize(root);
     return root;
 }
 
