@@ -38,7 +38,7 @@ protected:
         std::ofstream(scriptFile) << script;
         options.insert(options.end(), {"--script", scriptFile.string()});
         CliRun run =
-            Testing::RunProgram(Testing::CliPath(), options, {scratch, std::nullopt, false});
+            Testing::RunProgram(Testing::CliPath(), options, Testing::ProgramOptions(scratch));
         std::filesystem::remove(scriptFile);
         return run;
     }

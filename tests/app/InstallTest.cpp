@@ -29,7 +29,7 @@ protected:
         prefix = DataDir() / "prefix";
         const Testing::ProgramRun install = Testing::RunProgram(
             TARVIC_CMAKE_COMMAND, {"--install", TARVIC_BINARY_DIR, "--prefix", prefix.string()},
-            {scratch, std::nullopt, true});
+            Testing::ProgramOptions(scratch).MergingErrors());
         ASSERT_EQ(install.status, 0) << install.Text();
 #endif
     }
@@ -40,7 +40,7 @@ protected:
         std::ofstream(script) << "screen\n";
         const Testing::ProgramRun run = Testing::RunProgram(
             cli.string(), {"--clock", "2026-06-15T12:00:00", "--script", script.string()},
-            {scratch, std::nullopt, true});
+            Testing::ProgramOptions(scratch).MergingErrors());
         EXPECT_EQ(run.status, 0) << run.Text();
         for (const auto& line : run.lines) {
             if (line.find("BUILDINGS") != std::string::npos)

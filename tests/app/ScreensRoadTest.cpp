@@ -79,7 +79,7 @@ protected:
         const Testing::ProgramRun run = Testing::RunProgram(
             Testing::CliPath(),
             {"--clock", "2026-06-15T12:00:00", "--seed", "42", "--script", scriptFile.string()},
-            {scratch, std::nullopt, true});
+            Testing::ProgramOptions(scratch).MergingErrors());
         Printed printed;
         printed.status = run.status;
         printed.lines = run.lines;

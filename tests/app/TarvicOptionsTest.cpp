@@ -25,7 +25,7 @@ protected:
     Testing::ProgramRun Run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--data-dir", (DataDir() / "game").string()});
         return Testing::RunProgram(Testing::GamePath(), arguments,
-                                   {DataDir() / "scratch", std::nullopt});
+                                   Testing::ProgramOptions(DataDir() / "scratch"));
     }
 };
 

@@ -455,9 +455,9 @@ TEST_F(TarvicRunTest, PlaysAPipedScript) {
     // Through the four steps of the guide, then the technologies.
     std::ofstream(script) << "1\n1\n1\n1\n1\n\nnonsense\nq\n";
     const auto arguments = Arguments();
-    const Testing::ProgramRun run =
-        Testing::RunProgram(arguments.front(), {arguments.begin() + 1, arguments.end()},
-                            {DataDir() / "scratch", script, true});
+    const Testing::ProgramRun run = Testing::RunProgram(
+        arguments.front(), {arguments.begin() + 1, arguments.end()},
+        Testing::ProgramOptions(DataDir() / "scratch").ReadingFrom(script).MergingErrors());
     const std::string printed = run.Text();
     ASSERT_NE(run.status, -1) << printed;
     EXPECT_EQ(run.status, 0) << printed;

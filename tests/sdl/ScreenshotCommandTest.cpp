@@ -2,13 +2,12 @@
 // "screenshot" command, in process and through the built tarvic-cli, and the
 // game's own --screenshot run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,7 +15,9 @@
 #include "core/Driver.h"
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/ScreenshotCommand.h"
+#include "tests/platform/ScopedEnvironment.h"
 #include "tests/sdl/SdlFixture.h"
+#include "tests/support/ProgramRun.h"
 #include "ui/main/ScreenCommands.h"
 
 namespace Tarvic::Platform::Sdl {
@@ -204,20 +205,6 @@ TEST(ScreenshotSizeTest, ReadsWidthByHeight) {
         EXPECT_EQ(ScreenshotCommand::ParseSize(bad), std::nullopt) << bad;
 }
 
-// The built executables, run as a player or a script would run them.
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string errors;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 class ExecutableScreenshotTest : public Testing::SdlFixture {
 protected:
     void SetUp() override {
@@ -226,24 +213,19 @@ protected:
         std::filesystem::create_directories(scratch);
     }
 
-    ProgramRun Start(const std::string& program, const std::vector<std::string>& arguments,
-                     const std::string& input = "") {
-        std::ofstream(scratch / "in.txt") << input;
-        std::ostringstream command;
-        // No display, whatever the machine running the tests has.
-        command << "cd " << Quote(scratch.string()) << " && env -u DISPLAY -u WAYLAND_DISPLAY"
-                << " TMPDIR=" << Quote(scratch.string()) << ' ' << Quote(program);
-        for (const auto& argument : arguments)
-            command << ' ' << Quote(argument);
-        command << " < in.txt > out.txt 2> err.txt";
-        const int raw = std::system(command.str().c_str());
-        ProgramRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = ReadAll(scratch / "out.txt");
-        run.errors = ReadAll(scratch / "err.txt");
-        for (const char* name : {"in.txt", "out.txt", "err.txt"})
-            std::filesystem::remove(scratch / name);
-        return run;
+    // The built executables, run as a player or a script would run them,
+    // in the scratch folder and without a display, whatever the machine has.
+    Tarvic::Testing::ProgramRun Start(const std::string& program,
+                                      const std::vector<std::string>& arguments,
+                                      const std::string& input = "") {
+        const Tarvic::Testing::ScopedEnv x11("DISPLAY", std::nullopt);
+        const Tarvic::Testing::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+        const auto script = DataDir() / "input.txt";
+        std::ofstream(script) << input;
+        return Tarvic::Testing::RunProgram(program, arguments,
+                                           Tarvic::Testing::ProgramOptions(DataDir() / "runs")
+                                               .ReadingFrom(script)
+                                               .RunningIn(scratch));
     }
 
     std::filesystem::path scratch;
@@ -253,27 +235,30 @@ protected:
 
 TEST_F(ExecutableScreenshotTest, TheScriptedDriverWritesItsPicturesAndSaysWhenItCannot) {
     const auto shot = scratch / "tech.png";
-    const ProgramRun run = Start(TARVIC_CLI_PATH, {"--seed", "3"},
-                                 "tap NextButton\ntap NextButton\ntap NextButton\ntap NextButton\n"
-                                 "tap TechnologiesButton\nscreenshot tech.png 360x640\nstate\n");
-    ASSERT_EQ(run.status, 0) << run.out << run.errors;
-    EXPECT_NE(run.out.find("\"technologies\""), std::string::npos) << "the script went on";
+    const Tarvic::Testing::ProgramRun run =
+        Start(TARVIC_CLI_PATH, {"--seed", "3"},
+              "tap NextButton\ntap NextButton\ntap NextButton\ntap NextButton\n"
+              "tap TechnologiesButton\nscreenshot tech.png 360x640\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.Text() << run.errors;
+    EXPECT_NE(run.Text().find("\"technologies\""), std::string::npos) << "the script went on";
     const Png png(shot);
     ASSERT_TRUE(png.Ok()) << png.Error();
     EXPECT_EQ(png.Width(), 360);
     EXPECT_EQ(png.Height(), 640);
     EXPECT_GT(png.Variance(), 100.0) << "blank";
 
-    const ProgramRun failed = Start(TARVIC_CLI_PATH, {}, "screenshot none/a.png\nstate\n");
+    const Tarvic::Testing::ProgramRun failed =
+        Start(TARVIC_CLI_PATH, {}, "screenshot none/a.png\nstate\n");
     EXPECT_EQ(failed.status, 2);
-    EXPECT_EQ(failed.out, "error: cannot write none/a.png: no directory none\n");
+    EXPECT_EQ(failed.Text(), "error: cannot write none/a.png: no directory none\n");
 }
 
 TEST_F(ExecutableScreenshotTest, TheGameDrawsItsWindowWithoutADisplay) {
     const auto data = (scratch / "data").string();
-    const ProgramRun run = Start(TARVIC_GAME_PATH, {"--screenshot", "game.png", "--frames", "30",
-                                                    "--size", "270x480", "--data-dir", data});
-    ASSERT_EQ(run.status, 0) << run.out << run.errors;
+    const Tarvic::Testing::ProgramRun run = Start(
+        TARVIC_GAME_PATH,
+        {"--screenshot", "game.png", "--frames", "30", "--size", "270x480", "--data-dir", data});
+    ASSERT_EQ(run.status, 0) << run.Text() << run.errors;
     const Png png(scratch / "game.png");
     ASSERT_TRUE(png.Ok()) << png.Error();
     EXPECT_EQ(png.Width(), 270);
@@ -281,7 +266,7 @@ TEST_F(ExecutableScreenshotTest, TheGameDrawsItsWindowWithoutADisplay) {
     EXPECT_GT(png.Variance(), 100.0) << "blank";
     EXPECT_TRUE(std::filesystem::exists(scratch / "data" / "game_model.dat")) << "the game saved";
 
-    const ProgramRun failed =
+    const Tarvic::Testing::ProgramRun failed =
         Start(TARVIC_GAME_PATH, {"--screenshot", "none/game.png", "--data-dir", data});
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.errors.find("cannot write none/game.png: no directory none"),

@@ -29,6 +29,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     const auto out = options.scratch / "out.txt";
     const auto err = options.scratch / "err.txt";
     std::ostringstream command;
+    if (options.directory)
+        command << "cd " << ShellQuote(options.directory->string()) << " && ";
     command << "TMPDIR=" << ShellQuote(options.scratch.string()) << " TZ=UTC "
             << ShellQuote(program);
     for (const auto& argument : arguments)

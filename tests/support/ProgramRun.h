@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tarvic::Testing {
@@ -18,11 +19,31 @@ struct ProgramRun {
     std::string Text() const;
 };
 
+// How to run it: temporary files of the run (and the program's TMPDIR) in
+// `scratch`; the rest is optional.
 struct ProgramOptions {
-    // Temporary files of the run and the program's TMPDIR.
+    explicit ProgramOptions(std::filesystem::path scratchFolder)
+        : scratch(std::move(scratchFolder)) {}
+    // Standard input from a file, else none.
+    ProgramOptions& ReadingFrom(std::filesystem::path file) {
+        input = std::move(file);
+        return *this;
+    }
+    // Standard error into lines.
+    ProgramOptions& MergingErrors() {
+        mergeErrors = true;
+        return *this;
+    }
+    // Where it runs, for its relative paths; else where the tests run.
+    ProgramOptions& RunningIn(std::filesystem::path folder) {
+        directory = std::move(folder);
+        return *this;
+    }
+
     std::filesystem::path scratch;
-    std::optional<std::filesystem::path> input;  // standard input, else none
-    bool mergeErrors = false;                    // standard error into lines
+    std::optional<std::filesystem::path> input;
+    bool mergeErrors = false;
+    std::optional<std::filesystem::path> directory;
 };
 
 // Runs `program` with `arguments` (each quoted for the shell) in TZ=UTC.
