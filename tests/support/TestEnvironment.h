@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/Clock.h"
+#include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
@@ -40,6 +42,7 @@ private:
     std::shared_ptr<Platform::SettingsStore> settings_;
     std::shared_ptr<Platform::MemoryLogSink> log_;
     std::filesystem::path dataDir_;
+    std::optional<Platform::Device> device_;
 };
 
 }  // namespace Tarvic::Testing
