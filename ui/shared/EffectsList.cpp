@@ -1,4 +1,4 @@
-#include "ui/tech/EffectsList.h"
+#include "ui/shared/EffectsList.h"
 
 #include "engine/TemplateError.h"
 #include "engine/TextLabel.h"

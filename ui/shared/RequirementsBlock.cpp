@@ -1,8 +1,8 @@
-#include "ui/main/RequirementsBlock.h"
+#include "ui/shared/RequirementsBlock.h"
 
 #include "engine/SceneObject.h"
 #include "engine/TemplateError.h"
-#include "ui/main/RequirementsItem.h"
+#include "ui/shared/RequirementsItem.h"
 
 namespace Tarvic::Scripts::UI {
 

@@ -1,4 +1,4 @@
-#include "ui/tech/UnlockedBuilding.h"
+#include "ui/shared/UnlockedBuilding.h"
 
 #include "engine/TextLabel.h"
 

@@ -1,4 +1,4 @@
-#include "ui/main/ProgressBar.h"
+#include "ui/shared/ProgressBar.h"
 
 #include <cmath>
 #include <cstdint>

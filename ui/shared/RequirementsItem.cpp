@@ -1,4 +1,4 @@
-#include "ui/main/RequirementsItem.h"
+#include "ui/shared/RequirementsItem.h"
 
 #include "core/GlobalRepository.h"
 #include "engine/Image.h"

@@ -1,4 +1,4 @@
-#include "ui/tech/ScreenCaptions.h"
+#include "ui/shared/ScreenCaptions.h"
 
 #include "engine/SceneObject.h"
 #include "engine/TemplateData.h"

@@ -7,10 +7,10 @@
 
 #include "model/BuildingUpgrade.h"
 #include "platform/Log.h"
-#include "tests/ui/main/UiTestFixture.h"
-#include "ui/main/ProgressBar.h"
-#include "ui/main/RequirementsBlock.h"
-#include "ui/main/RequirementsItem.h"
+#include "tests/ui/shared/UiTestFixture.h"
+#include "ui/shared/ProgressBar.h"
+#include "ui/shared/RequirementsBlock.h"
+#include "ui/shared/RequirementsItem.h"
 
 namespace Tarvic::Testing {
 namespace {
