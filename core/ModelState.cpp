@@ -6,6 +6,7 @@
 
 #include "model/GameModel.h"
 #include "model/Labels.h"
+#include "platform/FloatText.h"
 #include "platform/Services.h"
 
 namespace Tarvic::Core {
@@ -20,9 +21,7 @@ Json FloatValue(float value) {
     if (!std::isfinite(value))
         return nullptr;
     const std::string text = ModelState::FloatText(value);
-    double widened = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), widened);
-    return widened;
+    return Platform::FloatText::ParseDouble(text).value_or(0.0);
 }
 
 template <typename Enum>
@@ -33,9 +32,7 @@ Json Name(Enum value) {
 }  // namespace
 
 std::string ModelState::FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return Platform::FloatText::Format(value);
 }
 
 std::string ModelState::ToJson(const Model::GameModel& model) {

@@ -10,6 +10,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Singleton.h"
 #include "model/GameModel.h"
+#include "platform/FloatText.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "services/PushNotificationManager.h"
@@ -31,9 +32,7 @@ double RoundHalfEven(float value) {
 }
 
 std::string FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return Platform::FloatText::Format(value);
 }
 
 Model::GameModel& TheModel() {

@@ -18,7 +18,7 @@ namespace Tarvic::Core::Model {
 namespace {
 
 bool HasFoodEffect(const std::vector<std::unique_ptr<Effect>>& effects) {
-    return std::ranges::any_of(effects, [](const std::unique_ptr<Effect>& effect) {
+    return std::any_of(effects.begin(), effects.end(), [](const std::unique_ptr<Effect>& effect) {
         return effect->type == Effect::EffectType::foodIncome;
     });
 }
@@ -130,8 +130,8 @@ std::vector<std::unique_ptr<Effect>> Building::GetEffectsWithUpgrades() const {
 
     for (const BuildingUpgrade* upgrade : finished) {
         for (const auto& effect : upgrade->ResultEffects()) {
-            const auto match = std::ranges::find_if(
-                result,
+            const auto match = std::find_if(
+                result.begin(), result.end(),
                 [&](const std::unique_ptr<Effect>& own) { return own->type == effect->type; });
             Platform::Log::Info("matched effect: " + (match != result.end() ? EffectText(**match)
                                                                             : std::string("none")));

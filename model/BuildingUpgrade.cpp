@@ -68,10 +68,10 @@ void BuildingUpgrade::SubstractResources() {
 void BuildingUpgrade::FinishUpgrade() {
     status = BuildingStatus::finished;
     InvokeStatusChangedEvent();
-    const bool feeds =
-        std::ranges::any_of(resultEffects, [](const std::unique_ptr<Effect>& effect) {
-            return effect->type == Effect::EffectType::foodIncome;
-        });
+    const bool feeds = std::any_of(resultEffects.begin(), resultEffects.end(),
+                                   [](const std::unique_ptr<Effect>& effect) {
+                                       return effect->type == Effect::EffectType::foodIncome;
+                                   });
     if (feeds)
         GameModel::InvokeFoodIncomeChanged(this, Engine::EventArgs{});
     if (Building == nullptr) {

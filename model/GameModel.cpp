@@ -99,9 +99,10 @@ std::vector<Building*> GameModel::GetBuildings(Building::BuildingStatus status) 
 }
 
 bool GameModel::HasInProgressUpgrades() const {
-    return std::ranges::any_of(buildings, [](const std::unique_ptr<Building>& building) {
-        return building->GetInProgressUpgrade() != nullptr;
-    });
+    return std::any_of(buildings.begin(), buildings.end(),
+                       [](const std::unique_ptr<Building>& building) {
+                           return building->GetInProgressUpgrade() != nullptr;
+                       });
 }
 
 Resource* GameModel::GetResourceByLabel(Resource::ResourceLabel label) const {
@@ -141,8 +142,9 @@ Activity* GameModel::GetActivityByLabel(Activity::ActivityLabel label) const {
 std::vector<Building*> GameModel::GetUnlockedBuildingsBy(const Tech& tech) const {
     std::vector<Building*> result;
     for (const auto& building : buildings) {
-        if (std::ranges::find(building->Requirements().Technologies(), tech.Label()) !=
-            building->Requirements().Technologies().end())
+        if (std::find(building->Requirements().Technologies().begin(),
+                      building->Requirements().Technologies().end(),
+                      tech.Label()) != building->Requirements().Technologies().end())
             result.push_back(building.get());
     }
     return result;
@@ -151,8 +153,9 @@ std::vector<Building*> GameModel::GetUnlockedBuildingsBy(const Tech& tech) const
 std::vector<Building*> GameModel::GetUnlockedBuildingsBy(const Building& building) const {
     std::vector<Building*> result;
     for (const auto& candidate : buildings) {
-        if (std::ranges::find(candidate->Requirements().Buildings(), building.Label()) !=
-            candidate->Requirements().Buildings().end())
+        if (std::find(candidate->Requirements().Buildings().begin(),
+                      candidate->Requirements().Buildings().end(),
+                      building.Label()) != candidate->Requirements().Buildings().end())
             result.push_back(candidate.get());
     }
     return result;
@@ -238,8 +241,8 @@ std::vector<std::shared_ptr<EffectEvent>> GameModel::GetActiveTimedEvents() cons
             event->RemainingTime() > Platform::TimeSpan())
             result.push_back(event);
     }
-    std::ranges::stable_sort(
-        result, [](const auto& a, const auto& b) { return a->StartTime() > b->StartTime(); });
+    std::stable_sort(result.begin(), result.end(),
+                     [](const auto& a, const auto& b) { return a->StartTime() > b->StartTime(); });
     return result;
 }
 
@@ -254,7 +257,7 @@ void GameModel::ClearExpiredEvents() {
         if (!event->IsFinished())
             continue;
         // One removal per listing: an instance listed twice goes in two steps.
-        const auto at = std::ranges::find(activeEvents, event);
+        const auto at = std::find(activeEvents.begin(), activeEvents.end(), event);
         if (at != activeEvents.end()) {
             activeEvents.erase(at);
             removed = true;

@@ -64,10 +64,10 @@ void Tech::StartResearch() {
 
 void Tech::FinishResearch() {
     status = TechStatus::finished;
-    const bool feeds =
-        std::ranges::any_of(resultEffects, [](const std::unique_ptr<Effect>& effect) {
-            return effect->type == Effect::EffectType::foodIncome;
-        });
+    const bool feeds = std::any_of(resultEffects.begin(), resultEffects.end(),
+                                   [](const std::unique_ptr<Effect>& effect) {
+                                       return effect->type == Effect::EffectType::foodIncome;
+                                   });
     if (feeds)
         GameModel::InvokeFoodIncomeChanged(this, Engine::EventArgs{});
     const std::string name(Labels::Name(label));

@@ -131,7 +131,18 @@ std::string SafeReason(std::string_view reason) {
 }
 
 // Renames without ever replacing an existing file: false with EEXIST when
-// `to` is taken.
+// `to` is taken. The one place where the file systems differ: the browser's
+// have neither renameat2 nor hard links, and there the page's one thread is
+// the only writer, so a look before the rename is enough.
+#ifdef __EMSCRIPTEN__
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::access(to.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+#else
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
@@ -149,6 +160,7 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
     }
     return true;
 }
+#endif
 
 }  // namespace
 

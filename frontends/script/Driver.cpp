@@ -23,6 +23,7 @@
 #include "model/Tech.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
+#include "platform/FloatText.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -80,12 +81,10 @@ int ParseInt(const std::string& text, const char* what) {
 }
 
 float ParseFloat(const std::string& text, const char* what) {
-    float value = 0.0f;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+    const auto value = Platform::FloatText::ParseFloat(text);
+    if (!value || !std::isfinite(*value))
         Fail(std::string("not a ") + what + ": " + text);
-    return value;
+    return *value;
 }
 
 template <typename Enum>
@@ -139,13 +138,11 @@ std::optional<TimeSpan> Driver::ParseDuration(std::string_view text) {
     }
     if (digits == 0)
         return std::nullopt;
-    double value = 0.0;
     const std::string_view unsigned_number = number.front() == '+' ? number.substr(1) : number;
-    const auto result =
-        std::from_chars(unsigned_number.data(), unsigned_number.data() + unsigned_number.size(),
-                        value, std::chars_format::fixed);
-    if (result.ec != std::errc())
+    const auto parsed = Platform::FloatText::ParseDouble(unsigned_number);
+    if (!parsed)
         return std::nullopt;
+    const double value = *parsed;
     const double ticks = std::round(value * static_cast<double>(unitTicks));
     // Whole calendars are 3.2e18 ticks; anything longer is a mistake.
     if (!(std::fabs(ticks) <= static_cast<double>(Platform::DateTime::MaxTicks)))
