@@ -97,8 +97,7 @@ std::string Shortest(T value) {
         // that brackets the value (the interval that reads back is lopsided
         // next to a power of two).
         const Decimal nearest = Rounded(static_cast<double>(magnitude), count);
-        for (const Decimal& candidate :
-             {nearest, Neighbour(nearest, +1), Neighbour(nearest, -1)}) {
+        for (const Decimal& candidate : {nearest, Neighbour(nearest, +1), Neighbour(nearest, -1)}) {
             if (!candidate.digits.empty() &&
                 ReadBack<T>(Scientific(candidate).c_str()) == magnitude) {
                 chosen = candidate;
@@ -123,8 +122,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view word) {
     if (text.size() < word.size())
         return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a')
-                                                         : text[i];
+        const char c =
+            text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
         if (c != word[i])
             return false;
     }

@@ -33,12 +33,30 @@ T FromBits(Bits bits) {
 template <typename T>
 std::vector<T> EdgeValues() {
     using Limits = std::numeric_limits<T>;
-    std::vector<T> values{T(0),           -T(0),          T(1),          T(-1),
-                          T(0.1),         T(0.2),         T(0.3),        T(1) / T(3),
-                          T(100),         T(1e7),         T(1e15),       T(1e16),
-                          T(1e17),        T(123456789),   T(1e-5),       T(1.5e-4),
-                          Limits::min(),  Limits::max(),  Limits::lowest(), Limits::denorm_min(),
-                          Limits::epsilon(), T(9.999999e-5), T(1e21),   T(1e22)};
+    std::vector<T> values{T(0),
+                          -T(0),
+                          T(1),
+                          T(-1),
+                          T(0.1),
+                          T(0.2),
+                          T(0.3),
+                          T(1) / T(3),
+                          T(100),
+                          T(1e7),
+                          T(1e15),
+                          T(1e16),
+                          T(1e17),
+                          T(123456789),
+                          T(1e-5),
+                          T(1.5e-4),
+                          Limits::min(),
+                          Limits::max(),
+                          Limits::lowest(),
+                          Limits::denorm_min(),
+                          Limits::epsilon(),
+                          T(9.999999e-5),
+                          T(1e21),
+                          T(1e22)};
     // Powers of two: where the interval that reads back is lopsided.
     for (int exponent = Limits::min_exponent - Limits::digits; exponent < Limits::max_exponent;
          ++exponent) {
@@ -92,10 +110,10 @@ TEST(FloatTextTest, FormatsDoublesAsTheStandardLibraryDoesAndReadsThemBack) {
 
 TEST(FloatTextTest, ReadsWhatFromCharsReadsAndRefusesTheRest) {
     const char* const texts[] = {
-        "0",    "-0",  "1.5",   ".5",        "5.",       "-2.25e3", "1E-2",  "1e",   "1e+",
-        "1e+5", "+1",  " 1",    "1 ",        "-",        ".",       "e5",    "inf",  "-INF",
-        "Infinity", "infinit", "nan", "NaN(123)", "nan(", "0x10", "1e400", "-1e400", "1e-400",
-        "3.4028236e38", "007", "1..2", "1.2.3", "",
+        "0",     "-0",     "1.5",      ".5",           "5.",  "-2.25e3",  "1E-2",  "1e",
+        "1e+",   "1e+5",   "+1",       " 1",           "1 ",  "-",        ".",     "e5",
+        "inf",   "-INF",   "Infinity", "infinit",      "nan", "NaN(123)", "nan(",  "0x10",
+        "1e400", "-1e400", "1e-400",   "3.4028236e38", "007", "1..2",     "1.2.3", "",
     };
     for (const char* text : texts) {
         const std::string_view view(text);
