@@ -22,8 +22,10 @@ public:
     void Start(std::function<void()> work);
     void Join();
 
-private:
+    // What a start leaves to run (opaque).
     struct State;
+
+private:
     std::shared_ptr<State> state_;
 };
 

@@ -43,7 +43,8 @@ public:
     bool PointerIsDown() const { return pointerDown_; }
     // Positive amounts move the content up (towards its end).
     bool ScrollAt(Engine::Vec2 point, float amount);
-    // A wheel's notches (positive towards the user) at a point.
+    // A wheel's notches at a point (positive away from the user, as SDL counts
+    // them: the content moves back towards its start).
     bool WheelAt(Engine::Vec2 point, float notches) {
         return ScrollAt(point, -notches * config_.scrollStep);
     }
