@@ -54,9 +54,8 @@ std::optional<std::string> Bridge::Page(std::string_view name, std::string_view 
 // The page's way in: a malloc'd answer the page frees, or null.
 extern "C" __attribute__((used, visibility("default"))) char* tarvic_call(const char* name,
                                                                           const char* argument) {
-    const auto answer =
-        Tarvic::Frontends::Web::Bridge::Call(name != nullptr ? name : "",
-                                             argument != nullptr ? argument : "");
+    const auto answer = Tarvic::Frontends::Web::Bridge::Call(name != nullptr ? name : "",
+                                                             argument != nullptr ? argument : "");
     if (!answer)
         return nullptr;
     char* copy = static_cast<char*>(std::malloc(answer->size() + 1));

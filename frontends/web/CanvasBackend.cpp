@@ -81,8 +81,8 @@ void CanvasBackend::Play(const Shared::DrawList& list, int outputWidth, int outp
                 break;
             case Shared::DrawStep::Kind::Picture:
                 tarvic_page_picture(step.content.c_str(), step.width, step.height, step.source.x,
-                                    step.source.y, step.source.w, step.source.h, r.x, r.y, r.w,
-                                    r.h, colour);
+                                    step.source.y, step.source.w, step.source.h, r.x, r.y, r.w, r.h,
+                                    colour);
                 break;
             case Shared::DrawStep::Kind::Text:
                 tarvic_page_text(step.content.c_str(), step.bold ? 1 : 0, step.PixelSize(),

@@ -28,6 +28,9 @@ void Page::Run() {
     Bridge::Add("rect", [](std::string_view path) { return App().ElementRect(path); });
     Bridge::Add("draws", [](std::string_view) { return std::to_string(App().Draws()); });
     Bridge::Add("frames", [](std::string_view) { return std::to_string(App().Frames()); });
+    Bridge::Add("time-at", [](std::string_view milliseconds) {
+        return WebApp::TimeAt(std::stoll(std::string(milliseconds)));
+    });
     Bridge::Add("redraw", [](std::string_view) {
         App().Invalidate();
         return std::string();

@@ -15,6 +15,7 @@
 #include "engine/TextRenderer.h"
 #include "frontends/web/Bridge.h"
 #include "frontends/web/PageCalls.h"
+#include "platform/DateTime.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "ui/main/MainScene.h"
@@ -153,6 +154,14 @@ void WebApp::Show() {
         Begin();
 }
 
+std::string WebApp::TimeAt(std::int64_t unixMilliseconds) {
+    const Platform::DateTime local =
+        Platform::DateTime(Platform::DateTime::UnixEpochTicks + unixMilliseconds * 10'000,
+                           Platform::DateTimeKind::Utc)
+            .ToLocalTime();
+    return local.ToBinaryString() + " " + local.ToIsoString();
+}
+
 std::string WebApp::ScreenText() {
     if (!Running())
         return {};
@@ -161,15 +170,33 @@ std::string WebApp::ScreenText() {
     return renderer.Render(game_->GetScene().Root());
 }
 
+namespace {
+
+// The first shown element of that name, in tree order.
+const Engine::SceneObject* FindShown(const Engine::SceneObject& object, std::string_view name) {
+    if (!object.IsActiveSelf() || object.IsDestroyed())
+        return nullptr;
+    if (object.Name() == name)
+        return &object;
+    for (const auto& child : object.Children()) {
+        if (const Engine::SceneObject* found = FindShown(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::string WebApp::ElementRect(std::string_view path) {
     if (!Running())
         return {};
     const Engine::Viewport& viewport = Layout();
-    const Engine::TapLookup found =
-        Engine::TapRouter::FindTappable(game_->GetScene().Root(), std::string(path));
-    if (!found)
+    const Engine::SceneObject& root = game_->GetScene().Root();
+    const Engine::TapLookup found = Engine::TapRouter::FindTappable(root, std::string(path));
+    const Engine::SceneObject* element = found ? &found.button->Owner() : FindShown(root, path);
+    if (element == nullptr)
         return {};
-    const auto* layout = found.button->Owner().GetComponent<Engine::Layout>();
+    const auto* layout = element->GetComponent<Engine::Layout>();
     if (layout == nullptr || !layout->HasRect())
         return {};
     const Engine::Rect pixels = viewport.ToPixels(layout->ComputedRect());

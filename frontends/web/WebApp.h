@@ -66,9 +66,12 @@ public:
 
     // The screen as text, as the scripted driver's `screen` prints it.
     std::string ScreenText();
-    // Where a tappable element is, in canvas pixels: "x y width height", or
-    // empty when none of that name is shown.
+    // Where an element is (a tappable one of that path, else the first shown
+    // one of that name), in canvas pixels: "x y width height", or empty.
     std::string ElementRect(std::string_view path);
+    // The local time the platform layer reads for an instant: its stored
+    // form and its wall-clock reading ("<binary> <YYYY-MM-DDTHH:MM:SS>").
+    static std::string TimeAt(std::int64_t unixMilliseconds);
     std::uint64_t Draws() const { return list_.Draws(); }
     std::uint64_t Frames() const { return frames_; }
 

@@ -2,8 +2,7 @@
 // 127.0.0.1 by a server started here, and Debian's chromium (headless) driven
 // by playwright-core, each with a fresh profile.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, existsSync, accessSync, constants } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, accessSync, constants } from 'node:fs';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { createServer } from 'node:net';
@@ -60,42 +59,38 @@ export async function startServer() {
     } catch {
       await new Promise((r) => setTimeout(r, 50));
     }
-    if (server.exitCode !== null) throw new Error('the server stopped: ' + log);
+    if (server.exitCode !== null || server.signalCode !== null)
+      throw new Error('the server stopped: ' + log);
   }
   return {
     url,
     stop: () => new Promise((done) => {
-      if (server.exitCode !== null) return done();
+      if (server.exitCode !== null || server.signalCode !== null) return done();
       server.once('exit', done);
       server.kill('SIGTERM');
     }),
   };
 }
 
+// Each context has its own storage (IndexedDB, offline copy), as a fresh
+// browser profile would; the browser itself starts on an empty profile too.
 export async function launchBrowser() {
-  const profile = mkdtempSync(join(tmpdir(), 'tarvic-chromium-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(),
-    headless: true,
-    args,
-    viewport: { width: 360, height: 640 },
-  });
-  return {
-    context,
-    close: async () => {
-      await context.close();
-      rmSync(profile, { recursive: true, force: true });
-    },
-  };
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
+  return browser;
 }
 
+// A phone held upright, and a desktop window.
+export const PHONE = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, hasTouch: true,
+                       isMobile: true };
+export const DESKTOP = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 };
+
 // A page of the game, loaded and started: the module drew its first frame.
-export async function openGame(context, url, options = {}) {
+export async function openGame(context, url) {
+  context.setDefaultTimeout(20000);
   const page = await context.newPage();
-  if (options.viewport) await page.setViewportSize(options.viewport);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => {
