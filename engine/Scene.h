@@ -53,6 +53,10 @@ public:
 
     // Runs OnQuit of every component (tree order), once.
     void Quit();
+    // Destroys every object at once (OnDestroy, children first) and makes the
+    // scene as good as new, so that a game can be launched in it again: the
+    // front ends that hold the scene keep holding the same one. Not during a frame.
+    void Clear();
     // Destroys every object that is not kept across scene loads.
     // Between frames they go at once; during a frame, at its end.
     void Unload();
@@ -60,6 +64,7 @@ public:
 private:
     friend class SceneObject;
     void TearDownDestroyed();
+    void DestroyEverything(bool withRoot);
     void CallOnDestroyPending();
 
     std::unique_ptr<SceneObject> root_;
