@@ -42,12 +42,16 @@ void Game::Launch() {
     if (IsRunning())
         Quit();
     scene_ = std::make_unique<Engine::Scene>();
+    // Whoever runs the frames (a front end's loop, the driver), a relaunch
+    // that was asked for happens before the next one.
+    scene_->SetBeforeStep([this] {
+        if (auto request = std::exchange(RelaunchRequest(), nullptr))
+            Relaunch(request);
+    });
     objects_ = GameScene::Build(*scene_, views_);
 }
 
 void Game::Frame() {
-    if (auto request = std::exchange(RelaunchRequest(), nullptr))
-        Relaunch(request);
     scene_->Step();
 }
 

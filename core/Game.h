@@ -32,7 +32,8 @@ public:
     Engine::Scene& GetScene() { return *scene_; }
     GameScene& Objects() { return objects_; }
 
-    // Asks the running game to close and launch again before its next frame,
+    // Asks the running game to close and launch again before its next frame
+    // (the scene's step runs it first, whoever drives the frames),
     // running `whileClosed` in between (an import installs its save there).
     // The scene stays the same object, so the front ends that hold it go on.
     static void RequestRelaunch(std::function<void()> whileClosed);

@@ -98,7 +98,8 @@ SaveTransfer::Checked CheckPackage(std::string_view file) {
         return Refuse("the file has " + std::to_string(file.size()) +
                       " bytes, more than an export can have");
     if (file.size() < SaveTransfer::HeaderSize || !StartsWith(file, SaveTransfer::Magic)) {
-        if (!file.empty() && StartsWith(SaveTransfer::Magic, file))
+        if (!file.empty() &&
+            (StartsWith(SaveTransfer::Magic, file) || StartsWith(file, SaveTransfer::Magic)))
             return Refuse("the file is truncated: " + std::to_string(file.size()) +
                           " bytes, shorter than the header");
         if (StartsWith(file, Platform::Serialization::Magic))

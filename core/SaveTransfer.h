@@ -10,14 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/GameModel.h"
 #include "platform/DateTime.h"
 #include "platform/SettingsStore.h"
 
 namespace Tarvic::Core {
-
-namespace Model {
-class GameModel;
-}
 
 // A save the player can carry to another machine or keep aside: one file
 // holding the save file's bytes and the small settings a game needs to go on

@@ -98,6 +98,8 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
 }
 
 void Scene::Step() {
+    if (beforeStep_)
+        beforeStep_();
     inFrame_ = true;
     std::vector<Component*> components;
     CollectComponents(*root_, components);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ public:
     SceneObject* FindWithTag(std::string_view tag) const;
 
     void Step();
+    // Runs at the start of every Step, before any component is called and
+    // outside the frame: where the owner may Clear the scene and build it
+    // anew (a game launched again) whoever drives the frames.
+    void SetBeforeStep(std::function<void()> hook) { beforeStep_ = std::move(hook); }
     std::uint64_t FrameCount() const { return frameCount_; }
     bool IsInFrame() const { return inFrame_; }
 
@@ -68,6 +73,7 @@ private:
     void CallOnDestroyPending();
 
     std::unique_ptr<SceneObject> root_;
+    std::function<void()> beforeStep_;
     std::uint64_t frameCount_ = 0;
     std::uint64_t revision_ = 0;
     double deltaTime_ = 0.0;

@@ -23,8 +23,15 @@ SettingsPopup* SettingsPopup::current = nullptr;
 
 namespace {
 
-std::optional<std::string>& Notice() {
-    static std::optional<std::string> notice;
+// The outcome of an import, worded when it is shown: while the game is
+// closed for the import there are no texts to word it with.
+struct PendingNotice {
+    std::string key;
+    std::map<std::string, std::string> values;
+};
+
+std::optional<PendingNotice>& Notice() {
+    static std::optional<PendingNotice> notice;
     return notice;
 }
 
@@ -75,7 +82,10 @@ SettingsPopup::Switch& SettingsPopup::NotificationSwitch() {
 }
 
 std::optional<std::string> SettingsPopup::TakeNotice() {
-    return std::exchange(Notice(), std::nullopt);
+    const auto notice = std::exchange(Notice(), std::nullopt);
+    if (!notice)
+        return std::nullopt;
+    return Fill(notice->key, notice->values);
 }
 
 bool SettingsPopup::WantsFile() {
@@ -118,7 +128,7 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("ImportButton", importButton)
         .Bind("NotificationsButton", NotificationsButton)
         .Bind("NotificationsButton", notificationsButton)
-        .Bind("NotificationsButton/Label", notificationsLabel)
+        .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
         .Bind("ConfirmButton", confirmButton)
@@ -220,12 +230,14 @@ void SettingsPopup::Confirm() {
     // starts in the same window.
     Core::Game::RequestRelaunch([package = std::move(*offered)] {
         const auto installed = SaveTransfer::Install(package);
-        if (installed.ok)
-            Notice() = Fill(
-                "settings_import_done",
-                {{"file", installed.keptCopy ? installed.keptCopy->string() : std::string("-")}});
+        if (installed.ok && installed.keptCopy)
+            Notice() =
+                PendingNotice{"settings_import_done", {{"file", installed.keptCopy->string()}}};
+        else if (installed.ok)
+            Notice() = PendingNotice{"settings_import_done_fresh", {}};
         else
-            Notice() = Fill("settings_import_failed", {{"reason", Reason(installed.error)}});
+            Notice() =
+                PendingNotice{"settings_import_failed", {{"reason", Reason(installed.error)}}};
     });
     offered.reset();
     waitingForFile = false;
