@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
         if (!foreground) {
             std::string error;
             if (!Platform::Process::DetachSelf(&error))
-                std::fprintf(stderr, "tarvic-notify: cannot detach (%s); staying\n",
-                             error.c_str());
+                std::fprintf(stderr, "tarvic-notify: cannot detach (%s); staying\n", error.c_str());
         }
         Platform::Log::AddSink(std::make_shared<Platform::FileLogSink>(data / "tarvic.log"));
         if (foreground)

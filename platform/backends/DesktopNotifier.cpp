@@ -87,8 +87,7 @@ bool DesktopNotifier::Show(const ReceivedNotification& entry,
                                                   entry.notification.text.c_str(), IconName);
     NotifyNotification* notification = shown->notification;
     notify_notification_set_app_name(notification, AppName);
-    notify_notification_set_hint(notification, "desktop-entry",
-                                 g_variant_new_string(DesktopEntry));
+    notify_notification_set_hint(notification, "desktop-entry", g_variant_new_string(DesktopEntry));
     notify_notification_set_urgency(notification, UrgencyOf(channel));
     notify_notification_set_timeout(notification, NOTIFY_EXPIRES_DEFAULT);
     notify_notification_add_action(

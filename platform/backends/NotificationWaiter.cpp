@@ -162,8 +162,7 @@ bool NotificationWaiter::ShowDue(const std::vector<ReceivedNotification>& due,
         Log::Info("notify: showed notification " + Id(entry.id));
         if (!NotificationFile::MarkDelivered(directory_, entry.id, &error)) {
             // Not marked: stop trying anyway, or it would show again and again.
-            Log::Error("notify: cannot mark notification " + Id(entry.id) +
-                       " delivered: " + error);
+            Log::Error("notify: cannot mark notification " + Id(entry.id) + " delivered: " + error);
             leftToGame_.insert(entry.id);
         }
         shown_[entry.id] = ShownEntry{entry, parts_.clock.Now()};

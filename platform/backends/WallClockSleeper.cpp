@@ -101,7 +101,8 @@ void WallClockSleeper::WaitUntil(DateTime wakeTime) {
     }
     if (timerSource == 0) {
         fallback = g_timeout_add_seconds(
-            2, [](gpointer data) -> gboolean {
+            2,
+            [](gpointer data) -> gboolean {
                 static_cast<Wake*>(data)->woken = true;
                 return G_SOURCE_REMOVE;
             },

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """A desktop notification server for the tests: owns
 org.freedesktop.Notifications on the session bus and records every call, one
-JSON object a line, in RECORD. Tests click a notification through its own
-interface (org.tarvic.TestServer.Click). Once the name is owned it writes the
-bus address to READY. Usage: notification_server.py RECORD READY"""
+JSON object a line, in RECORD. Tests click a notification, or let it expire,
+through its own interface (org.tarvic.TestServer). Once the name is owned it
+writes the bus address to READY. Usage: notification_server.py RECORD READY"""
 
 import json
 import os
@@ -89,6 +89,12 @@ class Server(dbus.service.Object):
         self.log("Click", id=int(nid), key=str(key))
         self.ActionInvoked(nid, key)
         self.NotificationClosed(nid, 2)
+
+    @dbus.service.method(TEST, in_signature="u", out_signature="")
+    def Expire(self, nid):
+        """As the server's timeout: the notification closes unclicked."""
+        self.log("Expire", id=int(nid))
+        self.NotificationClosed(nid, 1)
 
     @dbus.service.method(TEST, in_signature="", out_signature="")
     def Quit(self):

@@ -156,9 +156,9 @@ TEST_F(DesktopNotificationServiceTest, AGameStartedByAClickHasItAsItsLaunchInten
         bool delivered;
         bool known;
     };
-    for (const Case& test : {Case{"click left by the waiter", true, true, true},
-                             Case{"shown, no click file", false, true, true},
-                             Case{"unknown", false, false, false}}) {
+    for (const Case& test :
+         {Case{"click left by the waiter", true, true, true},
+          Case{"shown, no click file", false, true, true}, Case{"unknown", false, false, false}}) {
         SCOPED_TRACE(test.name);
         std::filesystem::remove_all(DataDir() / NotificationFile::OpenedFolder);
         std::filesystem::remove(DataDir() / NotificationFile::FileName);
@@ -166,8 +166,8 @@ TEST_F(DesktopNotificationServiceTest, AGameStartedByAClickHasItAsItsLaunchInten
         int id = 0;
         {
             LocalNotificationService before(DataDir(), Clock().Now());
-            id = before.ScheduleNotification(Alert(Clock().Now().AddMinutes(5)),
-                                             "population_alert");
+            id =
+                before.ScheduleNotification(Alert(Clock().Now().AddMinutes(5)), "population_alert");
         }
         if (test.delivered) {
             ASSERT_TRUE(NotificationFile::MarkDelivered(DataDir(), id));

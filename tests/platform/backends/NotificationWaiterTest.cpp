@@ -92,10 +92,9 @@ protected:
         channel.id = "population_alert";
         channel.importance = NotificationImportance::low;
         game.RegisterChannel(channel);
-        return game.ScheduleNotification(
-            Notification{title, "Food just covers the tribe", fireTime, true,
-                         R"({"type":"growingToStable"})"},
-            "population_alert");
+        return game.ScheduleNotification(Notification{title, "Food just covers the tribe", fireTime,
+                                                      true, R"({"type":"growingToStable"})"},
+                                         "population_alert");
     }
     void Cancel() { LocalNotificationService(DataDir(), Clock().Now()).CancelAllScheduled(); }
 
