@@ -90,8 +90,13 @@ std::optional<DateTime> NotificationWaiter::Step() {
 
     bool gameDelivers = false;
     if (!dueNow(*schedule).empty()) {
+        // Asked before the game's lock is taken: the first answer is a call
+        // over the bus.
+        const auto unavailable = parts_.notifier.Unavailable();
+        std::vector<ReceivedNotification> marked;
         // Holding the game's lock keeps a game from starting (and reading the
-        // file) while this marks what it shows.
+        // file) while this marks what it shows. It is released before the
+        // showing, so that a game starting meanwhile waits a moment only.
         if (auto gameLock = FileLock::TryLock(directory_ / NotificationFile::GameLockName)) {
             saidGameRuns_ = false;
             schedule = NotificationFile::Read(directory_, &error);
@@ -101,13 +106,14 @@ std::optional<DateTime> NotificationWaiter::Step() {
                 return std::nullopt;
             }
             now = parts_.clock.Now();
-            ShowDue(dueNow(*schedule), schedule->channels);
+            marked = MarkDue(dueNow(*schedule), unavailable);
         } else {
             gameDelivers = true;
             if (!saidGameRuns_)
                 Log::Info("notify: the game is running; it delivers what is due");
             saidGameRuns_ = true;
         }
+        Show(marked, schedule->channels);
     }
 
     for (auto it = shown_.begin(); it != shown_.end();) {
@@ -136,17 +142,34 @@ std::optional<DateTime> NotificationWaiter::Step() {
     return wake;
 }
 
-bool NotificationWaiter::ShowDue(const std::vector<ReceivedNotification>& due,
-                                 const std::vector<NotificationChannel>& channels) {
-    bool shownAny = false;
+std::vector<ReceivedNotification> NotificationWaiter::MarkDue(
+    const std::vector<ReceivedNotification>& due, const std::optional<std::string>& unavailable) {
+    std::vector<ReceivedNotification> marked;
     for (const auto& entry : due) {
-        if (const auto why = parts_.notifier.Unavailable()) {
+        if (unavailable) {
             if (!saidUnavailable_)
-                Log::Info("notify: " + *why + "; the game shows what fell due at its next start");
+                Log::Info("notify: " + *unavailable +
+                          "; the game shows what fell due at its next start");
             saidUnavailable_ = true;
             leftToGame_.insert(entry.id);
             continue;
         }
+        std::string error;
+        if (!NotificationFile::MarkDelivered(directory_, entry.id, &error)) {
+            // Not marked, not shown: it would show again at every wake.
+            Log::Error("notify: cannot mark notification " + Id(entry.id) + " delivered: " + error +
+                       "; left to the game's next start");
+            leftToGame_.insert(entry.id);
+            continue;
+        }
+        marked.push_back(entry);
+    }
+    return marked;
+}
+
+void NotificationWaiter::Show(const std::vector<ReceivedNotification>& marked,
+                              const std::vector<NotificationChannel>& channels) {
+    for (const auto& entry : marked) {
         std::optional<NotificationChannel> channel;
         for (const auto& known : channels) {
             if (known.id == entry.channel)
@@ -154,21 +177,14 @@ bool NotificationWaiter::ShowDue(const std::vector<ReceivedNotification>& due,
         }
         std::string error;
         if (!parts_.notifier.Show(entry, channel, &error)) {
+            // Marked already: the game's next start lists it as fired.
             Log::Error("notify: cannot show notification " + Id(entry.id) + ": " + error +
-                       "; left to the game's next start");
-            leftToGame_.insert(entry.id);
+                       "; the game lists it at its next start");
             continue;
         }
         Log::Info("notify: showed notification " + Id(entry.id));
-        if (!NotificationFile::MarkDelivered(directory_, entry.id, &error)) {
-            // Not marked: stop trying anyway, or it would show again and again.
-            Log::Error("notify: cannot mark notification " + Id(entry.id) + " delivered: " + error);
-            leftToGame_.insert(entry.id);
-        }
         shown_[entry.id] = ShownEntry{entry, parts_.clock.Now()};
-        shownAny = true;
     }
-    return shownAny;
 }
 
 void NotificationWaiter::HandleEvents() {

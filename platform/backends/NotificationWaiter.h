@@ -97,8 +97,11 @@ private:
 
     void HandleEvents();
     void Opened(int id);
-    bool ShowDue(const std::vector<ReceivedNotification>& due,
-                 const std::vector<NotificationChannel>& channels);
+    // Marks what is due as delivered (under the game's lock) and gives it.
+    std::vector<ReceivedNotification> MarkDue(const std::vector<ReceivedNotification>& due,
+                                              const std::optional<std::string>& unavailable);
+    void Show(const std::vector<ReceivedNotification>& marked,
+              const std::vector<NotificationChannel>& channels);
     bool SomethingPending(const std::vector<ReceivedNotification>& pending) const;
 
     std::filesystem::path directory_;

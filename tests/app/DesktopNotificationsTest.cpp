@@ -82,8 +82,8 @@ protected:
     void StartBus() {
         record = scratch / "calls.jsonl";
         const fs::path ready = scratch / "bus-address";
-        const std::string server = std::string(TARVIC_SOURCE_DIR) +
-                                   "/tests/support/notification_server.py";
+        const std::string server =
+            std::string(TARVIC_SOURCE_DIR) + "/tests/support/notification_server.py";
         bus = ::fork();
         ASSERT_GE(bus, 0);
         if (bus == 0) {
@@ -120,10 +120,10 @@ protected:
 
     // A method of the server's test interface, through gdbus.
     void ServerCall(const std::string& method, const std::vector<std::string>& arguments) {
-        std::vector<std::string> words{"call", "--session", "--dest",
-                                       "org.freedesktop.Notifications", "--object-path",
-                                       "/org/freedesktop/Notifications", "--method",
-                                       "org.tarvic.TestServer." + method};
+        std::vector<std::string> words{"call",          "--session",
+                                       "--dest",        "org.freedesktop.Notifications",
+                                       "--object-path", "/org/freedesktop/Notifications",
+                                       "--method",      "org.tarvic.TestServer." + method};
         words.insert(words.end(), arguments.begin(), arguments.end());
         const auto run = Testing::RunProgram("gdbus", words, Testing::ProgramOptions(scratch));
         EXPECT_EQ(run.status, 0) << method << ": " << run.errors;
@@ -141,8 +141,15 @@ protected:
         return calls;
     }
 
-    // The waiters of this test's data directory that run now.
     std::vector<pid_t> Waiters() const {
+        return Running(TARVIC_NOTIFY_PATH);
+    }
+    std::vector<pid_t> Games() const {
+        return Running(fs::path(TARVIC_GAME_PATH).string());
+    }
+
+    // The processes of `program` on this test's data directory that run now.
+    std::vector<pid_t> Running(const std::string& program) const {
         std::vector<pid_t> found;
         std::error_code ignored;
         for (const auto& process : fs::directory_iterator("/proc", ignored)) {
@@ -151,7 +158,7 @@ protected:
                 continue;
             std::string command = ReadText(process.path() / "cmdline");
             std::replace(command.begin(), command.end(), '\0', ' ');
-            if (command.find("tarvic-notify") != std::string::npos &&
+            if (command.rfind(program + " ", 0) == 0 &&
                 command.find(data.string() + " ") != std::string::npos)
                 found.push_back(static_cast<pid_t>(std::stoi(name)));
         }
@@ -247,8 +254,7 @@ TEST_F(DesktopNotificationsTest, TheAlertArrivesOnceWhileNoGameRunsWithItsTextsI
     FireIn(2);
 
     ASSERT_TRUE(Eventually([&] { return !Calls("Notify").empty(); }));
-    EXPECT_FALSE(Platform::FileLock::IsHeld(data / NotificationFile::GameLockName))
-        << "no game runs";
+    EXPECT_TRUE(Games().empty()) << "no game runs";
     std::this_thread::sleep_for(3s);
     const auto shown = Calls("Notify");
     ASSERT_EQ(shown.size(), 1u) << "exactly once";
@@ -364,15 +370,18 @@ TEST_F(DesktopNotificationsTest, AClickWhileTheGameRunsIsHandledByThatGame) {
         ::_exit(127);
     }
     std::ofstream commands(pipe);
-    ASSERT_TRUE(Eventually(
-        [&] { return Platform::FileLock::IsHeld(data / NotificationFile::GameLockName); }));
+    ASSERT_TRUE(Eventually([&] {
+        return ReadText(screen).find("Population") != std::string::npos &&
+               Platform::FileLock::IsHeld(data / NotificationFile::GameLockName);
+    }));
     EXPECT_FALSE(Has(AnalyticsNames(), "notification_opened"));
 
     ServerCall("Click", {std::to_string(Calls("Notify")[0]["id"].get<int>()), "default"});
     EXPECT_TRUE(Eventually([&] { return Has(AnalyticsNames(), "notification_opened"); }));
-    EXPECT_TRUE(
-        Eventually([&] { return ReadText(screen).find("We need more food!") != std::string::npos; }));
-    EXPECT_EQ(LogLinesWith("clicked; the running game opens it"), 1u);
+    EXPECT_TRUE(Eventually(
+        [&] { return ReadText(screen).find("We need more food!") != std::string::npos; }));
+    EXPECT_EQ(LogLinesWith("clicked; the running game opens it"), 1u)
+        << ReadText(data / "tarvic.log");
     EXPECT_EQ(LogLinesWith("clicked; starting the game"), 0u);
 
     commands << "q" << std::endl;
@@ -383,8 +392,7 @@ TEST_F(DesktopNotificationsTest, AClickWhileTheGameRunsIsHandledByThatGame) {
 }
 
 TEST_F(DesktopNotificationsTest, WithoutASessionBusTheScheduleWaitsForTheNextStart) {
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (scratch / "no-bus").string()).c_str(),
-             1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (scratch / "no-bus").string()).c_str(), 1);
     PlayAndQuit();
     EXPECT_EQ(LogLinesWith("no desktop notification server"), 1u) << ReadText(data / "tarvic.log");
     std::this_thread::sleep_for(1s);
