@@ -53,7 +53,8 @@ void Sort(Printed& printed) {
             inScreen = false;
             const Json value = Json::parse(line);
             (value.contains("version") ? printed.states : printed.settings).push_back(value);
-        } else if (line.rfind("Population: ", 0) == 0) {
+        } else if (line.rfind("Population: ", 0) == 0 &&
+                   line.find(" [food: ") != std::string::npos) {  // not a requirement row
             inScreen = true;
             printed.screens.push_back({line});
         } else if (inScreen && line.rfind("error: ", 0) != 0) {
@@ -319,8 +320,13 @@ do upgrade barn
 wait 180s
 wait 26h
 state                   # 2 grown to the limit
-screen                  # 0
-)" + trip + R"(do build walls
+away 1m                 # a fresh start, without the pop-ups of the events
+frame
+tap BuildingsButton
+tap walls
+screen                  # 0 the walls' card: hands enough
+tap BuildButton
+tap CloseButton
 wait 300s
 state                   # 3 the walls stand
 do research houses
@@ -338,10 +344,9 @@ wait 450s
 state                   # 4 all but the village
 do research village
 wait 1000s
-wait 2d
-state                   # 5 the village, grown again
-away 1m                 # a fresh start, without the pop-ups of the events
+away 2d                 # grown again, with no events while away
 frame
+state                   # 5 the village
 tap ActivitiesButton
 tap forestGathering
 tap StartActivityButton
@@ -362,6 +367,8 @@ screen                  # 2 a third cannot
     EXPECT_EQ(states[2]["foodIncome"], 178.0);
     EXPECT_EQ(states[2]["population"], 110.0) << "growth stops at the limit, no sooner";
     EXPECT_EQ(run.screens[0].front(), "Population: 110/110 [food: growing]");
+    EXPECT_THAT(run.screens[0], Contains("Population: 110/100 (met)"));
+    EXPECT_THAT(run.screens[0], Contains("[k] BUILD"));
     EXPECT_EQ(Named(states[3]["buildings"], "walls")["status"], "finished");
 
     // Everything that raises the limit but the village, then the village.
