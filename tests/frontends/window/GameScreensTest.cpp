@@ -262,13 +262,12 @@ TEST_F(GameScreensTest, EventsAndTheirPopUps) {
 
 TEST_F(GameScreensTest, TheSettlementGrows) {
     FinishTutorial();
-    // The whole settlement: every technology and building as soon as it
-    // opens, with plenty of everything and a tribe large enough for all.
+    // The whole settlement: every technology, building and upgrade as soon
+    // as it opens, with plenty of everything; the tribe grows on its food.
     auto& model = *Core::GlobalRepository::GameModel;
     for (int round = 0; round < 12; ++round) {
         for (const char* resource : {"wood", "stone", "flint", "copperOre", "bones", "skin"})
             Run(std::string("do add ") + resource + " 100000");
-        Run("do population 200");
         for (const auto& tech : model.GetTechnologies()) {
             if (tech->Status() == Core::Model::Tech::TechStatus::active) {
                 tech->StartResearch();
@@ -279,6 +278,8 @@ TEST_F(GameScreensTest, TheSettlementGrows) {
         for (const auto& building : model.GetBuildings()) {
             if (building->Status() == Core::Model::Building::BuildingStatus::active)
                 building->StartBuilding();
+            if (auto* upgrade = building->GetNextUpgrade())
+                upgrade->StartUpgrade();
         }
         Run("wait 1d");
     }
