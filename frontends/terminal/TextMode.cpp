@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "frontends/terminal/LineSource.h"
+#include "platform/NumberText.h"
 #include "platform/Services.h"
 #include "ui/main/SettingsPopup.h"
 
@@ -81,10 +81,6 @@ std::filesystem::path TypedPath(std::string_view typed) {
             path = std::string(home) + path.substr(1);
     }
     return path;
-}
-
-std::chrono::nanoseconds ToNanoseconds(Platform::TimeSpan span) {
-    return std::chrono::nanoseconds(span.Ticks() * 100);
 }
 
 // Set by SIGINT, SIGTERM and SIGHUP; the loop quits the game at its next turn.
@@ -159,12 +155,12 @@ int TextMode::Run() {
     notice_ = HelpText;
     Show(Draw::Always);
     while (!quit_ && !Stopped() && *out_) {
-        const Platform::TimeSpan interval(loop.FrameInterval().count() / 100);
+        const auto interval = Platform::TimeSpan::FromChrono(loop.FrameInterval());
         // A clock set back counts as a frame due.
         const Platform::TimeSpan elapsed = Platform::ElapsedBetween(frameStart, Platform::Now());
         const Platform::TimeSpan wait =
             std::clamp(interval - elapsed, Platform::TimeSpan(), interval);
-        const LineSource::Input input = input_->Next(ToNanoseconds(wait));
+        const LineSource::Input input = input_->Next(wait.ToChrono());
         if (input.kind == LineSource::Input::Kind::End)
             break;
         const bool answering = input.kind == LineSource::Input::Kind::Line;
@@ -220,10 +216,8 @@ TextMode::Draw TextMode::Handle(std::string line) {
 }
 
 TextMode::Draw TextMode::Tap(const std::string& typed) {
-    int key = 0;
-    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), key);
-    if (error != std::errc() || end != typed.data() + typed.size() || key < 1 ||
-        static_cast<std::size_t>(key) > shownKeys_.size()) {
+    const int key = Platform::NumberText::Parse<int>(typed).value_or(0);
+    if (key < 1 || static_cast<std::size_t>(key) > shownKeys_.size()) {
         notice_ = "no button has the key " + Printable(typed, QuotedLength);
         return Draw::Always;
     }
