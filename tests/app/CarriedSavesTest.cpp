@@ -300,5 +300,33 @@ state
     EXPECT_EQ(Named(there["technologies"], "fire")["status"], "finished");
 }
 
+TEST_F(CarriedSavesTest, TheSettingsPopUpSwitchesTheWarningsWhileAway) {
+    const fs::path home = DataDir() / "home";
+    const auto run = Cli(home, "2026-06-15T09:00:00", R"(tap NextButton
+tap NextButton
+tap NextButton
+tap NextButton
+tap SettingsButton
+screen
+tap NotificationsButton
+screen
+settings
+notifications
+tap NotificationsButton
+settings
+)");
+    ASSERT_EQ(run.status, 0) << run.Text();
+    const std::string text = run.Text();
+    const auto on = text.find("[3] Warnings while away: on");
+    const auto off = text.find("[3] Warnings while away: off");
+    ASSERT_NE(on, std::string::npos) << text;
+    ASSERT_NE(off, std::string::npos) << text;
+    EXPECT_LT(on, off);
+    EXPECT_THAT(text, HasSubstr(R"("notifications_enabled":0)"));
+    EXPECT_THAT(text, HasSubstr(R"("notifications_enabled":1)"));
+    // Off, nothing stays scheduled.
+    EXPECT_THAT(run.lines, ::testing::Contains("[]"));
+}
+
 }  // namespace
 }  // namespace Tarvic

@@ -324,6 +324,7 @@ wait 26h
 state                   # 2 grown to the limit
 away 1m                 # a fresh start, without the pop-ups of the events
 frame
+tap CloseButton         # the report of the minute away
 tap BuildingsButton
 tap walls
 screen                  # 0 the walls' card: hands enough
@@ -349,6 +350,7 @@ wait 1000s
 away 2d                 # grown again, with no events while away
 frame
 state                   # 5 the village
+tap CloseButton         # the report of the two days
 tap ActivitiesButton
 tap forestGathering
 tap StartActivityButton

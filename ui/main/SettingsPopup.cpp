@@ -11,6 +11,7 @@
 #include "platform/DataDirectory.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/SettingsButton.h"
 #include "ui/shared/ScreenCaptions.h"
@@ -76,11 +77,6 @@ SettingsPopup::FrontEnd& SettingsPopup::Hooks() {
     return frontEnd;
 }
 
-SettingsPopup::Switch& SettingsPopup::NotificationSwitch() {
-    static Switch notificationSwitch;
-    return notificationSwitch;
-}
-
 std::optional<std::string> SettingsPopup::TakeNotice() {
     const auto notice = std::exchange(Notice(), std::nullopt);
     if (!notice)
@@ -143,7 +139,7 @@ void SettingsPopup::OnBound() {
     confirmButton->SetOnTap([this] { Confirm(); });
     closeButton->SetOnTap([this] { Close(); });
     ConfirmButton->SetActive(false);
-    ShowNotificationSwitch();
+    ShowNotificationsSwitch();
     current = this;
 }
 
@@ -156,20 +152,16 @@ void SettingsPopup::ShowMessage(const std::string& text) {
     Message->SetText(text);
 }
 
-void SettingsPopup::ShowNotificationSwitch() {
-    const Switch& toggle = NotificationSwitch();
-    NotificationsButton->SetActive(static_cast<bool>(toggle));
-    if (toggle)
-        notificationsLabel->SetText(
-            Text(toggle.isOn() ? "settings_notifications_on" : "settings_notifications_off"));
+void SettingsPopup::ShowNotificationsSwitch() {
+    notificationsLabel->SetText(Text(PushNotificationManager::NotificationsEnabled()
+                                         ? "settings_notifications_on"
+                                         : "settings_notifications_off"));
 }
 
 void SettingsPopup::ToggleNotifications() {
-    const Switch& toggle = NotificationSwitch();
-    if (!toggle)
-        return;
-    toggle.set(!toggle.isOn());
-    ShowNotificationSwitch();
+    PushNotificationManager::SetNotificationsEnabled(
+        !PushNotificationManager::NotificationsEnabled());
+    ShowNotificationsSwitch();
 }
 
 void SettingsPopup::Export() {

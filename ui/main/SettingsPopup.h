@@ -19,8 +19,8 @@ namespace Tarvic::Scripts::UI {
 // being played to a file the player can carry, Import takes such a file
 // (dropped on the window, its path typed in the terminal, picked in a web
 // page), checks it fully and asks before it replaces the game; the game that
-// is replaced is kept as a dated copy in the data directory. The notification
-// switch shows when the game has one.
+// is replaced is kept as a dated copy in the data directory. A third button
+// switches the warnings of the population alert on and off.
 //
 // Template (assets/ui/main/SettingsPopup.json): "ExportButton",
 // "ImportButton", "NotificationsButton" (with a text label "Label"),
@@ -44,14 +44,6 @@ public:
         std::string importPromptKey = "settings_import_drop";
     };
     static FrontEnd& Hooks();
-
-    // The notification switch, for a game that has one.
-    struct Switch {
-        std::function<bool()> isOn;
-        std::function<void(bool)> set;
-        explicit operator bool() const { return isOn && set; }
-    };
-    static Switch& NotificationSwitch();
 
     // The pop-up on screen, if any.
     static SettingsPopup* Current() { return current; }
@@ -89,7 +81,7 @@ protected:
 
 private:
     void Offer(const std::string& bytes, const std::string& name);
-    void ShowNotificationSwitch();
+    void ShowNotificationsSwitch();
 
     static SettingsPopup* current;
 

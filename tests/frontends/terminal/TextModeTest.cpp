@@ -484,9 +484,10 @@ TEST_F(TarvicRunTest, ImportsAGameWhosePathIsTypedInTheSettings) {
     ASSERT_EQ(exported.status, 0) << exported.errors;
 
     // The guide, the gear (key 4 after the menu), Import, the path as a
-    // terminal pastes a dropped file, then the confirmation.
+    // terminal pastes a dropped file, then the confirmation (after Export,
+    // Import and the warnings' switch).
     std::ofstream(script) << "1\n1\n1\n1\n4\n2\n'" << DataDir().string() << "/nowhere.tarvic'\n'"
-                          << file.string() << "'\n3\n\nq\n";
+                          << file.string() << "'\n4\n\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run =
         Testing::RunProgram(arguments.front(), {arguments.begin() + 1, arguments.end()},
