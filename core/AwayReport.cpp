@@ -25,7 +25,8 @@ AwayReport::Snapshot AwayReport::Snapshot::Take(const Model::GameModel& model) {
         snapshot.activities.emplace_back(activity->Label(), activity->Status());
     for (const auto& eventItem : model.ActiveEvents()) {
         if (eventItem->Type() == Model::EffectEvent::EventType::timed &&
-            std::ranges::find(snapshot.timedEvents, eventItem) == snapshot.timedEvents.end())
+            std::find(snapshot.timedEvents.begin(), snapshot.timedEvents.end(), eventItem) ==
+                snapshot.timedEvents.end())
             snapshot.timedEvents.push_back(eventItem);
     }
     snapshot.population = model.Population();
@@ -75,7 +76,8 @@ AwayReport AwayReport::Compare(const Snapshot& before, const Model::GameModel& a
         // The catch-up's frame clears what ran out; one that is still listed
         // twice goes in a later frame, but it ran out all the same.
         const auto& active = after.ActiveEvents();
-        if (std::ranges::find(active, eventItem) == active.end() || eventItem->IsFinished())
+        if (std::find(active.begin(), active.end(), eventItem) == active.end() ||
+            eventItem->IsFinished())
             report.eventsEnded.push_back(eventItem);
     }
 
@@ -102,8 +104,8 @@ bool AwayReport::IsEmpty() const {
 
 std::vector<std::pair<std::string, std::string>> AwayReport::AnalyticsParameters() const {
     const auto count = [](std::size_t n) { return std::to_string(n); };
-    const auto waiting =
-        std::ranges::count_if(trips, [](const Trip& trip) { return trip.lootWaiting; });
+    const auto waiting = std::count_if(trips.begin(), trips.end(),
+                                       [](const Trip& trip) { return trip.lootWaiting; });
     return {
         {"seconds_away", std::to_string(static_cast<std::int64_t>(std::floor(secondsAway)))},
         {"research", count(research.size())},

@@ -63,7 +63,7 @@ std::optional<SaveTransfer::Settings> ReadSettings(const Json& object, std::stri
     SaveTransfer::Settings settings;
     const auto& carried = SaveTransfer::CarriedKeys();
     for (const auto& [key, value] : object.items()) {
-        if (std::ranges::find(carried, key) == carried.end()) {
+        if (std::find(carried.begin(), carried.end(), key) == carried.end()) {
             // A later game may carry more; what this one does not know stays behind.
             Platform::Log::Info("import: settings key \"" + key + "\" is not one this game keeps");
             continue;
