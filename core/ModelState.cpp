@@ -7,6 +7,7 @@
 #include "model/GameModel.h"
 #include "model/Labels.h"
 #include "platform/FloatText.h"
+#include "platform/NumberText.h"
 #include "platform/Services.h"
 
 namespace Tarvic::Core {
@@ -21,7 +22,7 @@ Json FloatValue(float value) {
     if (!std::isfinite(value))
         return nullptr;
     const std::string text = ModelState::FloatText(value);
-    return Platform::FloatText::ParseDouble(text).value_or(0.0);
+    return Platform::NumberText::Parse<double>(text).value_or(0.0);
 }
 
 template <typename Enum>

@@ -1,6 +1,10 @@
 #include "frontends/window/InputController.h"
 
+#include <string>
 #include <utility>
+
+#include "platform/Log.h"
+#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Window {
 
@@ -91,6 +95,18 @@ InputController::Action InputController::Handle(const SDL_Event& event) {
             if (fingerDown_ && event.tfinger.fingerId == finger_) {
                 taps_.PointerUp(FromFinger(event.tfinger.x, event.tfinger.y));
                 fingerDown_ = false;
+            }
+            return Action::None;
+        case SDL_DROPFILE:
+            // A file dropped on the window is offered for import; the
+            // settings pop-up checks it and asks before anything changes.
+            if (event.drop.file != nullptr) {
+                const std::string file = event.drop.file;
+                SDL_free(event.drop.file);
+                if (!Scripts::UI::SettingsPopup::OfferFile(file))
+                    Platform::Log::Info("window: dropped " + file +
+                                        ", but no game screen takes it");
+                return Action::Redraw;
             }
             return Action::None;
         case SDL_KEYDOWN: {

@@ -21,7 +21,8 @@ namespace Tarvic::Frontends::Window {
 // through the shared tap input (see Shared::TapInput): window coordinates to
 // reference units, SDL's keys to their names. Touches come as finger events
 // (SDL's mouse copies of them are dropped); F11 asks the window to switch
-// between fullscreen and a window.
+// between fullscreen and a window. A file dropped on the window is offered to
+// the settings pop-up for import.
 class InputController {
 public:
     enum class Action { None, Quit, ToggleFullscreen, Redraw };
