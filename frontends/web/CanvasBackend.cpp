@@ -6,6 +6,11 @@ namespace Tarvic::Frontends::Web {
 
 namespace {
 
+// What the page says of a picture.
+// (0: none, or it cannot be drawn.)
+constexpr int PictureReady = 1;
+constexpr int PicturePending = 2;
+
 // Bound the remembered sizes: texts that change every second (a timer) would
 // otherwise pile up.
 constexpr std::size_t MostRememberedTexts = 4096;
@@ -50,8 +55,15 @@ Shared::DrawBackend::PictureInfo CanvasBackend::PreparePicture(const std::filesy
                                                                int width, int height) {
     const std::string name = file.string();
     auto found = pictures_.find(name);
-    if (found == pictures_.end())
-        found = pictures_.emplace(name, tarvic_page_picture_ready(name.c_str()) != 0).first;
+    if (found == pictures_.end()) {
+        const int state = tarvic_page_picture_ready(name.c_str());
+        if (state == PicturePending) {
+            PictureInfo info;
+            info.pending = true;
+            return info;
+        }
+        found = pictures_.emplace(name, state == PictureReady).first;
+    }
     if (!found->second)
         return {};
     // The browser draws the picture at the size asked; its pixels are those.

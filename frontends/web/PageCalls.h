@@ -7,6 +7,7 @@
 // its messages. Colours are 0xRRGGBBAA; lengths are canvas pixels.
 extern "C" {
 void tarvic_page_measure(const char* text, int bold, int pixelSize, int wrapWidth, int* size);
+// 0: the page has no such picture (or cannot draw it), 1: ready, 2: loading.
 int tarvic_page_picture_ready(const char* file);
 void tarvic_page_begin(int width, int height, int letterboxed, std::uint32_t letterbox);
 void tarvic_page_clip(int on, int x, int y, int w, int h);

@@ -72,16 +72,17 @@ Engine::Vec2 WebApp::ToReference(float x, float y) {
     return Layout().ToReference({x, y});
 }
 
-void WebApp::Frame() {
+bool WebApp::Frame() {
     if (!Running())
-        return;
+        return false;
     ++frames_;
     loop_->RunFrame();
     list_.SetFocus(input_->Focus());
-    if (list_.Update(game_->GetScene(), width_, height_)) {
-        backend_.Play(list_, width_, height_);
-        list_.Played();
-    }
+    if (!list_.Update(game_->GetScene(), width_, height_))
+        return false;
+    backend_.Play(list_, width_, height_);
+    list_.Played();
+    return true;
 }
 
 void WebApp::Resize(int width, int height) {
@@ -152,6 +153,28 @@ void WebApp::Show() {
     hidden_ = false;
     if (game_ != nullptr)
         Begin();
+}
+
+std::string WebApp::FrameCost(int frames) {
+    if (!Running() || frames <= 0)
+        return {};
+    // Batches: the browser's clock is coarse (0.1 ms without cross-origin
+    // isolation), so single frames cannot be timed.
+    const double start = emscripten_get_now();
+    for (int frame = 0; frame < frames; ++frame) {
+        loop_->RunFrame();
+        list_.SetFocus(input_->Focus());
+        list_.Collect(game_->GetScene(), width_, height_);
+        list_.Played();
+    }
+    const double walked = emscripten_get_now();
+    for (int frame = 0; frame < frames; ++frame)
+        backend_.Play(list_, width_, height_);
+    const double played = emscripten_get_now();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f", (walked - start) * 1000.0 / frames,
+                  (played - walked) * 1000.0 / frames);
+    return text;
 }
 
 std::string WebApp::TimeAt(std::int64_t unixMilliseconds) {

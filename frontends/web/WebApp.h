@@ -42,8 +42,9 @@ public:
 
     // Installs the device's services on the data directory and launches.
     void Start();
-    // One animation frame: a step of the game, then a drawing if anything moved.
-    void Frame();
+    // One frame: a step of the game, then a drawing if anything moved; true
+    // when it drew.
+    bool Frame();
     bool Running() const;
 
     void Resize(int width, int height);
@@ -72,6 +73,9 @@ public:
     // The local time the platform layer reads for an instant: its stored
     // form and its wall-clock reading ("<binary> <YYYY-MM-DDTHH:MM:SS>").
     static std::string TimeAt(std::int64_t unixMilliseconds);
+    // What a frame that redraws costs, over that many frames back to back:
+    // "<step and walk µs> <play µs>" per frame, medians (the figures script).
+    std::string FrameCost(int frames);
     std::uint64_t Draws() const { return list_.Draws(); }
     std::uint64_t Frames() const { return frames_; }
 

@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
     HEAP32[(size >> 2) + 1] = measured[1];
   },
   tarvic_page_picture_ready: function (file) {
-    return tarvicPage.pictureReady(UTF8ToString(file)) ? 1 : 0;
+    return tarvicPage.pictureState(UTF8ToString(file));
   },
   tarvic_page_begin: function (width, height, letterboxed, letterbox) {
     tarvicPage.begin(width, height, letterboxed !== 0, letterbox >>> 0);

@@ -17,6 +17,7 @@
 
   let module = null;
   let started = false;
+  let picturesLoading = true;
   const pictures = new Map(); // file -> {image, ok}
   const rasters = new Map(); // picture at a size and tint -> {canvas, used}
   const lineMetrics = new Map(); // font -> {ascent, height}
@@ -138,6 +139,12 @@
       const picture = pictures.get(file);
       return !!(picture && picture.ok);
     },
+    // 0 none (or undrawable), 1 ready, 2 still loading.
+    pictureState: function (file) {
+      const picture = pictures.get(file);
+      if (!picture) return picturesLoading ? 2 : 0;
+      return picture.ok ? 1 : picture.failed ? 0 : 2;
+    },
     begin: function (width, height, letterboxed, letterbox) {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
@@ -212,6 +219,7 @@
       }
       page.draws++;
       if (firstFrameAt === 0) {
+        performance.mark('tarvic-first-frame');
         firstFrameAt = performance.now();
         page.firstFrameAt = firstFrameAt;
         document.documentElement.dataset.drawn = 'yes';
@@ -273,12 +281,47 @@
 
   // ---- storage: the data directory on IndexedDB -------------------------
 
+  // The database is opened while the module loads (the way the module's
+  // file system opens it), and handed over to it.
+  const IDB_VERSION = 21;
+  const IDB_STORE = 'FILE_DATA';
+  const earlyDatabase = new Promise(function (resolve) {
+    try {
+      const request = indexedDB.open(DATA, IDB_VERSION);
+      request.onupgradeneeded = function (event) {
+        const db = event.target.result;
+        const store = db.objectStoreNames.contains(IDB_STORE)
+          ? event.target.transaction.objectStore(IDB_STORE) : db.createObjectStore(IDB_STORE);
+        if (!store.indexNames.contains('timestamp'))
+          store.createIndex('timestamp', 'timestamp', { unique: false });
+      };
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function (event) {
+        event.preventDefault();
+        resolve(null);
+      };
+    } catch (error) {
+      resolve(null);
+    }
+  });
+
   function mountStorage() {
+    return earlyDatabase.then(function (db) {
+      /* global IDBFS */
+      if (db && IDBFS.DB_VERSION === IDB_VERSION && IDBFS.DB_STORE_NAME === IDB_STORE)
+        IDBFS.dbs[DATA] = db;
+      else if (db)
+        db.close();
+      return readStorage();
+    });
+  }
+
+  function readStorage() {
     return new Promise(function (resolve) {
       const FS = module.FS;
       try {
         FS.mkdir(DATA);
-        FS.mount(IDBFS, {}, DATA);  // eslint-disable-line no-undef
+        FS.mount(IDBFS, {}, DATA);
       } catch (error) {
         storageFailure('The browser refused its storage (' + error + '): this game plays, ' +
                        'but nothing of it will be kept.');
@@ -323,6 +366,8 @@
       });
     });
   }
+
+  const storageClaimed = claimStorage();
 
   function signature() {
     const FS = module.FS;
@@ -412,15 +457,23 @@
       return image.decode().then(function () {
         entry.ok = true;
       }, function () {
+        entry.failed = true;
         logError('picture ' + file + ' cannot be drawn');
       });
-    }));
+    })).then(function () {
+      picturesLoading = false;
+      // Drawn where they were left out.
+      if (started) window.tarvic.call('redraw');
+    });
   }
 
+  // Asked for at once, while the module loads.
+  const fontsLoaded = !document.fonts ? Promise.resolve([[1], [1]]) :
+    Promise.all([document.fonts.load('16px ' + FONT_FAMILY),
+                 document.fonts.load('bold 16px ' + FONT_FAMILY)]);
+
   function loadFonts() {
-    if (!document.fonts) return Promise.resolve();
-    return Promise.all([document.fonts.load('16px ' + FONT_FAMILY),
-                        document.fonts.load('bold 16px ' + FONT_FAMILY)]).then(function (faces) {
+    return fontsLoaded.then(function (faces) {
       if (faces[0].length === 0 || faces[1].length === 0)
         logError('the game\'s font did not load; texts are measured in another one');
     });
@@ -557,8 +610,19 @@
 
   function boot() {
     module = window.Module;
+    performance.mark('tarvic-runtime');
     resize();
-    Promise.all([claimStorage().then(mountStorage), loadPictures(), loadFonts()]).then(function () {
+    const marked = function (name, promise) {
+      return promise.then(function (value) {
+        performance.mark('tarvic-' + name);
+        return value;
+      });
+    };
+    // The pictures come while the game runs; what shows them is drawn again then.
+    marked('pictures', loadPictures());
+    Promise.all([marked('storage', storageClaimed.then(mountStorage)),
+                 marked('fonts', loadFonts())]).then(function () {
+      performance.mark('tarvic-ready');
       started = true;
       module._tarvic_resize(canvas.width, canvas.height);
       module._tarvic_start();
