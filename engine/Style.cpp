@@ -26,7 +26,11 @@ const json& Object(const json& value, const std::string& where) {
 float Number(const json& value, const std::string& where) {
     if (!value.is_number())
         Fail(where, "must be a number");
-    return value.get<float>();
+    // Checked as a double: a float cannot hold every number JSON can.
+    const double number = value.get<double>();
+    if (!(number >= -1e7 && number <= 1e7))
+        Fail(where, "out of range");
+    return static_cast<float>(number);
 }
 
 bool Boolean(const json& value, const std::string& where) {

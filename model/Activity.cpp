@@ -125,6 +125,13 @@ void Activity::StartActivity() {
 
 void Activity::FinishActivity() {
     currentLootList = GenerateLoot();
+    if (currentLootList.empty()) {
+        // Nothing to collect would keep it finished for good; it can run again.
+        Platform::Log::Error(
+            Labels::Compose("", label, " finished without loot; it is ready to start again"));
+        status = ActivityStatus::active;
+        return;
+    }
     status = ActivityStatus::finished;
     MarkNew();
     const std::string name(Labels::Name(label));

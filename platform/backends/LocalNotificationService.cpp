@@ -61,6 +61,39 @@ LockScreenVisibility VisibilityByName(std::string_view name) {
     return LockScreenVisibility::publicly;
 }
 
+// Readers of one member that take only what the member's type allows: the
+// file may have been edited, and a wrong type must neither throw nor reach a
+// conversion that is undefined for it.
+std::string Text(const Json& json, const char* key, std::string fallback = {}) {
+    const auto it = json.find(key);
+    return it != json.end() && it->is_string() ? it->get<std::string>() : std::move(fallback);
+}
+
+bool Flag(const Json& json, const char* key) {
+    const auto it = json.find(key);
+    return it != json.end() && it->is_boolean() && it->get<bool>();
+}
+
+// A whole number in [low, high]; none for anything else, floats included.
+std::optional<int> WholeNumber(const Json& value, int low, int high) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(high) ||
+            (low > 0 && number < static_cast<std::uint64_t>(low)))
+            return std::nullopt;
+        return static_cast<int>(number);
+    }
+    if (!value.is_number_integer())
+        return std::nullopt;
+    const auto number = value.get<std::int64_t>();
+    if (number < low || number > high)
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+// Identifiers run from 1; the largest leaves room for the next one.
+constexpr int MaxId = std::numeric_limits<int>::max() - 1;
+
 Json ChannelToJson(const NotificationChannel& channel) {
     return Json{{"id", channel.id},
                 {"name", channel.name},
@@ -74,18 +107,21 @@ Json ChannelToJson(const NotificationChannel& channel) {
 }
 
 std::optional<NotificationChannel> ChannelFromJson(const Json& json) {
-    if (!json.is_object() || !json.contains("id") || !json["id"].is_string())
+    if (!json.is_object())
+        return std::nullopt;
+    const auto id = json.find("id");
+    if (id == json.end() || !id->is_string())
         return std::nullopt;
     NotificationChannel channel;
-    channel.id = json["id"].get<std::string>();
-    channel.name = json.value("name", "");
-    channel.description = json.value("description", "");
-    channel.importance = ImportanceByName(json.value("importance", "default"));
-    channel.canBypassDoNotDisturb = json.value("canBypassDoNotDisturb", false);
-    channel.canShowBadge = json.value("canShowBadge", false);
-    channel.enableLights = json.value("enableLights", false);
-    channel.enableVibration = json.value("enableVibration", false);
-    channel.lockScreenVisibility = VisibilityByName(json.value("lockScreenVisibility", "public"));
+    channel.id = id->get<std::string>();
+    channel.name = Text(json, "name");
+    channel.description = Text(json, "description");
+    channel.importance = ImportanceByName(Text(json, "importance", "default"));
+    channel.canBypassDoNotDisturb = Flag(json, "canBypassDoNotDisturb");
+    channel.canShowBadge = Flag(json, "canShowBadge");
+    channel.enableLights = Flag(json, "enableLights");
+    channel.enableVibration = Flag(json, "enableVibration");
+    channel.lockScreenVisibility = VisibilityByName(Text(json, "lockScreenVisibility", "public"));
     return channel;
 }
 
@@ -104,21 +140,20 @@ std::optional<ReceivedNotification> EntryFromJson(const Json& json) {
         return std::nullopt;
     const auto id = json.find("id");
     const auto fireTime = json.find("fireTime");
-    if (id == json.end() || !id->is_number_integer() || fireTime == json.end() ||
-        !fireTime->is_string())
+    if (id == json.end() || fireTime == json.end() || !fireTime->is_string())
         return std::nullopt;
     const auto time = DateTime::FromIsoString(fireTime->get<std::string>(), DateTimeKind::Local);
-    const auto idValue = id->get<std::int64_t>();
-    if (!time || idValue < 1 || idValue > std::numeric_limits<int>::max())
+    const auto idValue = WholeNumber(*id, 1, MaxId);
+    if (!time || !idValue)
         return std::nullopt;
     ReceivedNotification entry;
-    entry.id = static_cast<int>(idValue);
-    entry.channel = json.value("channel", "");
-    entry.notification.title = json.value("title", "");
-    entry.notification.text = json.value("text", "");
+    entry.id = *idValue;
+    entry.channel = Text(json, "channel");
+    entry.notification.title = Text(json, "title");
+    entry.notification.text = Text(json, "text");
     entry.notification.fireTime = *time;
-    entry.notification.autoCancel = json.value("autoCancel", false);
-    entry.notification.intentData = json.value("payload", "");
+    entry.notification.autoCancel = Flag(json, "autoCancel");
+    entry.notification.intentData = Text(json, "payload");
     return entry;
 }
 
@@ -171,7 +206,15 @@ void LocalNotificationService::Load(DateTime launchTime) {
         Files::MoveAside(file, "unreadable");
         return;
     }
-    const int storedNextId = json.value("nextId", 1);
+    int storedNextId = 1;
+    if (const auto next = json.find("nextId"); next != json.end()) {
+        if (const auto value = WholeNumber(*next, 1, MaxId + 1))
+            storedNextId = *value;
+        else
+            Log::Error("notifications: the next identifier in " + file.string() + " (" +
+                       next->dump() + ") is not a whole number from 1 to " +
+                       std::to_string(MaxId + 1) + "; counting on from the scheduled ones");
+    }
     if (const auto channels = json.find("channels");
         channels != json.end() && channels->is_array()) {
         for (const auto& item : *channels) {
@@ -231,6 +274,14 @@ int LocalNotificationService::ScheduleNotification(const Notification& notificat
                                                    std::string_view channelId) {
     if (channels_.find(channelId) == channels_.end())
         Log::Error("notifications: channel \"" + std::string(channelId) + "\" is not registered");
+    if (nextId_ > MaxId) {
+        // Two billion notifications later: the smallest identifier not in use.
+        nextId_ = 1;
+        while (
+            std::any_of(scheduled_.begin(), scheduled_.end(),
+                        [this](const ReceivedNotification& entry) { return entry.id == nextId_; }))
+            ++nextId_;
+    }
     ReceivedNotification entry{nextId_++, std::string(channelId), notification};
     scheduled_.push_back(std::move(entry));
     Save();

@@ -294,6 +294,14 @@ TEST_F(TemplatesTest, ABrokenStyleFileIsReportedAndLeavesAnEmptyStyle) {
     EXPECT_NE(Templates::Instantiate("plain", scene.Root()), nullptr);
 }
 
+// Numbers a float cannot hold are refused before they are converted (the
+// sanitizer build would see the overflow).
+TEST_F(TemplatesTest, AStyleNumberOutOfRangeIsRefusedNotConverted) {
+    Templates::Define("style", R"({"fontSizes": {"huge": 1e300}})");
+    Templates::GetStyle();
+    EXPECT_THAT(ErrorAbout("style"), HasSubstr("fontSizes.huge: out of range"));
+}
+
 struct ColourCase {
     const char* text;
     std::optional<Colour> expected;
