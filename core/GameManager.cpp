@@ -9,6 +9,7 @@
 #include "model/EventsPool.h"
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/backends/PublisherReporter.h"
@@ -20,6 +21,7 @@ using Core::GlobalRepository;
 
 void GameManager::OnCreate() {
     GetScene().SetTargetFrameRate(TargetFrameRate);
+    RemoveStaleTemporaryFiles();
     InitGameModel();
     InitEventsPool();
     Memdra::Analytics::AnalyticsReporter::InitAnalytics();
@@ -31,6 +33,13 @@ void GameManager::OnCreate() {
 
 void GameManager::OnQuit() {
     Platform::PublisherReporter::ReportEnd();
+}
+
+void GameManager::RemoveStaleTemporaryFiles() {
+    // What writes cut short by a kill left behind; nothing writes yet.
+    for (const auto& file :
+         Platform::Files::RemoveStaleTemporaryFiles(Platform::Services::GetDataDirectory()))
+        Platform::Log::Info("removed " + file.string() + ", left by an interrupted write");
 }
 
 void GameManager::InitGameModel() {

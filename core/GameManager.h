@@ -24,6 +24,7 @@ protected:
     void OnQuit() override;
 
 private:
+    void RemoveStaleTemporaryFiles();
     void InitGameModel();
     void InitEventsPool();
     void InitPublisherSdk();

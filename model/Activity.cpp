@@ -18,7 +18,7 @@ namespace {
 void LogWoodStock(std::string_view prefix) {
     if (GameModel* model = CurrentModel()) {
         const int wood = model->ResourceInventory().GetAmount(Resource::ResourceLabel::wood);
-        Platform::Log::Info(std::string(prefix) + std::to_string(wood));
+        Platform::Log::Debug(std::string(prefix) + std::to_string(wood));
     }
 }
 
@@ -185,7 +185,7 @@ void Activity::CollectLoot(const ResourceInventoryItem& model) {
         gameModel->ResourceInventory().AddResource(pickedLabel, pickedAmount);
     currentLootList.clear();
     status = ActivityStatus::active;
-    Platform::Log::Info("loot list count: " + std::to_string(currentLootList.size()));
+    Platform::Log::Debug("loot list count: " + std::to_string(currentLootList.size()));
     LogWoodStock("wood: ");
 }
 

@@ -41,7 +41,7 @@ void KeepBackup(const fs::path& save, const fs::path& backup) {
     if (!Exists(save))
         return;
     std::string error;
-    const auto current = Platform::Files::ReadFile(save, limits.maxFileSize, &error);
+    const auto current = Platform::Files::ReadDataFile(save, limits.maxFileSize, &error);
     if (current) {
         try {
             Serialization::FileEnvelope::Open(*current, limits);
@@ -111,7 +111,7 @@ std::unique_ptr<GameModel> GameModelStorage::Deserialize(std::string_view bytes,
 
 std::unique_ptr<GameModel> GameModelStorage::ReadFile(const fs::path& file, std::string* error) {
     std::string why;
-    const auto bytes = Platform::Files::ReadFile(file, limits.maxFileSize, &why);
+    const auto bytes = Platform::Files::ReadDataFile(file, limits.maxFileSize, &why);
     std::unique_ptr<GameModel> model;
     if (bytes)
         model = Deserialize(*bytes, &why);

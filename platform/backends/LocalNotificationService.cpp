@@ -197,7 +197,7 @@ void LocalNotificationService::Load(DateTime launchTime) {
     if (!std::filesystem::exists(file, ignored))
         return;
     std::string error;
-    const auto text = Files::ReadFile(file, MaxFileSize, &error);
+    const auto text = Files::ReadDataFile(file, MaxFileSize, &error);
     const Json json = text ? Json::parse(*text, nullptr, false) : Json();
     if (!text || json.is_discarded() || !json.is_object()) {
         Log::Error("notifications: " + file.string() + " is unreadable" +

@@ -52,6 +52,7 @@ void TestEnvironment::ReloadSettings() {
 void TestEnvironment::TearDown() {
     Platform::Services::Reset();
     Platform::Log::ClearSinks();
+    Platform::Log::SetDebugEnabled(false);
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
 }
