@@ -2,11 +2,17 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace Tarvic::Platform {
 
 // The per-user data directory: $XDG_DATA_HOME/tarvic, else ~/.local/share/tarvic,
 // unless the command line named another. Created on first use.
 std::filesystem::path ResolveDataDirectory(const std::optional<std::filesystem::path>& override);
+
+// Why the game cannot keep its files in `directory` (it cannot be created,
+// is not a directory, or no file can be created in it); empty when it can.
+// A missing directory is created.
+std::string DataDirectoryProblem(const std::filesystem::path& directory);
 
 }  // namespace Tarvic::Platform
