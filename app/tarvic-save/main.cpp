@@ -3,6 +3,7 @@
 //   tarvic-save check FILE   whether the game would load the file, and why not
 // Exit codes: 0 done / would load, 1 the file is refused, 2 bad command line.
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,11 +19,15 @@ namespace {
 
 using namespace Tarvic;
 
+constexpr const char* UsageText =
+    "usage: tarvic-save dump FILE    print the save's graph as JSON\n"
+    "       tarvic-save check FILE   say whether the game would load it\n"
+    "       tarvic-save --help\n"
+    "Exit status: 0 done (check: the game would load it), 1 the file is refused,\n"
+    "2 a bad command line.\n";
+
 int Usage() {
-    std::fputs(
-        "usage: tarvic-save dump FILE    print the save's graph as JSON\n"
-        "       tarvic-save check FILE   say whether the game would load it\n",
-        stderr);
+    std::fputs(UsageText, stderr);
     return 2;
 }
 
@@ -60,12 +65,22 @@ int Check(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
     if (argc != 3)
         return Usage();
     const std::string_view command = argv[1];
-    if (command == "dump")
-        return Dump(argv[2]);
-    if (command == "check")
-        return Check(argv[2]);
+    try {
+        if (command == "dump")
+            return Dump(argv[2]);
+        if (command == "check")
+            return Check(argv[2]);
+    } catch (const std::exception& error) {
+        // A fault of the reader, not of the file; the fuzzers hunt these.
+        std::fprintf(stderr, "tarvic-save: %s: the reader failed: %s\n", argv[2], error.what());
+        return 1;
+    }
     return Usage();
 }

@@ -13,6 +13,7 @@
 #include "core/Game.h"
 #include "frontends/terminal/TextMode.h"
 #include "platform/Device.h"
+#include "platform/Log.h"
 #include "ui/main/MainScene.h"
 
 #ifdef TARVIC_WITH_WINDOW
@@ -35,6 +36,7 @@ constexpr const char* Usage =
     "  --frames N          frames to run before the screenshot (default 1)\n"
     "  --data-dir DIR      keep the save and settings in DIR\n"
     "                      (default $XDG_DATA_HOME/tarvic or ~/.local/share/tarvic)\n"
+    "  --verbose           write debug lines to the log (tarvic.log) too\n"
     "  --help, --version\n"
     "\n"
     "In the window: click or touch to tap; T, B and A open the technologies,\n"
@@ -131,6 +133,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (option == "--text") {
             options.text = true;
+        } else if (option == "--verbose") {
+            Platform::Log::SetDebugEnabled(true);
         } else if (option == "--fullscreen") {
             options.fullscreen = true;
         } else if (option == "--size") {
