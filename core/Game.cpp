@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "model/BuildingUpgrade.h"
 #include "model/GameModel.h"
+#include "model/GameModelStorage.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/backends/AnalyticsBackend.h"
@@ -48,6 +49,7 @@ void Game::Quit() {
 
 void Game::ResetProcessState() {
     GlobalRepository::GameModel.reset();
+    Model::GameModelStorage::ForgetRun();
     GlobalRepository::EventsPool.reset();
     GlobalRepository::testSpeedMultiplyer = 1.0f;
 

@@ -49,6 +49,7 @@ void GameManager::InitGameModel() {
         // storage falls back to the backup, or moves both files aside (they
         // are kept for a look later) and a new world is built.
         auto result = GameModelStorage::LoadOrRecover();
+        loadOutcome = result.outcome;
         switch (result.outcome) {
             case GameModelStorage::LoadOutcome::LoadedBackup:
                 Platform::Log::Error("the save file could not be read (" + result.error +
@@ -57,6 +58,12 @@ void GameManager::InitGameModel() {
             case GameModelStorage::LoadOutcome::Unreadable:
                 Platform::Log::Error("neither the save file nor its backup could be read (" +
                                      result.error + "); they were moved aside; a new world begins");
+                break;
+            case GameModelStorage::LoadOutcome::NewerVersion:
+                // The storage now writes nothing; the world below only keeps
+                // the scene running while the player is told.
+                Platform::Log::Error("the save comes from a newer version of the game (" +
+                                     result.error + "); it is kept untouched");
                 break;
             case GameModelStorage::LoadOutcome::NoSave:
             case GameModelStorage::LoadOutcome::Loaded:

@@ -36,8 +36,8 @@ protected:
         const fs::path game = DataDir() / "game";
         const fs::path script = DataDir() / "script.txt";
         Testing::Put(script, "frame\n");
-        const auto run = Run(Testing::CliPath(), {"--data-dir", game.string(), "--script",
-                                                  script.string()});
+        const auto run =
+            Run(Testing::CliPath(), {"--data-dir", game.string(), "--script", script.string()});
         EXPECT_EQ(run.status, 0) << run.Text();
         return game / "game_model.dat";
     }
