@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/GameEventsManager.h"
+#include "core/GameManager.h"
 #include "core/PopulationManager.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -18,6 +19,7 @@
 #include "ui/main/Fps.h"
 #include "ui/main/PopulationAlertPopup.h"
 #include "ui/main/PopulationBar.h"
+#include "ui/main/StorageNotice.h"
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
@@ -37,7 +39,8 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
         .BindView("BottomMenu", views.bottomMenu)
         .BindView("PopulationBar", views.populationBar)
         .BindView("TopEvents", views.topEvents)
-        .BindView("Tutorial", views.tutorial);
+        .BindView("Tutorial", views.tutorial)
+        .BindView("StorageNotice", views.storageNotice);
     if (Engine::SceneObject* fps = binding.FindOptional("Fps");
         fps != nullptr && fps->GetComponent<Memdra::Tools::Fps>() == nullptr)
         fps->AddComponent<Memdra::Tools::Fps>();
@@ -62,6 +65,8 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
         return {};
     }
 
+    if (objects.gameManager != nullptr)
+        views.storageNotice->Init(objects.gameManager->LoadOutcome());
     views.bottomMenu->ScreensParent = views.ScreensParent;
     views.bottomMenu->technologyScreenTemplate =
         BottomMenu::ScreenOf<Tarvic::UI::TechScreen::TechScreen>(
@@ -128,6 +133,7 @@ MainScene::Views MainScene::Find(Engine::Scene& scene) {
     component("PopulationBar", views.populationBar);
     component("TopEvents", views.topEvents);
     component("Tutorial", views.tutorial);
+    component("StorageNotice", views.storageNotice);
     return views;
 }
 
