@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/Button.h"
-#include "engine/HorizontalRow.h"
 #include "engine/Layout.h"
 #include "engine/LayoutGroup.h"
 #include "engine/Scene.h"
@@ -49,14 +48,10 @@ Engine::Vec2 Centre(const Engine::Rect& rect) {
     return {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
 }
 
-bool Horizontal(const Engine::LayoutGroup& group) {
-    return dynamic_cast<const Engine::HorizontalRow*>(&group) != nullptr;
-}
-
 // How far the group's content reaches past its box along its axis.
 float Overflow(const Engine::LayoutGroup& group, const Engine::Rect& rect) {
-    const Engine::Vec2 content = group.ContentSize();
-    return Horizontal(group) ? content.x - rect.width : content.y - rect.height;
+    const Engine::Axis axis = group.ScrollAxis();
+    return group.ContentSize().Along(axis) - rect.Length(axis);
 }
 
 void ScrollBy(Engine::LayoutGroup& group, const Engine::Rect& rect, float amount) {
@@ -269,7 +264,8 @@ void InputController::PointerMove(Engine::Vec2 point) {
     if (dragged_) {
         if (Engine::LayoutGroup* group = AliveGroup(dragging_)) {
             if (const Engine::Rect* rect = PlacedRect(group->Owner())) {
-                const float amount = Horizontal(*group) ? lastAt_.x - point.x : lastAt_.y - point.y;
+                const Engine::Axis axis = group->ScrollAxis();
+                const float amount = lastAt_.Along(axis) - point.Along(axis);
                 ScrollBy(*group, *rect, amount);
             }
         }
@@ -403,9 +399,9 @@ void InputController::BringIntoView(const Engine::Button& button) {
         const Engine::Rect* box = PlacedRect(*at);
         if (group == nullptr || box == nullptr || Overflow(*group, *box) <= 0.5f)
             continue;
-        const bool horizontal = Horizontal(*group);
-        const float start = horizontal ? own->x - box->x : own->y - box->y;
-        const float end = horizontal ? own->Right() - box->Right() : own->Bottom() - box->Bottom();
+        const Engine::Axis axis = group->ScrollAxis();
+        const float start = own->Start(axis) - box->Start(axis);
+        const float end = own->End(axis) - box->End(axis);
         if (start < 0.0f)
             ScrollBy(*group, *box, start);
         else if (end > 0.0f)
