@@ -55,7 +55,8 @@ TEST_F(StorageNoticeTest, TheReasonIsTheSystemsCauseInThePlayersWords) {
         {EIO, "notice_save_reason_disk_error"},   {EBADF, "notice_save_reason_other"},
     };
     for (const Case& c : cases) {
-        const std::string error = "cannot flush /data/game_model.dat: " + std::string(std::strerror(c.code));
+        const std::string error =
+            "cannot flush /data/game_model.dat: " + std::string(std::strerror(c.code));
         EXPECT_EQ(StorageNotice::ReasonKey(error), c.key) << error;
     }
     EXPECT_EQ(StorageNotice::ReasonKey("the graph has more than 100000 objects"),
