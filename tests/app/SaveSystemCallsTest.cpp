@@ -35,7 +35,8 @@ struct SaveOrder {
     void Check(const std::vector<std::string>& lines) {
         const std::string temporaryPrefix = save + ".tmp-";
         const std::regex fdCall(R"re(^(write|fsync|fdatasync)\(\d+<([^>]*)>)re");
-        const std::regex renamed(R"re(^rename(?:at2?)?\(.*?"([^"]*)", .*"([^"]*)"(?:, \w+)?\) = 0)re");
+        const std::regex renamed(
+            R"re(^rename(?:at2?)?\(.*?"([^"]*)", .*"([^"]*)"(?:, \w+)?\) = 0)re");
         const std::regex created(R"re(^open(?:at)?\(.*?"([^"]*)", [^)]*O_CREAT)re");
         std::string temporary;
         bool written = false;
