@@ -91,9 +91,11 @@ TEST(SaveSystemCallsTest, EverySaveIsWrittenSyncedRenamedAndItsDirectorySynced) 
     // The start's saves, a research, and the five-second save twice.
     Testing::Put(script, "frame\ndo research gathering\nwait 6s\nframe 30\nwait 6s\nframe\n");
     const std::string trace = (root / "trace").string();
+    // The leak checker cannot run under a tracer; the other runs of the
+    // driver check for leaks.
     const auto run = Testing::RunProgram(
-        "strace",
-        {"-ff", "-y", "-s", "16", "-e",
+        "env",
+        {"ASAN_OPTIONS=detect_leaks=0", "strace", "-ff", "-y", "-s", "16", "-e",
          "trace=openat,open,creat,write,fsync,fdatasync,rename,renameat,renameat2", "-o", trace,
          Testing::CliPath(), "--data-dir", data.string(), "--script", script.string()},
         Testing::ProgramOptions(root / "scratch"));
