@@ -124,6 +124,28 @@ TEST_F(ProgramsTest, TheSaveToolRefusesDamagedFilesWithTheirReason) {
     EXPECT_NE(dump.errors.find("No such file"), std::string::npos) << dump.errors;
 }
 
+// Links planted in the data directory lead nothing outside it: appends are
+// refused, whole-file writes replace the link itself.
+TEST_F(ProgramsTest, LinksPlantedInTheDataDirectoryLeadNoWriteOutsideIt) {
+    const fs::path game = DataDir() / "game";
+    const fs::path outside = DataDir() / "outside";
+    fs::create_directories(game);
+    fs::create_directories(outside);
+    const char* files[] = {"tarvic.log", "analytics.jsonl", "settings.json", "notifications.json",
+                           "game_model.dat"};
+    for (const char* name : files) {
+        Testing::Put(outside / name, "not the game's\n");
+        fs::create_symlink(outside / name, game / name);
+    }
+    const fs::path script = DataDir() / "script.txt";
+    Testing::Put(script, "frame\ndo research gathering\nwait 6s\nframe\n");
+    const auto run =
+        Run(Testing::CliPath(), {"--data-dir", game.string(), "--script", script.string()});
+    EXPECT_EQ(run.status, 0) << run.Text();
+    for (const char* name : files)
+        EXPECT_EQ(Testing::Slurp(outside / name), "not the game's\n") << name;
+}
+
 TEST_F(ProgramsTest, TheSaveToolRefusesABadCommandLine) {
     const std::vector<std::vector<std::string>> lines = {
         {}, {"check"}, {"fix", "file"}, {"check", "a", "b"}, {"--verbose"}};
