@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/backends/NotificationFile.h"
 
 namespace Tarvic::Platform {
 
@@ -18,144 +19,12 @@ using Json = nlohmann::ordered_json;
 // A schedule is a handful of entries; anything bigger is not ours.
 constexpr std::size_t MaxFileSize = 1024 * 1024;
 
-const char* ImportanceName(NotificationImportance importance) {
-    switch (importance) {
-        case NotificationImportance::none:
-            return "none";
-        case NotificationImportance::low:
-            return "low";
-        case NotificationImportance::normal:
-            return "default";
-        case NotificationImportance::high:
-            return "high";
-    }
-    return "default";
-}
-
-NotificationImportance ImportanceByName(std::string_view name) {
-    for (auto importance : {NotificationImportance::none, NotificationImportance::low,
-                            NotificationImportance::high}) {
-        if (name == ImportanceName(importance))
-            return importance;
-    }
-    return NotificationImportance::normal;
-}
-
-const char* VisibilityName(LockScreenVisibility visibility) {
-    switch (visibility) {
-        case LockScreenVisibility::publicly:
-            return "public";
-        case LockScreenVisibility::privately:
-            return "private";
-        case LockScreenVisibility::secret:
-            return "secret";
-    }
-    return "public";
-}
-
-LockScreenVisibility VisibilityByName(std::string_view name) {
-    if (name == "private")
-        return LockScreenVisibility::privately;
-    if (name == "secret")
-        return LockScreenVisibility::secret;
-    return LockScreenVisibility::publicly;
-}
-
-// Readers of one member that take only what the member's type allows: the
-// file may have been edited, and a wrong type must neither throw nor reach a
-// conversion that is undefined for it.
-std::string Text(const Json& json, const char* key, std::string fallback = {}) {
-    const auto it = json.find(key);
-    return it != json.end() && it->is_string() ? it->get<std::string>() : std::move(fallback);
-}
-
-bool Flag(const Json& json, const char* key) {
-    const auto it = json.find(key);
-    return it != json.end() && it->is_boolean() && it->get<bool>();
-}
-
-// A whole number in [low, high]; none for anything else, floats included.
-std::optional<int> WholeNumber(const Json& value, int low, int high) {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(high) ||
-            (low > 0 && number < static_cast<std::uint64_t>(low)))
-            return std::nullopt;
-        return static_cast<int>(number);
-    }
-    if (!value.is_number_integer())
-        return std::nullopt;
-    const auto number = value.get<std::int64_t>();
-    if (number < low || number > high)
-        return std::nullopt;
-    return static_cast<int>(number);
-}
-
-// Identifiers run from 1; the largest leaves room for the next one.
-constexpr int MaxId = std::numeric_limits<int>::max() - 1;
-
-Json ChannelToJson(const NotificationChannel& channel) {
-    return Json{{"id", channel.id},
-                {"name", channel.name},
-                {"description", channel.description},
-                {"importance", ImportanceName(channel.importance)},
-                {"canBypassDoNotDisturb", channel.canBypassDoNotDisturb},
-                {"canShowBadge", channel.canShowBadge},
-                {"enableLights", channel.enableLights},
-                {"enableVibration", channel.enableVibration},
-                {"lockScreenVisibility", VisibilityName(channel.lockScreenVisibility)}};
-}
-
-std::optional<NotificationChannel> ChannelFromJson(const Json& json) {
-    if (!json.is_object())
-        return std::nullopt;
-    const auto id = json.find("id");
-    if (id == json.end() || !id->is_string())
-        return std::nullopt;
-    NotificationChannel channel;
-    channel.id = id->get<std::string>();
-    channel.name = Text(json, "name");
-    channel.description = Text(json, "description");
-    channel.importance = ImportanceByName(Text(json, "importance", "default"));
-    channel.canBypassDoNotDisturb = Flag(json, "canBypassDoNotDisturb");
-    channel.canShowBadge = Flag(json, "canShowBadge");
-    channel.enableLights = Flag(json, "enableLights");
-    channel.enableVibration = Flag(json, "enableVibration");
-    channel.lockScreenVisibility = VisibilityByName(Text(json, "lockScreenVisibility", "public"));
-    return channel;
-}
-
-Json EntryToJson(const ReceivedNotification& entry) {
-    return Json{{"id", entry.id},
-                {"title", entry.notification.title},
-                {"text", entry.notification.text},
-                {"fireTime", entry.notification.fireTime.ToIsoString()},
-                {"channel", entry.channel},
-                {"payload", entry.notification.intentData},
-                {"autoCancel", entry.notification.autoCancel}};
-}
-
-std::optional<ReceivedNotification> EntryFromJson(const Json& json) {
-    if (!json.is_object())
-        return std::nullopt;
-    const auto id = json.find("id");
-    const auto fireTime = json.find("fireTime");
-    if (id == json.end() || fireTime == json.end() || !fireTime->is_string())
-        return std::nullopt;
-    const auto time = DateTime::FromIsoString(fireTime->get<std::string>(), DateTimeKind::Local);
-    const auto idValue = WholeNumber(*id, 1, MaxId);
-    if (!time || !idValue)
-        return std::nullopt;
-    ReceivedNotification entry;
-    entry.id = *idValue;
-    entry.channel = Text(json, "channel");
-    entry.notification.title = Text(json, "title");
-    entry.notification.text = Text(json, "text");
-    entry.notification.fireTime = *time;
-    entry.notification.autoCancel = Flag(json, "autoCancel");
-    entry.notification.intentData = Text(json, "payload");
-    return entry;
-}
+using NotificationFile::ChannelFromJson;
+using NotificationFile::ChannelToJson;
+using NotificationFile::EntryFromJson;
+using NotificationFile::EntryToJson;
+using NotificationFile::MaxId;
+using NotificationFile::WholeNumber;
 
 std::shared_ptr<NotificationService>& InstalledNotificationService() {
     static std::shared_ptr<NotificationService> service;
@@ -233,7 +102,13 @@ void LocalNotificationService::Load(DateTime launchTime) {
                 continue;
             }
             nextId_ = std::max(nextId_, entry->id + 1);
-            if (entry->notification.fireTime <= launchTime) {
+            if (NotificationFile::IsDelivered(item)) {
+                // The desktop showed it while the game was closed.
+                Log::Info("notification " + std::to_string(entry->id) +
+                          " was shown while the game was closed");
+                firedWhileClosed_.push_back(std::move(*entry));
+                dropped = true;
+            } else if (entry->notification.fireTime <= launchTime) {
                 Log::Info("notification " + std::to_string(entry->id) +
                           " fired while the game was closed");
                 firedWhileClosed_.push_back(std::move(*entry));
@@ -350,17 +225,19 @@ void LocalNotificationService::Poll(DateTime now) {
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
         return a.notification.fireTime < b.notification.fireTime;
     });
-    for (const auto& entry : due) {
-        // A handler may add or remove handlers; call the ones present now,
-        // skipping any removed meanwhile.
-        const auto snapshot = handlers_;
-        for (const auto& [token, handler] : snapshot) {
-            const bool stillThere =
-                std::any_of(handlers_.begin(), handlers_.end(),
-                            [t = token](const auto& e) { return e.first == t; });
-            if (stillThere)
-                (*handler)(entry);
-        }
+    for (const auto& entry : due)
+        Deliver(entry);
+}
+
+void LocalNotificationService::Deliver(const ReceivedNotification& entry) {
+    // A handler may add or remove handlers; call the ones present now,
+    // skipping any removed meanwhile.
+    const auto snapshot = handlers_;
+    for (const auto& [token, handler] : snapshot) {
+        const bool stillThere = std::any_of(handlers_.begin(), handlers_.end(),
+                                            [t = token](const auto& e) { return e.first == t; });
+        if (stillThere)
+            (*handler)(entry);
     }
 }
 

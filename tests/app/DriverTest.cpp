@@ -154,6 +154,21 @@ log
     EXPECT_NEAR(state["population"].get<double>(), 10.0, 0.05);
 }
 
+TEST_F(DriverTest, ASaveFromWhenOnlyBuildingsRaisedTheLimitShowsTheNewLimitAtOnce) {
+    // Religion and cooking researched, the great hearth built: that save
+    // showed 60; the same bytes give 110 from the first frame on.
+    std::filesystem::create_directories(gameDir);
+    const auto save = std::filesystem::path(TARVIC_SOURCE_DIR) / "tests" / "model" / "data" /
+                      "old-limit-save.dat";
+    std::filesystem::copy_file(save, gameDir / "game_model.dat");
+    const auto run = RunInGameDir("frame\nscreen\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.Text() << run.errors;
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.front(), "Population: 10/110 [food: stable]");
+    const Json state = Json::parse(run.lines.back());
+    EXPECT_EQ(state["populationLimit"], 110);
+}
+
 TEST_F(DriverTest, AwayQuitsAndLaunchesAgain) {
     const auto run = RunInGameDir(R"(frame
 away 1h
@@ -235,7 +250,17 @@ TEST_F(DriverTest, TheFirstFailingCommandStopsTheScript) {
         {"wait soon\n", "error: not a duration: soon"},
         {"frame -3\n", "error: not a frame count: -3"},
         {"state now\n", "error: usage: state"},
-        {"do dance\n", "error: unknown action: dance"},
+        {"do dance\n",
+         "error: unknown action: dance (research, build, upgrade, start, collect, add, event, "
+         "population)"},
+        {"do\n",
+         "error: usage: do ACTION ... (research, build, upgrade, start, collect, add, "
+         "event, population)"},
+        {"do research\n", "error: usage: do research TECH"},
+        {"do collect forestGathering\n", "error: usage: do collect ACTIVITY I"},
+        {"do add wood 5 6\n", "error: usage: do add RESOURCE N"},
+        {"do population inf\n", "error: not a number: inf"},
+        {"do collect forestGathering +0\n", "error: not a loot index: +0"},
     };
     for (const auto& c : cases) {
         const auto run = Run(c.script, {"--clock", "2026-06-15T12:00:00"});

@@ -52,6 +52,9 @@ TEST_F(ProgramsTest, EveryProgramAnswersHelpWithItsUsage) {
         {Testing::GamePath(), "usage: tarvic [OPTIONS]"},
         {Testing::CliPath(), "usage: tarvic-cli [OPTIONS]"},
         {Testing::SaveToolPath(), "usage: tarvic-save dump FILE"},
+#ifdef TARVIC_NOTIFY_PATH
+        {TARVIC_NOTIFY_PATH, "usage: tarvic-notify [OPTIONS]"},
+#endif
     };
     for (const Case& c : cases) {
         for (const char* option : {"--help", "-h"}) {
