@@ -28,9 +28,9 @@ protected:
         scratch = DataDir() / "scratch";
         output = DataDir() / "package";
         const fs::path cpack = fs::path(TARVIC_CMAKE_COMMAND).parent_path() / "cpack";
-        const Testing::ProgramRun built = Run(
-            cpack.string(), {"-G", "DEB", "-B", output.string(), "--config",
-                             std::string(TARVIC_BINARY_DIR) + "/CPackConfig.cmake"});
+        const Testing::ProgramRun built =
+            Run(cpack.string(), {"-G", "DEB", "-B", output.string(), "--config",
+                                 std::string(TARVIC_BINARY_DIR) + "/CPackConfig.cmake"});
         ASSERT_EQ(built.status, 0) << built.Text();
         for (const auto& file : fs::directory_iterator(output)) {
             if (file.path().extension() == ".deb")
@@ -99,12 +99,12 @@ TEST_F(PackageTest, HoldsTheGameForTheDesktopWithItsDependenciesAndLintianFindsN
     EXPECT_FALSE(fs::exists(root / "usr/share/tarvic/assets/desktop/tarvic.desktop"))
         << "the menu entry lives where desktops look only";
 
-    const auto desktop = Run("desktop-file-validate",
-                             {(root / "usr/share/applications/tarvic.desktop").string()});
+    const auto desktop =
+        Run("desktop-file-validate", {(root / "usr/share/applications/tarvic.desktop").string()});
     EXPECT_EQ(desktop.status, 0) << desktop.Text();
     const auto metainfo = Run(
-        "appstreamcli",
-        {"validate", "--no-net", (root / "usr/share/metainfo/org.tarvic.Tarvic.metainfo.xml").string()});
+        "appstreamcli", {"validate", "--no-net",
+                         (root / "usr/share/metainfo/org.tarvic.Tarvic.metainfo.xml").string()});
     EXPECT_EQ(metainfo.status, 0) << metainfo.Text();
     const auto manual =
         Run("man", {"--warnings", "-l", (root / "usr/share/man/man6/tarvic.6.gz").string()});

@@ -67,8 +67,8 @@ TEST_F(WindowClassTest, TheWindowsClassIsTheDesktopEntrys) {
         ::close(pipeEnds[0]);
         const std::string fd = std::to_string(pipeEnds[1]);
         std::freopen("/dev/null", "w", stderr);
-        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
-                "-screen", "0", "800x1000x24", static_cast<char*>(nullptr));
+        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen",
+                "0", "800x1000x24", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
