@@ -14,5 +14,11 @@ std::filesystem::path ResolveDataDirectory(const std::optional<std::filesystem::
 // is not a directory, or no file can be created in it); empty when it can.
 // A missing directory is created.
 std::string DataDirectoryProblem(const std::filesystem::path& directory);
+// Where the player keeps documents, for files the game writes for the player
+// (an export of the save): $XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR
+// line of $XDG_CONFIG_HOME/user-dirs.dirs (~/.config by default), else
+// ~/Documents; created when missing. The home folder when none of them can
+// be made.
+std::filesystem::path DocumentsDirectory();
 
 }  // namespace Tarvic::Platform
