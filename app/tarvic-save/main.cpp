@@ -10,6 +10,7 @@
 // Exit codes: 0 done / would load, 1 the file is refused or cannot be
 // written, 2 bad command line.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -24,9 +25,11 @@
 #include "model/GameModelStorage.h"
 #include "platform/Base64.h"
 #include "platform/Device.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/backends/NotificationFile.h"
 #include "platform/serialization/Format.h"
 #include "platform/serialization/SaveDump.h"
 
@@ -133,6 +136,15 @@ int Import(const std::string& source) {
                      checked.error.c_str());
         return 1;
     }
+    // A running game would write its own save over the imported one.
+    if (Platform::FileLock::IsHeld(Platform::Services::GetDataDirectory() /
+                                   Platform::NotificationFile::GameLockName)) {
+        std::fprintf(stderr,
+                     "tarvic-save: the game is running on %s; close it and import again; "
+                     "nothing was changed\n",
+                     Platform::Services::GetDataDirectory().string().c_str());
+        return 1;
+    }
     const auto installed = SaveTransfer::Install(*checked.package);
     if (!installed.ok) {
         std::fprintf(stderr, "tarvic-save: %s: %s; the current game is as it was\n", name.c_str(),
@@ -179,10 +191,17 @@ int main(int argc, char** argv) {
         return Usage();
     const std::string_view command = words[0];
     const std::string argument(words[1]);
-    if (!directory && command == "dump")
-        return Dump(argument);
-    if (!directory && command == "check")
-        return Check(argument);
+    try {
+        if (!directory && command == "dump")
+            return Dump(argument);
+        if (!directory && command == "check")
+            return Check(argument);
+    } catch (const std::exception& error) {
+        // A fault of the reader, not of the file; the fuzzers hunt these.
+        std::fprintf(stderr, "tarvic-save: %s: the reader failed: %s\n", argument.c_str(),
+                     error.what());
+        return 1;
+    }
     if (command == "export" || command == "import")
         return WithDataDirectory(directory, command, argument);
     return Usage();

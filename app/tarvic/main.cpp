@@ -12,10 +12,12 @@
 #include "core/Game.h"
 #include "frontends/terminal/TextMode.h"
 #include "platform/Device.h"
+#include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Process.h"
 #include "platform/Services.h"
 #include "platform/backends/DesktopNotificationService.h"
+#include "services/AnalyticsReporter.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/MainScene.h"
 
@@ -43,6 +45,7 @@ constexpr const char* Usage =
     "                      warn on the desktop, also while the game is closed, when\n"
     "                      the tribe stops growing (on by default; the choice is kept)\n"
     "  --notification ID   started by a click on notification ID\n"
+    "  --verbose           write debug lines to the log (tarvic.log) too\n"
     "  --help, --version\n"
     "\n"
     "In the window: click or touch to tap; T, B and A open the technologies,\n"
@@ -82,15 +85,13 @@ bool ParseSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
-// Desktop notifications, shown by the waiter installed beside the game; a
-// switch given on the command line is kept.
+// Desktop notifications, shown by the waiter installed beside the game. While
+// the switch is off nothing is scheduled, so no waiter starts; switched on in
+// the game, the next schedule starts one.
 std::shared_ptr<Platform::NotificationService> DesktopNotifications(
     const Options& options, const std::filesystem::path& data) {
-    const bool enabled =
-        options.notifications.value_or(PushNotificationManager::NotificationsEnabled());
     Platform::DesktopNotificationService::Options desktop;
-    if (enabled)
-        desktop.waiter = Platform::Process::OwnExecutable().parent_path() / "tarvic-notify";
+    desktop.waiter = Platform::Process::OwnExecutable().parent_path() / "tarvic-notify";
     desktop.launchedFrom = options.launchedFrom;
     return Platform::DesktopNotificationService::ForGame(data, Platform::Now(), desktop);
 }
@@ -109,6 +110,11 @@ Frontends::Window::WindowApp::Options WindowOptions(const Options& options) {
 
 int Play(const Options& options) {
     Core::Game game(&Scripts::UI::MainScene::Setup);
+    // The opening of the notification is reported on the first frame; the
+    // analytics check is local and quick, so wait for it rather than drop
+    // the report of the launch the player clicked.
+    if (options.launchedFrom)
+        game.onLaunched = [] { Memdra::Analytics::AnalyticsReporter::WaitForInitialization(); };
 #ifdef TARVIC_WITH_WINDOW
     if (!options.text) {
         std::unique_ptr<Frontends::Window::WindowApp> window;
@@ -156,6 +162,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (option == "--text") {
             options.text = true;
+        } else if (option == "--verbose") {
+            Platform::Log::SetDebugEnabled(true);
         } else if (option == "--fullscreen") {
             options.fullscreen = true;
         } else if (option == "--size") {

@@ -215,8 +215,12 @@ test('a broken stored save is recovered from its backup, as on the desktop', asy
     await waitStarted(page);
     const log = await readFile(page, '/data/tarvic.log');
     assert.match(log, /the save file could not be read \(.*\); continuing from its backup/);
+    // Told on the screen too, as on the desktop.
+    assert.match(await screen(page), /last save could not be read/);
+    await tap(page, 'CloseButton', { touch: true });
     await tap(page, 'TechnologiesButton', { touch: true });
-    assert.notEqual(researchPoints(await screen(page)), null, 'the research is still there');
+    const shown = await screen(page);
+    assert.notEqual(researchPoints(shown), null, `the research is still there:\n${shown}`);
   } finally {
     await context.close();
   }
