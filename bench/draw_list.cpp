@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -34,9 +35,10 @@ class RememberingBackend : public Frontends::Shared::DrawBackend {
 public:
     TextSize MeasureText(std::string_view text, bool bold, int pixelSize, int wrapWidth,
                          Engine::TextAlign, Engine::Colour) override {
-        const auto key = std::make_tuple(std::string(text), bold, pixelSize, wrapWidth);
-        if (const auto found = sizes_.find(key); found != sizes_.end())
+        if (const auto found = sizes_.find(std::make_tuple(text, bold, pixelSize, wrapWidth));
+            found != sizes_.end())
             return found->second;
+        const auto key = std::make_tuple(std::string(text), bold, pixelSize, wrapWidth);
         const int glyph = std::max(1, pixelSize * 11 / 20);
         int width = static_cast<int>(text.size()) * glyph;
         int lines = 1;
@@ -53,7 +55,7 @@ public:
     }
 
 private:
-    std::map<std::tuple<std::string, bool, int, int>, TextSize> sizes_;
+    std::map<std::tuple<std::string, bool, int, int>, TextSize, std::less<>> sizes_;
 };
 
 void BM_MidGameFrameStepAndWalk(benchmark::State& state) {

@@ -38,9 +38,10 @@ int AlignCode(Engine::TextAlign align) {
 Shared::DrawBackend::TextSize CanvasBackend::MeasureText(std::string_view text, bool bold,
                                                          int pixelSize, int wrapWidth,
                                                          Engine::TextAlign, Engine::Colour) {
-    TextKey key{std::string(text), bold, pixelSize, wrapWidth};
-    if (const auto found = texts_.find(key); found != texts_.end())
+    if (const auto found = texts_.find(std::make_tuple(text, bold, pixelSize, wrapWidth));
+        found != texts_.end())
         return found->second;
+    TextKey key{std::string(text), bold, pixelSize, wrapWidth};
     if (texts_.size() >= MostRememberedTexts)
         texts_.clear();
     int size[2] = {0, 0};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -28,7 +29,8 @@ public:
 
 private:
     using TextKey = std::tuple<std::string, bool, int, int>;
-    std::map<TextKey, TextSize> texts_;
+    // Looked up by a view of the text: no copy on a hit.
+    std::map<TextKey, TextSize, std::less<>> texts_;
     std::map<std::string, bool> pictures_;
     std::uint64_t measured_ = 0;
 };
