@@ -9,6 +9,7 @@
 #include "engine/Scene.h"
 #include "model/BuildingUpgrade.h"
 #include "model/GameModel.h"
+#include "model/GameModelStorage.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/backends/AnalyticsBackend.h"
@@ -41,12 +42,17 @@ void Game::Quit() {
     if (!IsRunning())
         return;
     scene_->Quit();
+    // What the quit saved is on the disk before the game is gone.
+    Platform::Services::GetFileWriter().Flush();
     scene_.reset();
     objects_ = GameScene{};
     ResetProcessState();
 }
 
 void Game::ResetProcessState() {
+    // Writes still on their way belong to the process that is ending.
+    Platform::Services::GetFileWriter().Flush();
+    Model::GameModelStorage::ForgetRun();
     GlobalRepository::GameModel.reset();
     GlobalRepository::EventsPool.reset();
     GlobalRepository::testSpeedMultiplyer = 1.0f;

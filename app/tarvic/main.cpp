@@ -12,6 +12,7 @@
 #include "app/tarvic/TextMode.h"
 #include "core/Game.h"
 #include "platform/Assets.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/DataDirectory.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -74,7 +75,8 @@ bool ParseSize(std::string_view text, int& width, int& height) {
 }
 
 // The device's services: the system clock and random source (the defaults),
-// the per-user data directory with the settings store and the log file.
+// the per-user data directory with the settings store and the log file, and
+// the background writer of the data directory's files.
 void InstallServices(const Options& options) {
     const std::filesystem::path data = Platform::ResolveDataDirectory(options.dataDirectory);
     Platform::Services::SetDataDirectory(data);
@@ -83,6 +85,8 @@ void InstallServices(const Options& options) {
     Platform::Services::SetSettings(
         std::make_shared<Platform::SettingsStore>(data / "settings.json"));
     Platform::Log::AddSink(std::make_shared<Platform::FileLogSink>(data / "tarvic.log"));
+    // Saves go to the disk on a thread of their own: a busy disk never stalls a frame.
+    Platform::Services::SetFileWriter(std::make_shared<Platform::BackgroundFileWriter>());
 }
 
 #ifdef TARVIC_WITH_WINDOW
@@ -175,7 +179,10 @@ int main(int argc, char** argv) {
         return Fail("--screenshot draws the window; it does not go with --text");
     try {
         InstallServices(options);
-        return Play(options);
+        const int status = Play(options);
+        // Whatever was handed to the writer is on the disk before the end.
+        Platform::Services::SetFileWriter(nullptr);
+        return status;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tarvic: %s\n", error.what());
         return 1;

@@ -94,9 +94,27 @@ Json EntryToJson(const ReceivedNotification& entry) {
                 {"title", entry.notification.title},
                 {"text", entry.notification.text},
                 {"fireTime", entry.notification.fireTime.ToIsoString()},
+                {"fireTimeUtc", entry.notification.fireTime.ToUniversalTime().ToIsoString()},
                 {"channel", entry.channel},
                 {"payload", entry.notification.intentData},
                 {"autoCancel", entry.notification.autoCancel}};
+}
+
+// The instant of an entry: its universal time where the file has it (a local
+// reading of the hour that repeats in autumn could be either of two), else
+// the local reading.
+std::optional<DateTime> FireTimeOf(const Json& json, const std::string& local) {
+    if (const auto universal = json.find("fireTimeUtc");
+        universal != json.end() && universal->is_string()) {
+        if (const auto time =
+                DateTime::FromIsoString(universal->get<std::string>(), DateTimeKind::Utc))
+            return time->ToLocalTime();
+    }
+    return DateTime::FromIsoString(local, DateTimeKind::Local);
+}
+
+bool IsDue(const Notification& notification, DateTime now) {
+    return ElapsedBetween(notification.fireTime, now) >= TimeSpan();
 }
 
 std::optional<ReceivedNotification> EntryFromJson(const Json& json) {
@@ -107,7 +125,7 @@ std::optional<ReceivedNotification> EntryFromJson(const Json& json) {
     if (id == json.end() || !id->is_number_integer() || fireTime == json.end() ||
         !fireTime->is_string())
         return std::nullopt;
-    const auto time = DateTime::FromIsoString(fireTime->get<std::string>(), DateTimeKind::Local);
+    const auto time = FireTimeOf(json, fireTime->get<std::string>());
     const auto idValue = id->get<std::int64_t>();
     if (!time || idValue < 1 || idValue > std::numeric_limits<int>::max())
         return std::nullopt;
@@ -190,7 +208,7 @@ void LocalNotificationService::Load(DateTime launchTime) {
                 continue;
             }
             nextId_ = std::max(nextId_, entry->id + 1);
-            if (entry->notification.fireTime <= launchTime) {
+            if (IsDue(entry->notification, launchTime)) {
                 Log::Info("notification " + std::to_string(entry->id) +
                           " fired while the game was closed");
                 firedWhileClosed_.push_back(std::move(*entry));
@@ -215,11 +233,15 @@ void LocalNotificationService::Save() {
     for (const auto& entry : scheduled_)
         entries.push_back(EntryToJson(entry));
     const Json json{{"nextId", nextId_}, {"channels", channels}, {"scheduled", entries}};
-    std::string error;
     ++saveCount_;
-    if (!Files::WriteAtomically(
-            File(), json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", &error))
-        Log::Error("notifications: cannot save the schedule: " + error);
+    Services::GetFileWriter().Submit(
+        File(),
+        [file = File(), text = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"](
+            std::string& error) { return Files::WriteAtomically(file, text, &error); },
+        [](bool ok, const std::string& error) {
+            if (!ok)
+                Log::Error("notifications: cannot save the schedule: " + error);
+        });
 }
 
 void LocalNotificationService::RegisterChannel(const NotificationChannel& channel) {
@@ -286,7 +308,7 @@ void LocalNotificationService::RemoveReceivedHandler(HandlerToken token) {
 void LocalNotificationService::Poll(DateTime now) {
     std::vector<ReceivedNotification> due;
     for (auto it = scheduled_.begin(); it != scheduled_.end();) {
-        if (it->notification.fireTime <= now) {
+        if (IsDue(it->notification, now)) {
             due.push_back(std::move(*it));
             it = scheduled_.erase(it);
         } else {
@@ -297,7 +319,7 @@ void LocalNotificationService::Poll(DateTime now) {
         return;
     Save();
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-        return a.notification.fireTime < b.notification.fireTime;
+        return ElapsedBetween(b.notification.fireTime, a.notification.fireTime) < TimeSpan();
     });
     for (const auto& entry : due) {
         // A handler may add or remove handlers; call the ones present now,

@@ -213,8 +213,12 @@ TEST_F(GameLaunchTest, NothingSurvivesAQuitThatARelaunchWouldLose) {
     EXPECT_FALSE(AnalyticsReporter::IsReady());
     EXPECT_TRUE(Platform::AnalyticsBackend::Events().empty());
     EXPECT_NE(Platform::NotificationService::Current(), serviceBefore);
-    EXPECT_FALSE(Platform::Services::GetSettings().HasKey("never_saved"));
     EXPECT_TRUE(Platform::Services::GetSettings().HasKey("app_internal_version"));
+    // The quit saved the store; what is set after it lives in memory only.
+    EXPECT_TRUE(Platform::Services::GetSettings().HasKey("never_saved"));
+    Platform::Services::GetSettings().SetInt("set_after_the_quit", 1);
+    Game::ResetProcessState();
+    EXPECT_FALSE(Platform::Services::GetSettings().HasKey("set_after_the_quit"));
 
     // And the next launch comes up as a new process would.
     game.Launch();

@@ -170,10 +170,11 @@ std::vector<std::string> StoredNames(Record& record) {
 TEST_F(RecordsTest, StoredFieldsAreListedInDeclarationOrder) {
     using V = std::vector<std::string>;
     GameModel model;
-    EXPECT_EQ(StoredNames(model),
-              (V{"version", "technologies", "buildings", "resources", "activities",
-                 "resourceInventory", "basicFoodIncome", "activeEvents", "population",
-                 "populationf", "basicPopulationLimit"}));
+    EXPECT_EQ(
+        StoredNames(model),
+        (V{"version", "technologies", "buildings", "resources", "activities", "resourceInventory",
+           "basicFoodIncome", "activeEvents", "population", "populationf", "basicPopulationLimit",
+           "pointsProcessorLastTick", "populationProcessorLastTick"}));
     Tech tech;
     EXPECT_EQ(StoredNames(tech),
               (V{"resultEffects", "researchPoints", "generatedResearchPoints", "label",
