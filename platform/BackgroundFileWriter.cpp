@@ -23,8 +23,9 @@ void BackgroundFileWriter::Submit(const std::filesystem::path& target, Job job, 
         // The writer takes a write off the queue before it begins it, so a
         // queued one of the same file has not begun: the newer replaces it in
         // its place, ahead of what was handed over after it.
-        const auto queued = std::find_if(queue_.begin(), queue_.end(),
-                                         [&target](const Pending& p) { return p.target == target; });
+        const auto queued = std::find_if(queue_.begin(), queue_.end(), [&target](const Pending& p) {
+            return p.target == target;
+        });
         if (queued != queue_.end()) {
             queued->job = std::move(job);
             queued->done = std::move(done);

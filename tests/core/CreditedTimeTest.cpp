@@ -48,11 +48,11 @@ std::string WriterName(Writer writer) {
 using Fault = std::function<bool(std::int64_t index, Step step, const fs::path& target)>;
 
 struct Scenario {
-    Fault fault;                  // none: nothing fails
-    double faultSeconds = 1e9;    // how long into the played stretch the fault lasts
-    bool killed = true;           // the stretch ends by a kill, else by a quit
-    bool breakSettings = false;   // settings.json is garbage at the next launch
-    bool loseSettings = false;    // settings.json is gone at the next launch
+    Fault fault;                 // none: nothing fails
+    double faultSeconds = 1e9;   // how long into the played stretch the fault lasts
+    bool killed = true;          // the stretch ends by a kill, else by a quit
+    bool breakSettings = false;  // settings.json is garbage at the next launch
+    bool loseSettings = false;   // settings.json is gone at the next launch
 };
 
 // What the launch after the stretch credited.
@@ -179,7 +179,8 @@ protected:
         EXPECT_EQ(TheModel().GetActivities().front()->Status(),
                   Model::Activity::ActivityStatus::finished);
         credit.researchSeconds = Research().GeneratedSearchPoints();
-        credit.truthSeconds = Platform::ElapsedBetween(researchStart_, Clock().Now()).TotalSeconds();
+        credit.truthSeconds =
+            Platform::ElapsedBetween(researchStart_, Clock().Now()).TotalSeconds();
         credit.populationSteps =
             static_cast<int>(std::lround((StartPopulation - TheModel().Population()) * 60.0f));
         game_.Quit();

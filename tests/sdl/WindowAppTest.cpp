@@ -16,6 +16,7 @@
 #include "engine/TextLabel.h"
 #include "model/Activity.h"
 #include "model/GameModel.h"
+#include "model/GameModelStorage.h"
 #include "model/Tech.h"
 #include "platform/sdl/InputController.h"
 #include "platform/sdl/PictureCache.h"
@@ -187,6 +188,9 @@ TEST_F(WindowAppTest, ClosingTheWindowIsTheGamesQuit) {
     WindowApp& window = Open();
     window.Begin(*game);
     window.StepFrame();
+    using Core::Model::Tech;
+    Core::GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)
+        ->StartResearch();
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -198,6 +202,12 @@ TEST_F(WindowAppTest, ClosingTheWindowIsTheGamesQuit) {
     EXPECT_FALSE(game->IsRunning());
     window.End();  // once only
     EXPECT_THAT(log, ElementsAre("quit"));
+    // The quit saved the research started a frame before.
+    const auto saved = Core::Model::GameModelStorage::ReadFile(
+        Core::Model::GameModelStorage::StorageFilePath(), nullptr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetTechnologyByLabel(Tech::TechLabel::gathering)->Status(),
+              Tech::TechStatus::inProgress);
 }
 
 TEST_F(WindowAppTest, TheWholeRunEndsWhenTheWindowCloses) {
