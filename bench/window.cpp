@@ -20,24 +20,24 @@
 #include "engine/Scene.h"
 #include "engine/TapRouter.h"
 #include "engine/Templates.h"
+#include "frontends/window/SceneRenderer.h"
+#include "frontends/window/SdlRuntime.h"
+#include "frontends/window/WindowApp.h"
 #include "model/GameModel.h"
 #include "model/Tech.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "platform/sdl/SceneRenderer.h"
-#include "platform/sdl/SdlRuntime.h"
-#include "platform/sdl/WindowApp.h"
 #include "ui/main/MainScene.h"
 
 namespace {
 
 using namespace Tarvic;
-using Platform::Sdl::WindowApp;
+using Frontends::Window::WindowApp;
 
 WindowApp::Options Offscreen(int width, int height) {
-    Platform::Sdl::SdlRuntime::UseOffscreenVideo();
+    Frontends::Window::SdlRuntime::UseOffscreenVideo();
     WindowApp::Options options;
     options.window.width = width;
     options.window.height = height;

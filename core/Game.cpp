@@ -66,6 +66,7 @@ void Game::ResetProcessState() {
     Model::GameModel::FoodIncomeChanged.Clear();
     Model::BuildingUpgrade::BuildingUpgradeStatusChanged.Clear();
     PointsProcessor::ResearchFinished.Clear();
+    PushNotificationManager::AlertReceived.Clear();
     Memdra::Localization::LocalizationManager::UpdateLocale.Clear();
 
     Memdra::Analytics::AnalyticsReporter::Reset();

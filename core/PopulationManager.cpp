@@ -42,34 +42,6 @@ Model::GameModel& TheModel() {
 
 }  // namespace
 
-const char* PopulationManager::AlertTypeName(PopulationAlertType alert) {
-    switch (alert) {
-        case PopulationAlertType::none:
-            return "none";
-        case PopulationAlertType::growing:
-            return "growing";
-        case PopulationAlertType::decreasing:
-            return "decreasing";
-        case PopulationAlertType::growingToStable:
-            return "growingToStable";
-        case PopulationAlertType::decreasingToStable:
-            return "decreasingToStable";
-        case PopulationAlertType::populationLimit:
-            return "populationLimit";
-    }
-    return "none";
-}
-
-std::optional<PopulationManager::PopulationAlertType> PopulationManager::AlertTypeByName(
-    std::string_view name) {
-    for (int value = 0; value <= static_cast<int>(PopulationAlertType::populationLimit); ++value) {
-        const auto alert = static_cast<PopulationAlertType>(value);
-        if (name == AlertTypeName(alert))
-            return alert;
-    }
-    return std::nullopt;
-}
-
 const char* PopulationManager::StatusName(PopulationStatus status) {
     switch (status) {
         case PopulationStatus::growing:
@@ -168,9 +140,13 @@ void PopulationManager::OnCreate() {
         return;
     }
     Owner().KeepAcrossSceneLoads();
+    alertReceived = Engine::Subscription<PopulationAlertType>(
+        PushNotificationManager::AlertReceived,
+        [this](const void*, const PopulationAlertType& alert) { ShowAlertPopup(alert); });
 }
 
 void PopulationManager::OnDestroy() {
+    alertReceived.Reset();
     populationChanged.Reset();
     foodIncomeChanged.Reset();
     Engine::ReleaseInstance(instance, *this);

@@ -9,6 +9,7 @@
 #include "engine/Event.h"
 #include "platform/DateTime.h"
 #include "platform/TimeSpan.h"
+#include "services/PopulationAlert.h"
 
 namespace Tarvic::Core {
 
@@ -20,14 +21,7 @@ class PopulationBarView;
 class PopulationManager : public Engine::Component {
 public:
     enum class PopulationStatus { growing = 0, stable = 1, decreasing = 2 };
-    enum class PopulationAlertType {
-        none = 0,
-        growing = 1,
-        decreasing = 2,
-        growingToStable = 3,
-        decreasingToStable = 4,
-        populationLimit = 5,
-    };
+    using PopulationAlertType = Core::PopulationAlertType;
 
     // Opens one alert pop-up for the alert; set by the scene's view setup.
     using AlertPopupFactory = std::function<void(PopulationAlertType)>;
@@ -80,8 +74,12 @@ public:
     // two minutes away.
     static bool IsWorthNotifying(Platform::DateTime time, Platform::DateTime now);
 
-    static const char* AlertTypeName(PopulationAlertType alert);
-    static std::optional<PopulationAlertType> AlertTypeByName(std::string_view name);
+    static const char* AlertTypeName(PopulationAlertType alert) {
+        return Core::AlertTypeName(alert);
+    }
+    static std::optional<PopulationAlertType> AlertTypeByName(std::string_view name) {
+        return Core::AlertTypeByName(name);
+    }
     static const char* StatusName(PopulationStatus status);
 
 protected:
@@ -112,6 +110,7 @@ private:
     bool isDuplicate = false;
     Engine::Subscription<> populationChanged;
     Engine::Subscription<> foodIncomeChanged;
+    Engine::Subscription<PopulationAlertType> alertReceived;
 };
 
 // What the population manager needs of the population bar. The bar view

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,28 @@
 namespace Tarvic::Engine {
 
 class Scene;
+class Layout;
+class LayoutGroup;
+class Image;
+class TextLabel;
+class Button;
+class TerminalHint;
+
+namespace Detail {
+
+// The built-in widget a component type is (or derives from), or void: the
+// slot it fills on its object.
+template <typename T, typename... Slots>
+struct SlotOf {
+    using Type = void;
+};
+template <typename T, typename First, typename... Rest>
+struct SlotOf<T, First, Rest...> {
+    using Type =
+        std::conditional_t<std::is_base_of_v<First, T>, First, typename SlotOf<T, Rest...>::Type>;
+};
+
+}  // namespace Detail
 
 // A node of the scene tree: a name, a tag, an active flag, children and
 // components, all owned by it. Hiding an object hides its subtree; each
@@ -47,17 +71,35 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        using Slot = SlotFor<T>;
+        if constexpr (!std::is_void_v<Slot>) {
+            Slot*& slot = std::get<Slot*>(builtIns_);
+            if (slot == nullptr)
+                slot = &ref;
+        }
         Attach(std::move(component));
         return ref;
     }
 
+    // The first component of type T (or derived from it), or nullptr. The
+    // built-in widgets are read from their slot; renderers and the layout
+    // pass ask for them several times per element and frame. Other types
+    // (game views) are looked for among all the components.
     template <typename T>
     T* GetComponent() const {
-        for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get()))
-                return typed;
+        using Slot = SlotFor<T>;
+        if constexpr (std::is_same_v<Slot, std::remove_const_t<T>>) {
+            return std::get<Slot*>(builtIns_);
+        } else if constexpr (!std::is_void_v<Slot>) {
+            // A kind of built-in (a VerticalList is a LayoutGroup): only the slot can be one.
+            return dynamic_cast<T*>(std::get<Slot*>(builtIns_));
+        } else {
+            for (const auto& component : components_) {
+                if (auto* typed = dynamic_cast<T*>(component.get()))
+                    return typed;
+            }
+            return nullptr;
         }
-        return nullptr;
     }
 
     template <typename T>
@@ -86,6 +128,10 @@ public:
 
 private:
     friend class Scene;
+    template <typename T>
+    using SlotFor = typename Detail::SlotOf<std::remove_const_t<T>, Layout, LayoutGroup, Image,
+                                            TextLabel, Button, TerminalHint>::Type;
+
     void Attach(std::unique_ptr<Component> component);
     void MarkDestroyed();
 
@@ -98,6 +144,8 @@ private:
     bool keepAcrossLoads_ = false;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // The first component of each built-in widget type, owned by components_.
+    std::tuple<Layout*, LayoutGroup*, Image*, TextLabel*, Button*, TerminalHint*> builtIns_{};
 };
 
 }  // namespace Tarvic::Engine

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/Driver.h"
 #include "core/GlobalRepository.h"
+#include "frontends/script/Driver.h"
 #include "fuzz/FuzzGraph.h"
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
@@ -56,11 +56,11 @@ std::string Play(const std::string& script, bool legacy) {
     fs::create_directories(directory);
     std::string bytes;
     {
-        Core::Driver::Options options;
+        Frontends::Script::Driver::Options options;
         options.dataDirectory = directory;
         options.clock = *Platform::DateTime::FromParts(2026, 6, 15, 12);
         options.seed = 7;
-        Core::Driver driver(options);
+        Frontends::Script::Driver driver(options);
         std::istringstream in(script);
         std::ostringstream out;
         if (driver.Run(in, out) != 0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GlobalRepository.h"
+#include "model/ModelRepository.h"
 #include "platform/Log.h"
 
 namespace Tarvic::Core::Model {
@@ -8,7 +8,7 @@ namespace Tarvic::Core::Model {
 // The model every rule looks at: the one in the global repository, never one
 // passed in. Absent only before startup has put it there.
 inline GameModel* CurrentModel() {
-    GameModel* model = GlobalRepository::GameModel.get();
+    GameModel* model = ModelRepository::GameModel.get();
     if (model == nullptr)
         Platform::Log::Error("no game model in the global repository");
     return model;

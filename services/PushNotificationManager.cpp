@@ -15,6 +15,7 @@ using Memdra::Analytics::AnalyticsReporter;
 using Memdra::Localization::LocalizationManager;
 
 PushNotificationManager* PushNotificationManager::instance = nullptr;
+Engine::Event<Core::PopulationAlertType> PushNotificationManager::AlertReceived;
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string PayloadFor(const std::string& label) {
 }  // namespace
 
 std::string PushNotificationManager::AlertPayload(PopulationAlertType type) {
-    return PayloadFor(Core::PopulationManager::AlertTypeName(type));
+    return PayloadFor(Core::AlertTypeName(type));
 }
 
 Platform::NotificationChannel PushNotificationManager::PopulationAlertChannel() {
@@ -82,7 +83,7 @@ void PushNotificationManager::OnDestroy() {
 
 void PushNotificationManager::SendPoulationAlertNotification(PopulationAlertType type,
                                                              Platform::DateTime time) {
-    const std::string label = Core::PopulationManager::AlertTypeName(type);
+    const std::string label = Core::AlertTypeName(type);
     const std::string title = Localized("push_notification_population_alert_" + label + "_title");
     const std::string text = Localized("push_notification_population_alert_" + label + "_text");
     SendNotifications(title, text, time, label);
@@ -143,14 +144,14 @@ void PushNotificationManager::ProcessNotificationInApp(
         return;
     }
     const NotificationInfo info{type->get<std::string>()};
-    const auto alert = Core::PopulationManager::AlertTypeByName(info.data);
+    const auto alert = Core::AlertTypeByName(info.data);
     if (!alert) {
         Platform::Log::Error("notification " + std::to_string(notification.id) +
                              " ignored: unknown alert type: " + info.data);
         return;
     }
-    if (auto* population = Core::PopulationManager::instance)
-        population->ShowAlertPopup(*alert);
+    if (AlertReceived.HasSubscribers())
+        AlertReceived.Raise(this, *alert);
     else
         Platform::Log::Error("notification: no population manager to show the alert " + info.data);
     AnalyticsReporter::LogEvent("notification_opened");

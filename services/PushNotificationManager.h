@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "core/PopulationManager.h"
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "platform/DateTime.h"
 #include "platform/backends/NotificationService.h"
+#include "services/PopulationAlert.h"
 
 namespace Tarvic {
 
@@ -16,7 +17,7 @@ namespace Tarvic {
 // while it runs.
 class PushNotificationManager : public Engine::Component {
 public:
-    using PopulationAlertType = Core::PopulationManager::PopulationAlertType;
+    using PopulationAlertType = Core::PopulationAlertType;
 
     // What a payload carries: the alert type's name.
     struct NotificationInfo {
@@ -26,6 +27,11 @@ public:
     static constexpr const char* PopulationAlertChannelId = "population_alert";
 
     static PushNotificationManager* instance;
+
+    // An alert the player opened from a notification (at launch or while the
+    // game runs), handed to whoever shows alerts: the population manager
+    // subscribes when it is created.
+    static Engine::Event<PopulationAlertType> AlertReceived;
 
     // Schedules one alert for the local time `time`.
     void SendPoulationAlertNotification(PopulationAlertType type, Platform::DateTime time);

@@ -1,22 +1,22 @@
 // tarvic-cli: the game scene headless on a fake clock, driven by a script.
 #include <iostream>
 
-#include "core/Driver.h"
-#include "ui/main/ScreenCommands.h"
+#include "frontends/script/Driver.h"
+#include "frontends/script/ScreenCommands.h"
 
 #ifdef TARVIC_WITH_WINDOW
-#include "platform/sdl/ScreenshotCommand.h"
+#include "frontends/script/ScreenshotCommand.h"
 #endif
 
 namespace {
 
-using Tarvic::Core::Driver;
+using Tarvic::Frontends::Script::Driver;
 
 void AddCommands(Driver& driver) {
     // The screens add the "tap" and "screen" commands.
-    Tarvic::Scripts::UI::ScreenCommands::Add(driver);
+    Tarvic::Frontends::Script::ScreenCommands::Add(driver);
 #ifdef TARVIC_WITH_WINDOW
-    Tarvic::Platform::Sdl::ScreenshotCommand::Add(driver);
+    Tarvic::Frontends::Script::ScreenshotCommand::Add(driver);
 #else
     driver.AddCommand("screenshot", [](Driver&, const Driver::Arguments&, std::ostream&) {
         throw Driver::CommandError("this tarvic-cli was built without its window; no screenshots");
@@ -27,7 +27,7 @@ void AddCommands(Driver& driver) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Driver::Extension extension = Tarvic::Scripts::UI::ScreenCommands::Extension();
+    Driver::Extension extension = Tarvic::Frontends::Script::ScreenCommands::Extension();
     extension.addCommands = &AddCommands;
     return Driver::Main(argc, argv, std::cin, std::cout, extension);
 }

@@ -8,20 +8,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "app/tarvic/TextMode.h"
 #include "core/Game.h"
-#include "platform/Assets.h"
+#include "frontends/terminal/TextMode.h"
 #include "platform/BackgroundFileWriter.h"
-#include "platform/DataDirectory.h"
-#include "platform/Log.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "platform/Device.h"
 #include "ui/main/MainScene.h"
 
 #ifdef TARVIC_WITH_WINDOW
-#include "platform/sdl/SdlError.h"
-#include "platform/sdl/WindowApp.h"
+#include "frontends/window/SdlError.h"
+#include "frontends/window/WindowApp.h"
 #endif
 
 namespace {
@@ -74,24 +71,9 @@ bool ParseSize(std::string_view text, int& width, int& height) {
            width >= 90 && height >= 160 && width <= 8192 && height <= 8192;
 }
 
-// The device's services: the system clock and random source (the defaults),
-// the per-user data directory with the settings store and the log file, and
-// the background writer of the data directory's files.
-void InstallServices(const Options& options) {
-    const std::filesystem::path data = Platform::ResolveDataDirectory(options.dataDirectory);
-    Platform::Services::SetDataDirectory(data);
-    Platform::Services::SetAssets(
-        std::make_shared<Platform::Assets>(Platform::Assets::DefaultRoots()));
-    Platform::Services::SetSettings(
-        std::make_shared<Platform::SettingsStore>(data / "settings.json"));
-    Platform::Log::AddSink(std::make_shared<Platform::FileLogSink>(data / "tarvic.log"));
-    // Saves go to the disk on a thread of their own: a busy disk never stalls a frame.
-    Platform::Services::SetFileWriter(std::make_shared<Platform::BackgroundFileWriter>());
-}
-
 #ifdef TARVIC_WITH_WINDOW
-Platform::Sdl::WindowApp::Options WindowOptions(const Options& options) {
-    Platform::Sdl::WindowApp::Options window;
+Frontends::Window::WindowApp::Options WindowOptions(const Options& options) {
+    Frontends::Window::WindowApp::Options window;
     window.window.width = options.width;
     window.window.height = options.height;
     window.window.fullscreen = options.fullscreen;
@@ -105,10 +87,10 @@ int Play(const Options& options) {
     Core::Game game(&Scripts::UI::MainScene::Setup);
 #ifdef TARVIC_WITH_WINDOW
     if (!options.text) {
-        std::unique_ptr<Platform::Sdl::WindowApp> window;
+        std::unique_ptr<Frontends::Window::WindowApp> window;
         try {
-            window = std::make_unique<Platform::Sdl::WindowApp>(WindowOptions(options));
-        } catch (const Platform::Sdl::SdlError& error) {
+            window = std::make_unique<Frontends::Window::WindowApp>(WindowOptions(options));
+        } catch (const Frontends::Window::SdlError& error) {
             if (options.screenshot)
                 return Fail(std::string("cannot draw the screenshot: ") + error.what());
             std::fprintf(stderr, "tarvic: %s; playing in the terminal\n", error.what());
@@ -116,7 +98,7 @@ int Play(const Options& options) {
         if (window) {
             try {
                 return window->Run(game);
-            } catch (const Platform::Sdl::SdlError& error) {
+            } catch (const Frontends::Window::SdlError& error) {
                 std::fprintf(stderr, "tarvic: %s\n", error.what());
                 return 1;
             }
@@ -128,7 +110,7 @@ int Play(const Options& options) {
     if (!options.text)
         std::fputs("tarvic: built without its window; playing in the terminal\n", stderr);
 #endif
-    return App::TextMode::Run(game, std::cin, std::cout);
+    return Frontends::Terminal::TextMode::Run(game, std::cin, std::cout);
 }
 
 }  // namespace
@@ -178,11 +160,13 @@ int main(int argc, char** argv) {
     if (options.text && options.screenshot)
         return Fail("--screenshot draws the window; it does not go with --text");
     try {
-        InstallServices(options);
-        const int status = Play(options);
-        // Whatever was handed to the writer is on the disk before the end.
-        Platform::Services::SetFileWriter(nullptr);
-        return status;
+        Platform::Device::Options device;
+        device.dataDirectory = options.dataDirectory;
+        // Saves go to the disk on a thread of their own: a busy disk never
+        // stalls a frame.
+        device.fileWriter = std::make_shared<Platform::BackgroundFileWriter>();
+        const Platform::Device installed(std::move(device));
+        return Play(options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tarvic: %s\n", error.what());
         return 1;

@@ -1,47 +1,35 @@
 #include "bench/support/BenchSandbox.h"
 
-#include <cstdlib>
-#include <string>
-#include <system_error>
-#include <vector>
+#include <utility>
 
 #include "core/Game.h"
 #include "engine/Templates.h"
-#include "platform/Assets.h"
+#include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
 
 namespace Tarvic::Bench {
 
 BenchSandbox::BenchSandbox(ClockKind kind) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvic-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr)
-        directory_ = pattern;
     Platform::Log::ClearSinks();
     Engine::Templates::Reset();
-    Platform::Services::SetDataDirectory(directory_);
+    Platform::Device::Options options;
+    options.temporaryDataDirectory = true;
     if (kind == ClockKind::Fake) {
         fakeClock_ = std::make_shared<Platform::FakeClock>(
             *Platform::DateTime::FromParts(2026, 6, 15, 12, 0, 0));
-        Platform::Services::SetClock(fakeClock_);
-    } else {
-        Platform::Services::SetClock(std::make_shared<Platform::SystemClock>());
+        options.clock = fakeClock_;
     }
-    Platform::Services::SetRandom(std::make_shared<Platform::Random>(1u));
-    Platform::Services::SetAssets(std::make_shared<Platform::Assets>(
-        std::vector<std::filesystem::path>{TARVIC_SOURCE_ASSETS}));
-    Platform::Services::SetSettings(
-        std::make_shared<Platform::SettingsStore>(directory_ / "settings.json"));
+    options.random = std::make_shared<Platform::Random>(1u);
+    options.assetRoots = {TARVIC_SOURCE_ASSETS};
+    options.logFile = false;
+    device_.emplace(std::move(options));
 }
 
 BenchSandbox::~BenchSandbox() {
     Core::Game::ResetProcessState();
     Engine::Templates::Reset();
-    Platform::Services::Reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
+    device_.reset();
 }
 
 void BenchSandbox::Forward(double seconds) {

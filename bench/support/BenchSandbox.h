@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/Clock.h"
+#include "platform/Device.h"
 
 namespace Tarvic::Bench {
 
@@ -22,11 +24,11 @@ public:
     // Moves the fake clock; nothing on the real one.
     void Forward(double seconds);
 
-    const std::filesystem::path& Directory() const { return directory_; }
+    const std::filesystem::path& Directory() const { return device_->DataDirectory(); }
 
 private:
-    std::filesystem::path directory_;
     std::shared_ptr<Platform::FakeClock> fakeClock_;
+    std::optional<Platform::Device> device_;
 };
 
 }  // namespace Tarvic::Bench

@@ -112,12 +112,7 @@ TEST_F(PopulationManagerTest, AStoredTickThatIsNoTickCountsAsMissing) {
     EXPECT_EQ(Model().Population(), 4.0f);
     EXPECT_EQ(StoredSettings().GetString(PopulationManager::LastTickKey),
               Clock().Now().ToBinaryString());
-    bool logged = false;
-    for (const auto& line : LogLines().Lines()) {
-        logged = logged || (line.level == Platform::LogLevel::Error &&
-                            line.text.find(PopulationManager::LastTickKey) != std::string::npos);
-    }
-    EXPECT_TRUE(logged);
+    EXPECT_GE(ErrorCount(PopulationManager::LastTickKey), 1u);
 }
 
 TEST_F(PopulationManagerTest, AClockSetBackTakesNoStepsAndCountsOnFromTheNewNow) {

@@ -1,23 +1,33 @@
 #include "tests/support/TestEnvironment.h"
 
-#include <cstdlib>
-#include <string>
+#include <fstream>
+#include <iterator>
+#include <utility>
 
 #include "platform/Services.h"
 
 namespace Tarvic::Testing {
 
-namespace {
-
-std::filesystem::path MakeTempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvic-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "cannot create a temporary directory";
-    }
-    return pattern;
+std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace
+void Put(const std::filesystem::path& file, std::string_view content) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::vector<std::string> ErrorLines(const Platform::MemoryLogSink& log,
+                                    std::string_view containing) {
+    std::vector<std::string> texts;
+    for (const auto& line : log.Lines()) {
+        if (line.level == Platform::LogLevel::Error &&
+            line.text.find(containing) != std::string::npos)
+            texts.push_back(line.text);
+    }
+    return texts;
+}
 
 Platform::DateTime TestEnvironment::DefaultStart() {
     return Local(2026, 6, 15, 12, 0, 0);
@@ -30,17 +40,19 @@ Platform::DateTime TestEnvironment::Local(int year, int month, int day, int hour
 }
 
 void TestEnvironment::SetUp() {
-    dataDir_ = MakeTempDirectory();
     clock_ = std::make_shared<Platform::FakeClock>(DefaultStart());
     random_ = std::make_shared<Platform::Random>(12345u);
     log_ = std::make_shared<Platform::MemoryLogSink>();
     Platform::Log::ClearSinks();
     Platform::Log::AddSink(log_);
-    Platform::Services::SetDataDirectory(dataDir_);
-    Platform::Services::SetClock(clock_);
-    Platform::Services::SetRandom(random_);
-    Platform::Services::SetAssets(std::make_shared<Platform::Assets>(
-        std::vector<std::filesystem::path>{TARVIC_SOURCE_ASSETS}));
+    Platform::Device::Options options;
+    options.temporaryDataDirectory = true;
+    options.clock = clock_;
+    options.random = random_;
+    options.assetRoots = {TARVIC_SOURCE_ASSETS};
+    options.logFile = false;
+    device_.emplace(std::move(options));
+    dataDir_ = device_->DataDirectory();
     ReloadSettings();
 }
 
@@ -52,10 +64,8 @@ void TestEnvironment::ReloadSettings() {
 }
 
 void TestEnvironment::TearDown() {
-    Platform::Services::Reset();
+    device_.reset();
     Platform::Log::ClearSinks();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir_, ignored);
 }
 
 }  // namespace Tarvic::Testing

@@ -8,7 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "ui/activities/ActivityCard.h"
 #include "ui/activities/ActivityItem.h"
-#include "ui/tech/ScreenCaptions.h"
+#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic {
 

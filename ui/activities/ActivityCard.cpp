@@ -8,8 +8,8 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "ui/activities/LootBlock.h"
-#include "ui/main/ProgressBar.h"
-#include "ui/tech/ScreenCaptions.h"
+#include "ui/shared/ProgressBar.h"
+#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic {
 

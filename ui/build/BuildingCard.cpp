@@ -12,11 +12,11 @@
 #include "model/BuildingUpgrade.h"
 #include "model/Labels.h"
 #include "platform/Log.h"
-#include "ui/main/ProgressBar.h"
-#include "ui/main/RequirementsBlock.h"
-#include "ui/tech/EffectsList.h"
-#include "ui/tech/ScreenCaptions.h"
-#include "ui/tech/UnlockedBuilding.h"
+#include "ui/shared/EffectsList.h"
+#include "ui/shared/ProgressBar.h"
+#include "ui/shared/RequirementsBlock.h"
+#include "ui/shared/ScreenCaptions.h"
+#include "ui/shared/UnlockedBuilding.h"
 
 namespace Tarvic::UI::BuildScreen {
 

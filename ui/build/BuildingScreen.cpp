@@ -8,7 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "ui/build/BuildingCard.h"
 #include "ui/build/BuildingItem.h"
-#include "ui/tech/ScreenCaptions.h"
+#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::UI::BuildScreen {
 

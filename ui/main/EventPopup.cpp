@@ -3,8 +3,8 @@
 #include "engine/Button.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
-#include "ui/tech/EffectsList.h"
-#include "ui/tech/ScreenCaptions.h"
+#include "ui/shared/EffectsList.h"
+#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::Scripts::UI {
 

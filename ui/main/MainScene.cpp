@@ -20,7 +20,7 @@
 #include "ui/main/PopulationBar.h"
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
-#include "ui/tech/ScreenCaptions.h"
+#include "ui/shared/ScreenCaptions.h"
 #include "ui/tech/TechScreen.h"
 
 namespace Tarvic::Scripts::UI {

@@ -3,7 +3,7 @@
 #include "engine/Button.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
-#include "ui/tech/ScreenCaptions.h"
+#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::Scripts::UI::MainScreen {
 

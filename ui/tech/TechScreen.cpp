@@ -6,7 +6,7 @@
 #include "engine/Templates.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "ui/tech/ScreenCaptions.h"
+#include "ui/shared/ScreenCaptions.h"
 #include "ui/tech/SelectCategory.h"
 #include "ui/tech/TechCard.h"
 #include "ui/tech/Technology.h"

@@ -8,7 +8,7 @@
 #include "engine/TemplateError.h"
 #include "engine/TextLabel.h"
 #include "model/Labels.h"
-#include "ui/main/ProgressBar.h"
+#include "ui/shared/ProgressBar.h"
 #include "ui/tech/TechScreen.h"
 
 namespace Tarvic::UI::TechScreen {

@@ -9,13 +9,13 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/TextLabel.h"
-#include "tests/ui/tech/ScreenFixture.h"
+#include "tests/ui/shared/ScreenFixture.h"
 #include "ui/activities/ActivitiesScreen.h"
 #include "ui/activities/ActivityCard.h"
 #include "ui/activities/ActivityItem.h"
 #include "ui/activities/LootBlock.h"
 #include "ui/activities/LootItem.h"
-#include "ui/main/ProgressBar.h"
+#include "ui/shared/ProgressBar.h"
 
 namespace Tarvic {
 namespace {

@@ -11,13 +11,13 @@
 #include "engine/Image.h"
 #include "engine/TextLabel.h"
 #include "model/BuildingUpgrade.h"
-#include "tests/ui/tech/ScreenFixture.h"
+#include "tests/ui/shared/ScreenFixture.h"
 #include "ui/build/BuildingCard.h"
 #include "ui/build/BuildingItem.h"
 #include "ui/build/BuildingScreen.h"
-#include "ui/main/ProgressBar.h"
-#include "ui/main/RequirementsBlock.h"
-#include "ui/tech/EffectsList.h"
+#include "ui/shared/EffectsList.h"
+#include "ui/shared/ProgressBar.h"
+#include "ui/shared/RequirementsBlock.h"
 
 namespace Tarvic::UI::BuildScreen {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/Templates.h"
 #include "engine/TextLabel.h"
 #include "model/Building.h"
-#include "tests/ui/main/UiTestFixture.h"
+#include "tests/ui/shared/UiTestFixture.h"
 #include "ui/main/BackgroundManager.h"
 #include "ui/main/Fps.h"
 

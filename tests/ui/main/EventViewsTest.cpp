@@ -15,7 +15,7 @@
 #include "ui/main/PopulationAlertPopup.h"
 #include "ui/main/TopEvent.h"
 #include "ui/main/TopEvents.h"
-#include "ui/tech/EffectsList.h"
+#include "ui/shared/EffectsList.h"
 
 namespace Tarvic::Testing {
 namespace {

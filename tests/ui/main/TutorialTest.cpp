@@ -9,7 +9,7 @@
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "tests/ui/main/MainSceneFixture.h"
-#include "tests/ui/main/UiTestFixture.h"
+#include "tests/ui/shared/UiTestFixture.h"
 #include "ui/main/Tutorial.h"
 
 namespace Tarvic::Testing {

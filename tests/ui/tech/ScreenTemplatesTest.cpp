@@ -14,14 +14,14 @@
 
 #include "engine/TextLabel.h"
 #include "model/Effect.h"
-#include "tests/ui/tech/ScreenFixture.h"
+#include "tests/ui/shared/ScreenFixture.h"
 #include "ui/activities/ActivitiesScreen.h"
 #include "ui/activities/ActivityCard.h"
 #include "ui/activities/LootBlock.h"
 #include "ui/build/BuildingCard.h"
 #include "ui/build/BuildingScreen.h"
-#include "ui/main/RequirementsBlock.h"
-#include "ui/tech/EffectsList.h"
+#include "ui/shared/EffectsList.h"
+#include "ui/shared/RequirementsBlock.h"
 #include "ui/tech/SelectCategory.h"
 #include "ui/tech/TechCard.h"
 #include "ui/tech/TechScreen.h"
@@ -176,12 +176,8 @@ TEST_F(ScreenTemplatesTest, CardTemplateWithoutAnElementIsRefusedWithItsName) {
     auto* screen = Open<TechScreen::TechScreen>();
     ASSERT_NE(screen, nullptr) << "the screen itself still opens";
     EXPECT_EQ(screen->Card(), nullptr);
-    std::string error;
-    for (const auto& line : LogLines().Lines()) {
-        if (line.level == Platform::LogLevel::Error &&
-            line.text.find("tech_screen_card") != std::string::npos)
-            error = line.text;
-    }
+    const auto errors = ErrorLines("tech_screen_card");
+    const std::string error = errors.empty() ? "" : errors.back();
     EXPECT_NE(error.find("missing element \"ResearchButton\""), std::string::npos) << error;
     EXPECT_NE(error.find("missing element \"RequirementsBlock\""), std::string::npos) << error;
     Frame();
@@ -194,11 +190,7 @@ TEST_F(ScreenTemplatesTest, TabWithAnUnknownCategoryIsRefused) {
                { "name": "Tab", "button": true, "data": { "category": "magic" },
                  "children": [ { "name": "Selected" }, { "name": "NotSelected" } ] } ] } ] })");
     EXPECT_EQ(Make<TechScreen::SelectCategory>("broken_tabs"), nullptr);
-    bool named = false;
-    for (const auto& line : LogLines().Lines())
-        named = named || (line.level == Platform::LogLevel::Error &&
-                          line.text.find("unknown category \"magic\"") != std::string::npos);
-    EXPECT_TRUE(named);
+    EXPECT_GE(ErrorCount("unknown category \"magic\""), 1u);
 }
 
 }  // namespace

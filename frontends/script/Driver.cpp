@@ -1,0 +1,453 @@
+#include "frontends/script/Driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "core/GameEventsManager.h"
+#include "core/GlobalRepository.h"
+#include "core/ModelState.h"
+#include "model/Activity.h"
+#include "model/Building.h"
+#include "model/BuildingUpgrade.h"
+#include "model/EffectEvent.h"
+#include "model/EventsPool.h"
+#include "model/GameModel.h"
+#include "model/Labels.h"
+#include "model/Tech.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+#include "platform/backends/AnalyticsBackend.h"
+#include "platform/backends/LocalNotificationService.h"
+#include "services/AnalyticsReporter.h"
+#include "services/PushNotificationManager.h"
+
+namespace Tarvic::Frontends::Script {
+
+using namespace Tarvic::Core;
+
+namespace {
+
+using Platform::TimeSpan;
+
+constexpr std::int64_t TicksPerFrameSecond = TimeSpan::TicksPerSecond;
+constexpr std::int64_t FramesPerSecond = 60;
+
+[[noreturn]] void Fail(const std::string& why) {
+    throw Driver::CommandError(why);
+}
+
+// The model's start operations do nothing for a record that is not open;
+// a script must hear that it did not start.
+template <typename Status>
+void ExpectStarted(const std::string& name, Status status, Status started) {
+    if (status != started)
+        Fail(name + " cannot start: it is " + std::string(Model::Labels::Name(status)));
+}
+
+void ExpectArguments(const Driver::Arguments& arguments, std::size_t least, std::size_t most,
+                     const char* usage) {
+    const std::size_t given = arguments.size() - 1;
+    if (given < least || given > most)
+        Fail(std::string("usage: ") + usage);
+}
+
+std::int64_t ParseCount(const std::string& text, const char* what) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end || value < 0)
+        Fail(std::string("not a ") + what + ": " + text);
+    return value;
+}
+
+int ParseInt(const std::string& text, const char* what) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end)
+        Fail(std::string("not a ") + what + ": " + text);
+    return value;
+}
+
+float ParseFloat(const std::string& text, const char* what) {
+    float value = 0.0f;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+        Fail(std::string("not a ") + what + ": " + text);
+    return value;
+}
+
+template <typename Enum>
+Enum ParseName(const std::string& text, const char* what) {
+    const auto value = Model::Labels::Parse<Enum>(text);
+    if (!value)
+        Fail(std::string("unknown ") + what + ": " + text);
+    return *value;
+}
+
+Model::GameModel& TheModel() {
+    return *GlobalRepository::GameModel;
+}
+
+}  // namespace
+
+std::optional<TimeSpan> Driver::ParseDuration(std::string_view text) {
+    std::size_t unitAt = text.size();
+    while (unitAt > 0 && std::isalpha(static_cast<unsigned char>(text[unitAt - 1])) != 0)
+        --unitAt;
+    const std::string_view number = text.substr(0, unitAt);
+    const std::string_view unit = text.substr(unitAt);
+    std::int64_t unitTicks = 0;
+    if (unit == "ms")
+        unitTicks = TimeSpan::TicksPerMillisecond;
+    else if (unit == "s")
+        unitTicks = TimeSpan::TicksPerSecond;
+    else if (unit == "m")
+        unitTicks = TimeSpan::TicksPerMinute;
+    else if (unit == "h")
+        unitTicks = TimeSpan::TicksPerHour;
+    else if (unit == "d")
+        unitTicks = TimeSpan::TicksPerDay;
+    else
+        return std::nullopt;
+
+    // Digits with an optional fraction and sign; nothing else (no exponents,
+    // no "inf"), so that a typo is refused rather than read oddly.
+    std::size_t at = 0;
+    if (at < number.size() && (number[at] == '-' || number[at] == '+'))
+        ++at;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; at < number.size(); ++at) {
+        if (std::isdigit(static_cast<unsigned char>(number[at])) != 0)
+            ++digits;
+        else if (number[at] == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    double value = 0.0;
+    const std::string_view unsigned_number = number.front() == '+' ? number.substr(1) : number;
+    const auto result =
+        std::from_chars(unsigned_number.data(), unsigned_number.data() + unsigned_number.size(),
+                        value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return std::nullopt;
+    const double ticks = std::round(value * static_cast<double>(unitTicks));
+    // Whole calendars are 3.2e18 ticks; anything longer is a mistake.
+    if (!(std::fabs(ticks) <= static_cast<double>(Platform::DateTime::MaxTicks)))
+        return std::nullopt;
+    return TimeSpan(static_cast<std::int64_t>(ticks));
+}
+
+Driver::Arguments Driver::SplitWords(std::string_view line) {
+    if (const auto comment = line.find('#'); comment != std::string_view::npos)
+        line = line.substr(0, comment);
+    Arguments words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])) != 0)
+            ++at;
+        const std::size_t start = at;
+        while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at])) == 0)
+            ++at;
+        if (at > start)
+            words.emplace_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
+Driver::Driver(Options options)
+    : seed_(options.seed),
+      clock_(std::make_shared<Platform::FakeClock>(options.clock ? *options.clock
+                                                                 : Platform::SystemClock().Now())),
+      log_(std::make_shared<Platform::MemoryLogSink>()),
+      game_(std::move(options.views)) {
+    Platform::Log::AddSink(log_);
+    Platform::Device::Options device;
+    device.dataDirectory = options.dataDirectory;
+    device.temporaryDataDirectory = !options.dataDirectory;
+    device.clock = clock_;
+    try {
+        device_.emplace(std::move(device));
+    } catch (...) {
+        Platform::Log::RemoveSink(log_);
+        throw;
+    }
+    AddBuiltInCommands();
+    try {
+        Launch();
+    } catch (...) {
+        CleanUp();
+        throw;
+    }
+}
+
+Driver::~Driver() {
+    CleanUp();
+}
+
+void Driver::CleanUp() {
+    if (cleanedUp_)
+        return;
+    cleanedUp_ = true;
+    try {
+        if (game_.IsRunning())
+            game_.Quit();
+    } catch (const std::exception& error) {
+        Platform::Log::Error(std::string("quit failed: ") + error.what());
+    }
+    Game::ResetProcessState();
+    Platform::Log::RemoveSink(log_);
+    device_.reset();
+}
+
+void Driver::Launch() {
+    // A new process has a new random state; with a seed it stays reproducible.
+    if (seed_)
+        Platform::Services::SetRandom(std::make_shared<Platform::Random>(*seed_ + launches_));
+    else
+        Platform::Services::SetRandom(std::make_shared<Platform::Random>());
+    ++launches_;
+    game_.Launch();
+    // Analytics report ready from a worker thread; wait for it so that what a
+    // script sees does not depend on thread timing.
+    Memdra::Analytics::AnalyticsReporter::WaitForInitialization();
+    // A launched game draws its first frame at once: the managers read their
+    // stored ticks and credit the time away before the script goes on.
+    game_.Frame();
+}
+
+void Driver::AdvanceClock(TimeSpan span) {
+    const std::int64_t now = clock_->Now().Ticks();
+    const std::int64_t ticks = span.Ticks();
+    if ((ticks > 0 && now > Platform::DateTime::MaxTicks - ticks) || (ticks < 0 && now < -ticks))
+        Fail("the clock would leave the calendar");
+    clock_->Advance(span);
+}
+
+void Driver::RunFrames(std::int64_t count) {
+    for (std::int64_t frame = 0; frame < count; ++frame) {
+        // Exactly one second per 60 frames.
+        const std::int64_t total = TicksPerFrameSecond + frameRemainder_;
+        frameRemainder_ = total % FramesPerSecond;
+        AdvanceClock(TimeSpan(total / FramesPerSecond));
+        game_.Frame();
+    }
+}
+
+void Driver::Away(TimeSpan span) {
+    game_.Quit();
+    AdvanceClock(span);
+    Launch();
+}
+
+void Driver::AddCommand(std::string name, Command command) {
+    commands_[std::move(name)] = std::move(command);
+}
+
+void Driver::Execute(std::string_view line, std::ostream& out) {
+    const Arguments words = SplitWords(line);
+    if (words.empty())
+        return;
+    const auto found = commands_.find(words.front());
+    if (found == commands_.end())
+        Fail("unknown command: " + words.front());
+    found->second(*this, words, out);
+}
+
+int Driver::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (std::getline(in, line)) {
+        try {
+            Execute(line, out);
+        } catch (const std::exception& error) {
+            out << "error: " << error.what() << '\n';
+            out.flush();
+            return 2;
+        }
+        out.flush();
+    }
+    return 0;
+}
+
+void Driver::AddBuiltInCommands() {
+    AddCommand("frame", [](Driver& driver, const Arguments& arguments, std::ostream&) {
+        ExpectArguments(arguments, 0, 1, "frame [N]");
+        driver.RunFrames(arguments.size() > 1 ? ParseCount(arguments[1], "frame count") : 1);
+    });
+    AddCommand("wait", [](Driver& driver, const Arguments& arguments, std::ostream&) {
+        ExpectArguments(arguments, 1, 1, "wait DURATION");
+        const auto span = ParseDuration(arguments[1]);
+        if (!span)
+            Fail("not a duration: " + arguments[1]);
+        driver.AdvanceClock(*span);
+        driver.game_.Frame();
+    });
+    AddCommand("away", [](Driver& driver, const Arguments& arguments, std::ostream&) {
+        ExpectArguments(arguments, 1, 1, "away DURATION");
+        const auto span = ParseDuration(arguments[1]);
+        if (!span)
+            Fail("not a duration: " + arguments[1]);
+        driver.Away(*span);
+    });
+    AddCommand("state", [](Driver&, const Arguments& arguments, std::ostream& out) {
+        ExpectArguments(arguments, 0, 0, "state");
+        out << ModelState::ToJson(TheModel()) << '\n';
+    });
+    AddCommand("settings", [](Driver&, const Arguments& arguments, std::ostream& out) {
+        ExpectArguments(arguments, 0, 0, "settings");
+        out << Platform::Services::GetSettings().ToJson() << '\n';
+    });
+    AddCommand("analytics", [](Driver& driver, const Arguments& arguments, std::ostream& out) {
+        ExpectArguments(arguments, 0, 0, "analytics");
+        for (const auto& line : Platform::AnalyticsBackend::ReadEventsFile(driver.DataDirectory()))
+            out << line << '\n';
+    });
+    AddCommand("notifications", [](Driver&, const Arguments& arguments, std::ostream& out) {
+        ExpectArguments(arguments, 0, 0, "notifications");
+        const auto service = Platform::NotificationService::Current();
+        const auto* local = dynamic_cast<const Platform::LocalNotificationService*>(service.get());
+        if (local == nullptr)
+            Fail("the notification service keeps no schedule to show");
+        out << local->ScheduledJson() << '\n';
+    });
+    AddCommand("log", [](Driver& driver, const Arguments& arguments, std::ostream& out) {
+        ExpectArguments(arguments, 0, 0, "log");
+        for (const auto& line : driver.log_->Lines())
+            out << (line.level == Platform::LogLevel::Error ? "[error] " : "") << line.text << '\n';
+    });
+    AddCommand("do", [](Driver& driver, const Arguments& arguments, std::ostream&) {
+        if (arguments.size() < 2)
+            Fail("usage: do ACTION ...");
+        auto& model = TheModel();
+        const std::string& action = arguments[1];
+        if (action == "research") {
+            ExpectArguments(arguments, 2, 2, "do research TECH");
+            auto* tech = model.GetTechnologyByLabel(
+                ParseName<Model::Tech::TechLabel>(arguments[2], "technology"));
+            tech->StartResearch();
+            ExpectStarted(arguments[2], tech->Status(), Model::Tech::TechStatus::inProgress);
+        } else if (action == "build") {
+            ExpectArguments(arguments, 2, 2, "do build BUILDING");
+            auto* building = model.GetBuildingByLabel(
+                ParseName<Model::Building::BuildingLabel>(arguments[2], "building"));
+            building->StartBuilding();
+            ExpectStarted(arguments[2], building->Status(),
+                          Model::Building::BuildingStatus::inProgress);
+        } else if (action == "upgrade") {
+            ExpectArguments(arguments, 2, 2, "do upgrade BUILDING");
+            auto* building = model.GetBuildingByLabel(
+                ParseName<Model::Building::BuildingLabel>(arguments[2], "building"));
+            auto* upgrade = building->GetNextUpgrade();
+            if (upgrade == nullptr)
+                Fail(arguments[2] + " has no further upgrade");
+            upgrade->StartUpgrade();
+            ExpectStarted(arguments[2] + "'s upgrade", upgrade->Status(),
+                          Model::Building::BuildingStatus::inProgress);
+        } else if (action == "start") {
+            ExpectArguments(arguments, 2, 2, "do start ACTIVITY");
+            auto* activity = model.GetActivityByLabel(
+                ParseName<Model::Activity::ActivityLabel>(arguments[2], "activity"));
+            activity->StartActivity();
+            ExpectStarted(arguments[2], activity->Status(),
+                          Model::Activity::ActivityStatus::inProgress);
+        } else if (action == "collect") {
+            ExpectArguments(arguments, 3, 3, "do collect ACTIVITY I");
+            auto* activity = model.GetActivityByLabel(
+                ParseName<Model::Activity::ActivityLabel>(arguments[2], "activity"));
+            const std::int64_t index = ParseCount(arguments[3], "loot index");
+            const auto& loot = activity->GetLoot();
+            if (index >= static_cast<std::int64_t>(loot.size()))
+                Fail(arguments[2] + " has no loot item " + arguments[3]);
+            // Collecting empties the loot list: hand over a copy.
+            const Model::Activity::ResourceInventoryItem item =
+                *loot[static_cast<std::size_t>(index)];
+            activity->CollectLoot(item);
+        } else if (action == "add") {
+            ExpectArguments(arguments, 3, 3, "do add RESOURCE N");
+            const auto label = ParseName<Model::Resource::ResourceLabel>(arguments[2], "resource");
+            model.ResourceInventory().AddResource(label, ParseInt(arguments[3], "whole number"));
+        } else if (action == "event") {
+            ExpectArguments(arguments, 2, 2, "do event EVENT");
+            const auto label = ParseName<Model::EffectEvent::EventLabel>(arguments[2], "event");
+            const auto eventItem = GlobalRepository::EventsPool->GetEventByLabel(label);
+            if (eventItem == nullptr)
+                Fail("no catalogue event " + arguments[2]);
+            auto* manager = driver.game_.Objects().gameEventsManager;
+            manager->StrikeEvent(eventItem);
+        } else if (action == "population") {
+            ExpectArguments(arguments, 2, 2, "do population X");
+            model.SetPopulation(ParseFloat(arguments[2], "number"));
+        } else {
+            Fail("unknown action: " + action);
+        }
+    });
+}
+
+int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                 const Extension& extension) {
+    Options options;
+    options.views = extension.views;
+    std::optional<std::filesystem::path> script;
+    auto fail = [&out](const std::string& why) {
+        out << "error: " << why << '\n';
+        out.flush();
+        return 2;
+    };
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view option = argv[at];
+        if (at + 1 >= argc)
+            return fail("option needs a value: " + std::string(option));
+        const std::string value = argv[++at];
+        if (option == "--data-dir") {
+            options.dataDirectory = value;
+        } else if (option == "--clock") {
+            const auto start =
+                Platform::DateTime::FromIsoString(value, Platform::DateTimeKind::Local);
+            if (!start)
+                return fail("not a local time YYYY-MM-DDTHH:MM:SS: " + value);
+            options.clock = start;
+        } else if (option == "--seed") {
+            std::uint64_t seed = 0;
+            const auto result = std::from_chars(value.data(), value.data() + value.size(), seed);
+            if (result.ec != std::errc() || result.ptr != value.data() + value.size())
+                return fail("not a seed: " + value);
+            options.seed = seed;
+        } else if (option == "--script") {
+            script = value;
+        } else {
+            return fail("unknown option: " + std::string(option));
+        }
+    }
+
+    std::ifstream scriptFile;
+    if (script) {
+        scriptFile.open(*script);
+        if (!scriptFile)
+            return fail("cannot read the script " + script->string());
+    }
+    try {
+        Driver driver(std::move(options));
+        if (extension.addCommands)
+            extension.addCommands(driver);
+        return driver.Run(script ? scriptFile : in, out);
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
+}
+
+}  // namespace Tarvic::Frontends::Script

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "frontends/script/Driver.h"
+
+namespace Tarvic::Frontends::Script {
+
+// The scripted driver's screen commands, for the game with its screens:
+//   tap NAME     tap the one shown tappable element named NAME ("Parent/NAME"
+//                narrows it down), then run one frame
+//   screen       print the screen as text
+class ScreenCommands {
+public:
+    ScreenCommands() = delete;
+
+    static void Add(Frontends::Script::Driver& driver);
+    // The main scene's views and these commands, for Driver::Main.
+    static Frontends::Script::Driver::Extension Extension();
+};
+
+}  // namespace Tarvic::Frontends::Script

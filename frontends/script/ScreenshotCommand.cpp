@@ -1,0 +1,61 @@
+#include "frontends/script/ScreenshotCommand.h"
+
+#include <charconv>
+#include <filesystem>
+#include <ostream>
+#include <tuple>
+
+#include "frontends/script/Driver.h"
+#include "frontends/window/Screenshot.h"
+#include "frontends/window/SdlError.h"
+
+namespace Tarvic::Frontends::Script {
+
+namespace {
+
+constexpr int MaxSide = 8192;
+
+std::optional<int> ParseSide(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxSide)
+        return std::nullopt;
+    return value;
+}
+
+void Screenshot(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
+    if (arguments.size() < 2 || arguments.size() > 3)
+        throw Driver::CommandError("usage: screenshot FILE [WxH]");
+    int width = ScreenshotCommand::DefaultWidth;
+    int height = ScreenshotCommand::DefaultHeight;
+    if (arguments.size() == 3) {
+        const auto size = ScreenshotCommand::ParseSize(arguments[2]);
+        if (!size)
+            throw Driver::CommandError("not a size WxH from 1x1 to 8192x8192: " + arguments[2]);
+        std::tie(width, height) = *size;
+    }
+    try {
+        Window::RenderToPng(driver.GetGame().GetScene(), width, height, arguments[1]);
+    } catch (const Window::SdlError& error) {
+        throw Driver::CommandError(error.what());
+    }
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> ScreenshotCommand::ParseSize(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    const auto width = ParseSide(text.substr(0, x));
+    const auto height = ParseSide(text.substr(x + 1));
+    if (!width || !height)
+        return std::nullopt;
+    return std::pair{*width, *height};
+}
+
+void ScreenshotCommand::Add(Driver& driver) {
+    driver.AddCommand("screenshot", &Screenshot);
+}
+
+}  // namespace Tarvic::Frontends::Script

@@ -1,0 +1,264 @@
+#include "frontends/terminal/TextMode.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <iostream>
+#include <string_view>
+
+#include "core/Game.h"
+#include "engine/Button.h"
+#include "engine/FrameLoop.h"
+#include "engine/LayoutEngine.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "frontends/terminal/LineSource.h"
+#include "platform/Services.h"
+
+namespace Tarvic::Frontends::Terminal {
+
+namespace {
+
+constexpr const char* ClearScreen = "\x1b[H\x1b[2J";
+constexpr std::size_t QuotedLength = 24;
+
+std::string_view Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return lower;
+}
+
+// What the player typed, safe to print: no control characters (an escape
+// sequence would act on the terminal), cut short on a character boundary.
+std::string Printable(std::string_view text, std::size_t length) {
+    std::string out;
+    std::size_t cut = std::min(length, text.size());
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    for (char c : text.substr(0, cut)) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += byte < 0x20 || byte == 0x7f ? '?' : c;
+    }
+    if (cut < text.size())
+        out += "...";
+    return out;
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::chrono::nanoseconds ToNanoseconds(Platform::TimeSpan span) {
+    return std::chrono::nanoseconds(span.Ticks() * 100);
+}
+
+// Set by SIGINT, SIGTERM and SIGHUP; the loop quits the game at its next turn.
+std::atomic<bool> quitRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void RequestQuit(int) {
+    quitRequested.store(true);
+}
+
+// The quit signals for as long as the terminal game runs, and a closed output
+// that fails the stream instead of ending the process before its quit.
+class QuitSignals {
+public:
+    QuitSignals() {
+        quitRequested.store(false);
+        struct sigaction action {};
+        action.sa_handler = &RequestQuit;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t at = 0; at < Quitting.size(); ++at)
+            sigaction(Quitting[at], &action, &saved_[at]);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &savedPipe_);
+    }
+    ~QuitSignals() {
+        for (std::size_t at = 0; at < Quitting.size(); ++at)
+            sigaction(Quitting[at], &saved_[at], nullptr);
+        sigaction(SIGPIPE, &savedPipe_, nullptr);
+    }
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+private:
+    static constexpr std::array<int, 3> Quitting{SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> saved_{};
+    struct sigaction savedPipe_ {};
+};
+
+}  // namespace
+
+TextMode::TextMode(Core::Game& game, LineSource& input, std::ostream& out, Options options)
+    : game_(&game), input_(&input), out_(&out), options_(options) {}
+
+int TextMode::Run(Core::Game& game, std::istream& in, std::ostream& out) {
+    if (&in != &std::cin) {
+        StreamLineSource script(in);
+        return TextMode(game, script, out, Options{}).Run();
+    }
+    const bool terminalOut = &out == &std::cout && isatty(STDOUT_FILENO) == 1;
+    const bool terminalIn = isatty(STDIN_FILENO) == 1;
+    QuitSignals signals;
+    FdLineSource input(STDIN_FILENO, terminalIn && terminalOut ? STDOUT_FILENO : -1);
+    Options options;
+    options.clearScreen = terminalOut;
+    options.stop = &quitRequested;
+    return TextMode(game, input, out, options).Run();
+}
+
+bool TextMode::Stopped() const {
+    return options_.stop != nullptr && options_.stop->load();
+}
+
+int TextMode::Run() {
+    game_->Launch();
+    Engine::FrameLoop loop(game_->GetScene());
+    Platform::DateTime frameStart = Platform::Now();
+    loop.RunFrame();
+    notice_ = HelpText;
+    Show(Draw::Always);
+    while (!quit_ && !Stopped() && *out_) {
+        const Platform::TimeSpan interval(loop.FrameInterval().count() / 100);
+        // A clock set back counts as a frame due.
+        const Platform::TimeSpan elapsed = Platform::ElapsedBetween(frameStart, Platform::Now());
+        const Platform::TimeSpan wait =
+            std::clamp(interval - elapsed, Platform::TimeSpan(), interval);
+        const LineSource::Input input = input_->Next(ToNanoseconds(wait));
+        if (input.kind == LineSource::Input::Kind::End)
+            break;
+        const bool answering = input.kind == LineSource::Input::Kind::Line;
+        const Draw draw = answering ? Handle(input.line) : Draw::IfDue;
+        if (quit_ || Stopped())
+            break;
+        const Platform::DateTime now = Platform::Now();
+        const Platform::TimeSpan since = Platform::ElapsedBetween(frameStart, now);
+        // An answer gets its frame at once, so that it shows what the tap did.
+        if (answering || since >= interval || since < Platform::TimeSpan()) {
+            frameStart = now;
+            loop.RunFrame();
+        }
+        Show(draw);
+    }
+    if (atPrompt_)
+        *out_ << '\n' << std::flush;
+    game_->Quit();
+    return 0;
+}
+
+TextMode::Draw TextMode::Handle(std::string line) {
+    if (line.size() > LineSource::MaxLine)
+        line.resize(LineSource::MaxLine);
+    if (!input_->Echoes() && !options_.clearScreen && atPrompt_) {
+        // A transcript reads better with the command after its prompt.
+        *out_ << Printable(line, LineSource::MaxLine) << '\n';
+        atPrompt_ = false;
+    }
+    notice_.clear();
+    const std::string_view typed = Trimmed(line);
+    const std::string command = Lower(typed);
+    if (command.empty())
+        return Draw::Always;
+    if (command == "q" || command == "quit") {
+        quit_ = true;
+        return Draw::IfDue;
+    }
+    if (command == "h" || command == "help" || command == "?") {
+        notice_ = HelpText;
+        return Draw::Always;
+    }
+    if (AllDigits(typed))
+        return Tap(std::string(typed));
+    notice_ = "not a key: \"" + Printable(typed, QuotedLength) +
+              "\"; type a number from the screen, h for help, q to quit";
+    return Draw::Always;
+}
+
+TextMode::Draw TextMode::Tap(const std::string& typed) {
+    int key = 0;
+    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), key);
+    if (error != std::errc() || end != typed.data() + typed.size() || key < 1 ||
+        static_cast<std::size_t>(key) > shownKeys_.size()) {
+        notice_ = "no button has the key " + Printable(typed, QuotedLength);
+        return Draw::Always;
+    }
+    // The key means the button the player saw; frames since may have taken
+    // it away, and only a button still on the screen is touched.
+    const ShownKey& wanted = shownKeys_[static_cast<std::size_t>(key - 1)];
+    renderer_.Render(LaidOutRoot());
+    const auto& keys = renderer_.Keys();
+    const auto found = std::find_if(keys.begin(), keys.end(), [&wanted](const auto& now) {
+        return now.button == wanted.button && now.button->Owner().Name() == wanted.name;
+    });
+    if (found == keys.end()) {
+        notice_ = "key " + typed + " is gone: the screen has changed";
+        return Draw::Always;
+    }
+    if (!found->button->Tap()) {
+        notice_ = "key " + typed + " did nothing";
+        return Draw::Always;
+    }
+    return Draw::IfChanged;
+}
+
+Engine::SceneObject& TextMode::LaidOutRoot() {
+    // Rectangles tell which buttons a pop-up or the guide covers.
+    Engine::SceneObject& root = game_->GetScene().Root();
+    Engine::LayoutEngine::ComputeAtReferenceSize(root);
+    return root;
+}
+
+void TextMode::Show(Draw draw) {
+    Engine::Scene& scene = game_->GetScene();
+    const Platform::DateTime now = Platform::Now();
+    if (draw == Draw::IfDue) {
+        if (lookedAtRevision_ && *lookedAtRevision_ == scene.Revision())
+            return;
+        if (lastLook_) {
+            const Platform::TimeSpan since = Platform::ElapsedBetween(*lastLook_, now);
+            if (since >= Platform::TimeSpan() && since < options_.redrawEvery)
+                return;
+        }
+    }
+    lastLook_ = now;
+    lookedAtRevision_ = scene.Revision();
+    std::string screen = renderer_.Render(LaidOutRoot());
+    if (!notice_.empty())
+        screen += "\n" + notice_ + "\n";
+    if (draw != Draw::Always && screen == shown_)
+        return;
+    if (options_.clearScreen) {
+        *out_ << ClearScreen;
+    } else {
+        if (atPrompt_)
+            *out_ << '\n';
+        *out_ << Separator << '\n';
+    }
+    *out_ << screen << "> " << input_->Typed() << std::flush;
+    atPrompt_ = true;
+    shown_ = std::move(screen);
+    shownKeys_.clear();
+    for (const auto& key : renderer_.Keys())
+        shownKeys_.push_back({key.button, key.button->Owner().Name()});
+}
+
+}  // namespace Tarvic::Frontends::Terminal

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/TextRenderer.h"
+#include "platform/DateTime.h"
+#include "platform/TimeSpan.h"
+
+namespace Tarvic::Core {
+class Game;
+}
+
+namespace Tarvic::Engine {
+class Button;
+class SceneObject;
+}  // namespace Tarvic::Engine
+
+namespace Tarvic::Frontends::Terminal {
+
+class LineSource;
+
+// The game in the terminal. The frame loop runs at the scene's frame rate on
+// the platform clock while the player reads and types; the screen is printed
+// again when its text changes (at most every `redrawEvery`, at once when it
+// answers a line). A number taps the button of that key on the screen last
+// printed, an empty line prints the screen again, "h" lists the keys, "q" or
+// the end of input quits through the game's own quit.
+class TextMode {
+public:
+    struct Options {
+        // Clear the terminal before each screen; else a separator line goes first.
+        bool clearScreen = false;
+        Platform::TimeSpan redrawEvery = Platform::TimeSpan::FromMilliseconds(500);
+        // Quits at the next turn of the loop once set (by a signal handler).
+        const std::atomic<bool>* stop = nullptr;
+    };
+
+    TextMode(Core::Game& game, LineSource& input, std::ostream& out, Options options);
+    TextMode(const TextMode&) = delete;
+    TextMode& operator=(const TextMode&) = delete;
+
+    // Launches the game, plays until a quit, quits the game; the exit status.
+    int Run();
+
+    // tarvic's hook. With std::cin the terminal's input is read as it comes
+    // and SIGINT, SIGTERM and SIGHUP quit; any other stream is a script read
+    // line by line.
+    static int Run(Core::Game& game, std::istream& in, std::ostream& out);
+
+    // Goes before each screen when the terminal is not cleared.
+    static constexpr const char* Separator = "----------------------------------------";
+    static constexpr const char* HelpText =
+        "keys: a number and Enter taps the button of that key; Enter alone shows the screen\n"
+        "again; h shows this help; q, Ctrl+C or Ctrl+D quits";
+
+private:
+    enum class Draw { IfDue, IfChanged, Always };
+
+    // What the answer to the line needs shown, after the frame that follows it.
+    Draw Handle(std::string line);
+    Draw Tap(const std::string& typed);
+    void Show(Draw draw);
+    // The scene root after a layout pass.
+    Engine::SceneObject& LaidOutRoot();
+    bool Stopped() const;
+
+    struct ShownKey {
+        Engine::Button* button;
+        std::string name;
+    };
+
+    Core::Game* game_;
+    LineSource* input_;
+    std::ostream* out_;
+    Options options_;
+    Engine::TextRenderer renderer_;
+    std::string shown_;
+    std::vector<ShownKey> shownKeys_;
+    std::string notice_;
+    std::optional<Platform::DateTime> lastLook_;
+    std::optional<std::uint64_t> lookedAtRevision_;
+    bool atPrompt_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace Tarvic::Frontends::Terminal

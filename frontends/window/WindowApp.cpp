@@ -1,0 +1,148 @@
+#include "frontends/window/WindowApp.h"
+
+#include <chrono>
+#include <thread>
+
+#include "core/Game.h"
+#include "engine/FrameLoop.h"
+#include "engine/Scene.h"
+#include "frontends/window/InputController.h"
+#include "frontends/window/SceneRenderer.h"
+#include "frontends/window/Screenshot.h"
+#include "frontends/window/SdlError.h"
+
+namespace Tarvic::Frontends::Window {
+
+namespace {
+
+Window::Options WindowOptions(const WindowApp::Options& options) {
+    Window::Options window = options.window;
+    if (options.screenshot) {
+        // What the window shows, drawn the way the benchmarks measure it.
+        window.hidden = true;
+        window.software = true;
+        window.fullscreen = false;
+    }
+    return window;
+}
+
+}  // namespace
+
+WindowApp::WindowApp(const Options& options) : options_(options) {
+    if (options_.screenshot)
+        SdlRuntime::UseOffscreenVideo();
+    runtime_ = std::make_unique<SdlRuntime>(true);
+    window_ = std::make_unique<Window>(WindowOptions(options_));
+    renderer_ = std::make_unique<SceneRenderer>(window_->Renderer());
+}
+
+WindowApp::~WindowApp() {
+    if (game_ != nullptr)
+        End();
+}
+
+void WindowApp::Begin(Core::Game& game) {
+    game_ = &game;
+    game.Launch();
+    Engine::Scene& scene = game.GetScene();
+    input_ = std::make_unique<InputController>(scene, renderer_->Config());
+    loop_ = std::make_unique<Engine::FrameLoop>(scene);
+    SyncOutput();
+}
+
+void WindowApp::SyncOutput() {
+    const auto [width, height] = window_->OutputSize();
+    const auto [perPointX, perPointY] = window_->PixelsPerPoint();
+    // Taps go by the rectangles of the newest layout, not of the last drawing.
+    input_->SetViewport(renderer_->UpdateLayout(game_->GetScene(), width, height));
+    input_->SetOutput(width, height, perPointX, perPointY);
+}
+
+bool WindowApp::HandleEvents() {
+    bool keepGoing = true;
+    SDL_Event event;
+    bool synced = false;
+    while (SDL_PollEvent(&event) != 0) {
+        if (!synced) {
+            SyncOutput();
+            synced = true;
+        }
+        switch (input_->Handle(event)) {
+            case InputController::Action::Quit:
+                keepGoing = false;
+                break;
+            case InputController::Action::ToggleFullscreen:
+                window_->ToggleFullscreen();
+                break;
+            case InputController::Action::Redraw:
+                renderer_->Invalidate();
+                break;
+            case InputController::Action::None:
+                break;
+        }
+        // A tap may have opened or closed a screen: lay out before the next event.
+        SyncOutput();
+    }
+    return keepGoing;
+}
+
+void WindowApp::StepFrame() {
+    loop_->RunFrame();
+}
+
+bool WindowApp::DrawIfChanged() {
+    const auto [width, height] = window_->OutputSize();
+    renderer_->SetFocus(input_->Focus());
+    if (!renderer_->Render(game_->GetScene(), width, height))
+        return false;
+    window_->Present();
+    return true;
+}
+
+void WindowApp::End() {
+    if (game_ == nullptr)
+        return;
+    input_.reset();
+    loop_.reset();
+    // The scene's quit: every object's OnQuit, the end-of-play report.
+    game_->Quit();
+    game_ = nullptr;
+}
+
+int WindowApp::Run(Core::Game& game) {
+    Begin(game);
+    if (options_.screenshot) {
+        for (std::int64_t frame = 0; frame < options_.frames; ++frame) {
+            HandleEvents();
+            StepFrame();
+        }
+        const auto [width, height] = window_->OutputSize();
+        renderer_->Draw(game.GetScene(), width, height);
+        try {
+            SavePng(window_->Renderer(), *options_.screenshot);
+        } catch (const SdlError&) {
+            End();
+            throw;
+        }
+        End();
+        return 0;
+    }
+    loop_->Run(
+        [this] {
+            // Draw what the last frame left, then take the input for the next.
+            if (loop_->FramesRun() > 0)
+                DrawIfChanged();
+            return HandleEvents();
+        },
+        [this](std::chrono::nanoseconds wait) {
+            // The frames are paced by sleeping, never by spinning.
+            if (options_.sleep)
+                options_.sleep(wait);
+            else
+                std::this_thread::sleep_for(wait);
+        });
+    End();
+    return 0;
+}
+
+}  // namespace Tarvic::Frontends::Window

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Colour.h"
+
+namespace Tarvic::Frontends::Window {
+
+// What the window adds to the templates, from the text asset "desktop/window"
+// (assets/desktop/window.json):
+//
+//   { "shortcuts":  { "T": "TechnologiesButton", "B": "BuildingsButton" },
+//     "close":      ["CloseButton"],
+//     "colours":    { "letterbox": "earthDark", "focus": "ink", ... },
+//     "focusWidth": 4, "scrollStep": 80, "dragThreshold": 14 }
+//
+// Shortcuts map a key (SDL's key names: "T", "F2", "Space") to an element
+// path as the scripted driver's taps take it ("Name" or "Parent/Name"); the key
+// taps that element when exactly one such element is shown and tappable.
+// Escape taps the close control of the topmost screen or pop-up: of the shown,
+// tappable elements whose name is in "close", the last in tree order (what is
+// created later lies on top). Colours are palette names of the templates' style
+// or "#RRGGBB[AA]". Sizes are reference units.
+class WindowConfig {
+public:
+    std::map<std::int32_t, std::string> shortcuts;
+    std::vector<std::string> closeNames{"CloseButton"};
+
+    Engine::Colour letterbox{27, 18, 10, 255};
+    Engine::Colour screen{243, 230, 200, 255};
+    Engine::Colour focus{43, 29, 14, 255};
+    Engine::Colour focusInner{255, 255, 255, 255};
+    Engine::Colour pressed{0, 0, 0, 56};
+    Engine::Colour disabled{255, 255, 255, 90};
+    Engine::Colour placeholder{168, 154, 136, 255};
+    Engine::Colour placeholderMark{92, 70, 49, 255};
+    float focusWidth = 4.0f;
+    float scrollStep = 80.0f;
+    float dragThreshold = 14.0f;
+
+    // `config` with what the text gives; false, `error` saying where, and
+    // `config` unchanged when the text is broken.
+    static bool Parse(std::string_view json, WindowConfig& config, std::string& error);
+    // From the installed assets; the defaults and one error line when the file
+    // is missing or broken.
+    static WindowConfig Load();
+
+    // The element path for a key, or empty.
+    std::string ShortcutFor(std::int32_t keycode) const;
+};
+
+}  // namespace Tarvic::Frontends::Window

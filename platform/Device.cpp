@@ -1,0 +1,64 @@
+#include "platform/Device.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/Assets.h"
+#include "platform/DataDirectory.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
+
+namespace Tarvic::Platform {
+
+std::filesystem::path Device::MakeTemporaryDirectory(const char* prefix) {
+    std::error_code code;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(code);
+    std::string pattern =
+        ((code ? std::filesystem::path("/tmp") : base) / (std::string(prefix) + "-XXXXXX"))
+            .string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        Log::Error("cannot create a temporary directory under " + base.string());
+        return {};
+    }
+    return pattern;
+}
+
+Device::Device(Options options) {
+    if (options.temporaryDataDirectory) {
+        dataDirectory_ = MakeTemporaryDirectory();
+        if (dataDirectory_.empty())
+            throw std::runtime_error("cannot create a temporary data directory");
+        temporary_ = true;
+    } else {
+        dataDirectory_ = ResolveDataDirectory(options.dataDirectory);
+    }
+    Services::SetDataDirectory(dataDirectory_);
+    Services::SetClock(options.clock ? std::move(options.clock) : std::make_shared<SystemClock>());
+    Services::SetRandom(options.random ? std::move(options.random) : std::make_shared<Random>());
+    Services::SetAssets(std::make_shared<Assets>(
+        options.assetRoots.empty() ? Assets::DefaultRoots() : std::move(options.assetRoots)));
+    Services::SetSettings(std::make_shared<SettingsStore>(dataDirectory_ / "settings.json"));
+    if (options.fileWriter)
+        Services::SetFileWriter(std::move(options.fileWriter));
+    if (options.logFile) {
+        fileLog_ = std::make_shared<FileLogSink>(dataDirectory_ / "tarvic.log");
+        Log::AddSink(fileLog_);
+    }
+}
+
+Device::~Device() {
+    // The last writes reach the disk, and their failures the log file.
+    Services::GetFileWriter().Flush();
+    if (fileLog_)
+        Log::RemoveSink(fileLog_);
+    Services::Reset();
+    if (temporary_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDirectory_, ignored);
+    }
+}
+
+}  // namespace Tarvic::Platform

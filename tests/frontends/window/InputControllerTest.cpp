@@ -1,0 +1,354 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/Button.h"
+#include "engine/Layout.h"
+#include "engine/LayoutEngine.h"
+#include "engine/LayoutGroup.h"
+#include "engine/TapRouter.h"
+#include "frontends/window/InputController.h"
+#include "tests/frontends/window/SdlFixture.h"
+
+namespace Tarvic::Frontends::Window {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A main screen with a menu, an opened screen with a long list and a close
+// button, and a pop-up (hidden at first) that stops taps over the middle.
+constexpr const char* GameJson = R"({
+  "name": "Game",
+  "children": [
+    {"name": "Menu", "layout": {"anchor": "stretch-bottom", "size": [0, 120]}, "row": {},
+     "children": [
+      {"name": "TechnologiesButton", "layout": {"size": [240, 0]}, "button": true},
+      {"name": "BuildingsButton", "layout": {"size": [240, 0]}, "button": true},
+      {"name": "ActivitiesButton", "layout": {"size": [240, 0]}, "button": true}]},
+    {"name": "Screen", "layout": {"anchor": "stretch-top", "size": [0, 1100]},
+     "children": [
+      {"name": "CloseButton", "layout": {"anchor": "top-right", "size": [100, 100]}, "button": true},
+      {"name": "List", "layout": {"anchor": "top-left", "position": [0, 200], "size": [720, 400],
+                                  "clip": true},
+       "list": {},
+       "children": [
+        {"name": "Item1", "layout": {"size": [0, 150]}, "button": true},
+        {"name": "Item2", "layout": {"size": [0, 150]}, "button": true},
+        {"name": "Item3", "layout": {"size": [0, 150]}, "button": true},
+        {"name": "Item4", "layout": {"size": [0, 150]}, "button": true},
+        {"name": "Item5", "layout": {"size": [0, 150]}, "button": true}]},
+      {"name": "Locked", "layout": {"anchor": "top-left", "position": [0, 700], "size": [200, 100]},
+       "button": {"interactable": false}},
+      {"name": "Start", "layout": {"anchor": "top-left", "position": [300, 700], "size": [200, 100]},
+       "button": true}]},
+    {"name": "Popup", "active": false,
+     "layout": {"anchor": "top-left", "position": [0, 150], "size": [720, 800], "blocksTaps": true},
+     "children": [
+      {"name": "Ok", "layout": {"anchor": "center", "size": [200, 100]}, "button": true},
+      {"name": "CloseButton", "layout": {"anchor": "top-right", "size": [80, 80]}, "button": true}]}
+  ]})";
+
+class InputControllerTest : public Testing::SdlFixture {
+protected:
+    void SetUp() override {
+        SdlFixture::SetUp();
+        game = &Build("game", GameJson);
+        BindAll(*game);
+        config.shortcuts = {{SDLK_t, "TechnologiesButton"},
+                            {SDLK_b, "BuildingsButton"},
+                            {SDLK_a, "ActivitiesButton"}};
+        input = std::make_unique<InputController>(scene, config);
+        Layout();
+    }
+
+    // Every button says its path when tapped, also those shown later.
+    void BindAll(Engine::SceneObject& object) {
+        if (auto* button = object.GetComponent<Engine::Button>()) {
+            const std::string name = object.Parent() == game
+                                         ? object.Name()
+                                         : object.Parent()->Name() + "/" + object.Name();
+            button->SetOnTap([this, name] { taps.push_back(name); });
+        }
+        for (const auto& child : object.Children())
+            BindAll(*child);
+    }
+
+    // The window's layout pass: 360 x 640 output, half the reference size.
+    void Layout() {
+        viewport = Engine::LayoutEngine::Compute(scene.Root(), 360.0f, 640.0f);
+        input->SetViewport(viewport);
+        input->SetOutput(360, 640, 1.0f, 1.0f);
+    }
+
+    Engine::Button& ButtonAt(std::string_view path) { return Part<Engine::Button>(*game, path); }
+    std::string FocusName() {
+        const Engine::Button* focus = input->Focus();
+        return focus == nullptr ? "" : focus->Owner().Name();
+    }
+    void ShowPopup() {
+        game->FindChild("Popup")->SetActive(true);
+        Layout();
+    }
+
+    static SDL_Event Mouse(Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        return event;
+    }
+    static SDL_Event Key(Uint32 type, SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        return event;
+    }
+    void Press(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+        input->Handle(Key(SDL_KEYDOWN, key, mod));
+        input->Handle(Key(SDL_KEYUP, key, mod));
+    }
+    // A click at window coordinates of the 360 x 640 output.
+    void Click(int x, int y) {
+        input->Handle(Mouse(SDL_MOUSEBUTTONDOWN, x, y));
+        input->Handle(Mouse(SDL_MOUSEBUTTONUP, x, y));
+    }
+
+    Engine::SceneObject* game = nullptr;
+    WindowConfig config;
+    std::unique_ptr<InputController> input;
+    Engine::Viewport viewport{};
+    std::vector<std::string> taps;
+};
+
+TEST_F(InputControllerTest, AClickTapsTheTopmostTappableElementUnderIt) {
+    Click(60, 620);  // reference (120, 1240): the first menu button
+    Click(300, 620);
+    Click(340, 20);   // the screen's close button, top right
+    Click(180, 130);  // reference (360, 260): the first list item
+    EXPECT_THAT(taps, ElementsAre("Menu/TechnologiesButton", "Menu/ActivitiesButton",
+                                  "Screen/CloseButton", "List/Item1"));
+    taps.clear();
+    Click(50, 375);  // the disabled button swallows the tap
+    Click(5, 50);    // nothing tappable there
+    EXPECT_THAT(taps, IsEmpty());
+}
+
+TEST_F(InputControllerTest, APopUpThatStopsTapsKeepsThemFromWhatLiesUnderIt) {
+    ShowPopup();
+    Click(180, 130);  // the list item is under the pop-up
+    Click(180, 275);  // the pop-up's button, reference centre (360, 550)
+    Click(60, 620);   // the menu is not covered
+    EXPECT_THAT(taps, ElementsAre("Popup/Ok", "Menu/TechnologiesButton"));
+}
+
+TEST_F(InputControllerTest, HighDpiAndLetterboxedPointsMapToTheReferenceScreen) {
+    // A 400 x 640 window coordinate space drawn at twice the pixels, bars on the sides.
+    viewport = Engine::LayoutEngine::Compute(scene.Root(), 800.0f, 1280.0f);
+    input->SetViewport(viewport);
+    input->SetOutput(800, 1280, 2.0f, 2.0f);
+    Click(20 + 60, 620);  // 20 points of bar, then the first menu button
+    Click(10, 620);       // in the bar: nothing
+    EXPECT_THAT(taps, ElementsAre("Menu/TechnologiesButton"));
+}
+
+TEST_F(InputControllerTest, TheButtonLooksPressedWhileHeldAndSlidingOffCancelsTheTap) {
+    auto& start = ButtonAt("Screen/Start");
+    input->Handle(Mouse(SDL_MOUSEBUTTONDOWN, 200, 375));
+    EXPECT_TRUE(start.IsPressed());
+    EXPECT_EQ(input->Pressed(), &start);
+    input->Handle(Mouse(SDL_MOUSEMOTION, 5, 375));  // off the button (not over the list)
+    EXPECT_FALSE(start.IsPressed());
+    input->Handle(Mouse(SDL_MOUSEMOTION, 201, 376));  // back on it
+    EXPECT_TRUE(start.IsPressed());
+    input->Handle(Mouse(SDL_MOUSEMOTION, 5, 375));
+    input->Handle(Mouse(SDL_MOUSEBUTTONUP, 5, 375));
+    EXPECT_FALSE(start.IsPressed());
+    EXPECT_THAT(taps, IsEmpty());
+
+    // Held, then let go over it: one tap and the press is over.
+    input->Handle(Mouse(SDL_MOUSEBUTTONDOWN, 200, 375));
+    input->Handle(Mouse(SDL_MOUSEBUTTONUP, 202, 376));
+    EXPECT_FALSE(start.IsPressed());
+    EXPECT_THAT(taps, ElementsAre("Screen/Start"));
+}
+
+TEST_F(InputControllerTest, AnElementClosedWhileHeldIsForgottenSafely) {
+    input->Handle(Mouse(SDL_MOUSEBUTTONDOWN, 200, 375));
+    // The screen goes (a tap elsewhere, a frame's end): its objects are freed.
+    game->FindChild("Screen")->Destroy();
+    scene.Step();
+    Layout();
+    EXPECT_EQ(input->Pressed(), nullptr);
+    input->Handle(Mouse(SDL_MOUSEMOTION, 210, 375));
+    input->Handle(Mouse(SDL_MOUSEBUTTONUP, 200, 375));
+    EXPECT_THAT(taps, IsEmpty());
+}
+
+TEST_F(InputControllerTest, TouchesTapLikeClicksAndTheirMouseCopiesAreIgnored) {
+    auto finger = [](Uint32 type, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = 7;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        return event;
+    };
+    input->Handle(finger(SDL_FINGERDOWN, 0.5f, 0.97f));  // the middle menu button
+    EXPECT_TRUE(ButtonAt("Menu/BuildingsButton").IsPressed());
+    // SDL also sends a mouse copy of the touch; it must not tap a second time.
+    SDL_Event copy = Mouse(SDL_MOUSEBUTTONDOWN, 180, 620);
+    copy.button.which = SDL_TOUCH_MOUSEID;
+    input->Handle(copy);
+    copy.type = SDL_MOUSEBUTTONUP;
+    input->Handle(copy);
+    input->Handle(finger(SDL_FINGERUP, 0.5f, 0.97f));
+    EXPECT_THAT(taps, ElementsAre("Menu/BuildingsButton"));
+}
+
+TEST_F(InputControllerTest, DraggingOrWheelingALongListScrollsItWithoutTapping) {
+    auto& list = *game->FindChild("Screen/List")->GetComponent<Engine::LayoutGroup>();
+    // Five items of 150 in a box of 400: 350 to scroll.
+    input->Handle(Mouse(SDL_MOUSEBUTTONDOWN, 180, 250));
+    input->Handle(Mouse(SDL_MOUSEMOTION, 180, 230));
+    input->Handle(Mouse(SDL_MOUSEMOTION, 180, 200));
+    input->Handle(Mouse(SDL_MOUSEBUTTONUP, 180, 200));
+    EXPECT_FLOAT_EQ(list.Scroll(), 100.0f);  // 50 window points, 100 reference units
+    EXPECT_THAT(taps, IsEmpty());
+    Layout();
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = -10.0f;  // far down: stops at the end
+    wheel.wheel.mouseX = 180;
+    wheel.wheel.mouseY = 200;
+    input->Handle(wheel);
+    EXPECT_FLOAT_EQ(list.Scroll(), 350.0f);
+    wheel.wheel.preciseY = 1.0f;
+    input->Handle(wheel);
+    EXPECT_FLOAT_EQ(list.Scroll(), 350.0f - config.scrollStep);
+    // A wheel where nothing scrolls changes nothing.
+    EXPECT_FALSE(input->ScrollAt({360.0f, 1240.0f}, 100.0f));
+}
+
+TEST_F(InputControllerTest, TabWalksTheReachableElementsInTreeOrderAndEnterTapsTheFocusedOne) {
+    std::vector<std::string> order;
+    for (const Engine::Button* button : input->FocusOrder())
+        order.push_back(button->Owner().Name());
+    // The disabled one is left out.
+    EXPECT_THAT(order,
+                ElementsAre("TechnologiesButton", "BuildingsButton", "ActivitiesButton",
+                            "CloseButton", "Item1", "Item2", "Item3", "Item4", "Item5", "Start"));
+    Press(SDLK_TAB);
+    EXPECT_EQ(FocusName(), "TechnologiesButton");
+    Press(SDLK_TAB);
+    EXPECT_EQ(FocusName(), "BuildingsButton");
+    Press(SDLK_TAB, KMOD_LSHIFT);
+    Press(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_EQ(FocusName(), "Start") << "Shift+Tab wraps to the last";
+    Press(SDLK_TAB);
+    EXPECT_EQ(FocusName(), "TechnologiesButton") << "Tab wraps to the first";
+
+    // Enter shows the press while held and taps on release.
+    input->Handle(Key(SDL_KEYDOWN, SDLK_RETURN));
+    EXPECT_TRUE(ButtonAt("Menu/TechnologiesButton").IsPressed());
+    EXPECT_THAT(taps, IsEmpty());
+    input->Handle(Key(SDL_KEYUP, SDLK_RETURN));
+    EXPECT_FALSE(ButtonAt("Menu/TechnologiesButton").IsPressed());
+    Press(SDLK_SPACE);
+    EXPECT_THAT(taps, ElementsAre("Menu/TechnologiesButton", "Menu/TechnologiesButton"));
+}
+
+TEST_F(InputControllerTest, FocusOnAnItemOutsideItsListScrollsTheListToIt) {
+    auto& list = *game->FindChild("Screen/List")->GetComponent<Engine::LayoutGroup>();
+    for (int i = 0; i < 9; ++i)
+        Press(SDLK_TAB);
+    EXPECT_EQ(FocusName(), "Item5");
+    // Item5 lies at 600..750 of the content, the box shows 400: scrolled to its end.
+    EXPECT_FLOAT_EQ(list.Scroll(), 350.0f);
+    // The window lays out again after every event.
+    for (int i = 0; i < 3; ++i) {
+        Layout();
+        Press(SDLK_TAB, KMOD_LSHIFT);
+    }
+    EXPECT_EQ(FocusName(), "Item2");
+    EXPECT_FLOAT_EQ(list.Scroll(), 150.0f);
+}
+
+TEST_F(InputControllerTest, WhileAPopUpIsOpenTheFocusSkipsWhatItCovers) {
+    Press(SDLK_TAB);
+    ShowPopup();
+    // The menu button under no pop-up stays; the screen's elements under it go.
+    std::vector<std::string> order;
+    for (const Engine::Button* button : input->FocusOrder())
+        order.push_back(button->Owner().Path());
+    EXPECT_THAT(order, ElementsAre("Game/Menu/TechnologiesButton", "Game/Menu/BuildingsButton",
+                                   "Game/Menu/ActivitiesButton", "Game/Screen/CloseButton",
+                                   "Game/Popup/Ok", "Game/Popup/CloseButton"));
+    // The element focused before the pop-up that it covers loses the ring.
+    for (int i = 0; i < 5; ++i)
+        Press(SDLK_TAB);
+    EXPECT_EQ(FocusName(), "CloseButton");
+    ASSERT_NE(input->Focus(), nullptr);
+    EXPECT_EQ(input->Focus()->Owner().Parent()->Name(), "Popup");
+}
+
+TEST_F(InputControllerTest, EscapeClosesTheTopmostScreenOrPopUp) {
+    Press(SDLK_ESCAPE);
+    EXPECT_THAT(taps, ElementsAre("Screen/CloseButton"));
+    ShowPopup();
+    Press(SDLK_ESCAPE);
+    EXPECT_THAT(taps, ElementsAre("Screen/CloseButton", "Popup/CloseButton"));
+    // With nothing closable shown, Escape does nothing (it never quits the game).
+    game->FindChild("Popup")->SetActive(false);
+    game->FindChild("Screen")->SetActive(false);
+    Layout();
+    Press(SDLK_ESCAPE);
+    EXPECT_EQ(taps.size(), 2u);
+}
+
+TEST_F(InputControllerTest, MenuShortcutsTapTheirButtonsUnlessAPopUpCoversThem) {
+    Press(SDLK_t);
+    Press(SDLK_b);
+    Press(SDLK_a);
+    Press(SDLK_x);              // not bound
+    Press(SDLK_t, KMOD_LCTRL);  // the desktop's, not ours
+    EXPECT_THAT(taps, ElementsAre("Menu/TechnologiesButton", "Menu/BuildingsButton",
+                                  "Menu/ActivitiesButton"));
+    // A pop-up over the whole screen keeps the menu shut.
+    game->FindChild("Popup")->GetComponent<Engine::Layout>()->SetSize({720, 1130});
+    ShowPopup();
+    Press(SDLK_t);
+    EXPECT_EQ(taps.size(), 3u);
+}
+
+TEST_F(InputControllerTest, TheWindowsOwnEventsBecomeActions) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_EQ(input->Handle(quit), InputController::Action::Quit);
+    SDL_Event window{};
+    window.type = SDL_WINDOWEVENT;
+    window.window.event = SDL_WINDOWEVENT_CLOSE;
+    EXPECT_EQ(input->Handle(window), InputController::Action::Quit);
+    window.window.event = SDL_WINDOWEVENT_EXPOSED;
+    EXPECT_EQ(input->Handle(window), InputController::Action::Redraw);
+    EXPECT_EQ(input->Handle(Key(SDL_KEYDOWN, SDLK_F11)), InputController::Action::ToggleFullscreen);
+
+    // Losing the keyboard while Enter is held lets go without tapping.
+    Press(SDLK_TAB);
+    input->Handle(Key(SDL_KEYDOWN, SDLK_RETURN));
+    window.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input->Handle(window);
+    input->Handle(Key(SDL_KEYUP, SDLK_RETURN));
+    EXPECT_FALSE(ButtonAt("Menu/TechnologiesButton").IsPressed());
+    EXPECT_THAT(taps, IsEmpty());
+}
+
+}  // namespace
+}  // namespace Tarvic::Frontends::Window

@@ -1,0 +1,359 @@
+// The window on SDL's offscreen driver: it opens without a display, draws the
+// game's scene only when its picture changed, paces its frames by sleeping,
+// turns queued events into taps, and its closing is the game's quit.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "core/Game.h"
+#include "core/GlobalRepository.h"
+#include "engine/Button.h"
+#include "engine/Component.h"
+#include "engine/TapRouter.h"
+#include "engine/TextLabel.h"
+#include "frontends/window/InputController.h"
+#include "frontends/window/PictureCache.h"
+#include "frontends/window/SceneRenderer.h"
+#include "frontends/window/WindowApp.h"
+#include "model/Activity.h"
+#include "model/GameModel.h"
+#include "model/GameModelStorage.h"
+#include "model/Tech.h"
+#include "tests/frontends/window/SdlFixture.h"
+#include "ui/main/MainScene.h"
+
+namespace Tarvic::Frontends::Window {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr const char* ViewsJson = R"({
+  "name": "Views",
+  "image": {"colour": "parchment"},
+  "children": [
+    {"name": "Title", "layout": {"anchor": "stretch-top", "size": [0, 200]},
+     "text": {"text": "Tarvic", "style": "title"}},
+    {"name": "Go", "layout": {"anchor": "center", "size": [300, 120]},
+     "image": {"style": "button"}, "button": true,
+     "children": [{"name": "Label", "text": {"text": "Go", "style": "button"}}]}
+  ]})";
+
+std::vector<std::string>* quitLog = nullptr;
+
+// Writes down the app's quit, as the end-of-play report would run.
+class QuitProbe : public Engine::Component {
+protected:
+    void OnQuit() override {
+        if (quitLog != nullptr)
+            quitLog->push_back("quit");
+    }
+};
+
+std::uint64_t framesSeen = 0;
+std::uint64_t frameLimit = 0;
+
+// Counts the frames, and ends the run after frameLimit of them (when set).
+class FrameProbe : public Engine::Component {
+protected:
+    void OnFrame() override {
+        if (++framesSeen == frameLimit) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+};
+
+class WindowAppTest : public Testing::SdlFixture {
+protected:
+    void SetUp() override {
+        SdlFixture::SetUp();
+        runtime.reset();  // the app brings up its own, with video
+        framesSeen = 0;
+        frameLimit = 0;
+        quitLog = &log;
+        Engine::Templates::Define("views", ViewsJson);
+        game = std::make_unique<Core::Game>([this](Engine::Scene& gameScene, Core::GameScene&) {
+            views = Engine::Templates::Instantiate("views", gameScene.Root());
+            views->AddComponent<QuitProbe>();
+            views->AddComponent<FrameProbe>();
+            views->FindChild("Go")->GetComponent<Engine::Button>()->SetOnTap(
+                [this] { log.push_back("go"); });
+        });
+    }
+    void TearDown() override {
+        app.reset();
+        game.reset();
+        Core::Game::ResetProcessState();
+        quitLog = nullptr;
+        SdlFixture::TearDown();
+    }
+
+    WindowApp& Open(WindowApp::Options options = {}) {
+        options.window.hidden = true;
+        app = std::make_unique<WindowApp>(options);
+        return *app;
+    }
+
+    static void Push(SDL_Event event) {
+        event.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    static void PushClick(int x, int y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+        Push(event);
+        event.type = SDL_MOUSEBUTTONUP;
+        Push(event);
+    }
+
+    std::vector<std::string> log;
+    std::unique_ptr<Core::Game> game;
+    std::unique_ptr<WindowApp> app;
+    Engine::SceneObject* views = nullptr;
+};
+
+TEST_F(WindowAppTest, OpensAPortraitWindowNamedTarvicWithoutADisplay) {
+    WindowApp& window = Open();
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    EXPECT_STREQ(SDL_GetWindowTitle(window.GetWindow().Handle()), "Tarvic");
+    EXPECT_EQ(window.GetWindow().Size(), (std::pair<int, int>{540, 960}));
+    const Uint32 flags = SDL_GetWindowFlags(window.GetWindow().Handle());
+    EXPECT_NE(flags & SDL_WINDOW_RESIZABLE, 0u);
+    EXPECT_NE(flags & SDL_WINDOW_ALLOW_HIGHDPI, 0u);
+    EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
+}
+
+TEST_F(WindowAppTest, DrawsTheFirstFrameAndThenOnlyWhatChanged) {
+    WindowApp& window = Open();
+    window.Begin(*game);
+    window.StepFrame();
+    EXPECT_TRUE(window.DrawIfChanged());
+    // A second of the game with nothing on screen changing draws nothing.
+    for (int frame = 0; frame < 60; ++frame) {
+        ASSERT_TRUE(window.HandleEvents());
+        window.StepFrame();
+        EXPECT_FALSE(window.DrawIfChanged()) << "frame " << frame;
+    }
+    EXPECT_EQ(window.Renderer().Draws(), 1u);
+    EXPECT_GT(game->GetScene().FrameCount(), 60u) << "the game's frames still run";
+
+    views->FindChild("Title")->GetComponent<Engine::TextLabel>()->SetText("Year 2");
+    window.StepFrame();
+    EXPECT_TRUE(window.DrawIfChanged());
+    EXPECT_FALSE(window.DrawIfChanged());
+
+    SDL_SetWindowSize(window.GetWindow().Handle(), 600, 900);
+    ASSERT_TRUE(window.HandleEvents());
+    EXPECT_TRUE(window.DrawIfChanged()) << "a resize redraws";
+    EXPECT_EQ(window.Renderer().Draws(), 3u);
+}
+
+TEST_F(WindowAppTest, ClicksAndKeysFromTheEventQueueTapTheScene) {
+    WindowApp& window = Open();
+    window.Begin(*game);
+    window.StepFrame();
+    window.DrawIfChanged();
+    PushClick(270, 480);  // the centre of the window: "Go"
+    PushClick(20, 20);    // the title: nothing
+    ASSERT_TRUE(window.HandleEvents());
+    EXPECT_THAT(log, ElementsAre("go"));
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_TAB;
+    Push(key);
+    key.type = SDL_KEYUP;
+    Push(key);
+    ASSERT_TRUE(window.HandleEvents());
+    ASSERT_NE(window.Input().Focus(), nullptr);
+    EXPECT_EQ(window.Input().Focus()->Owner().Name(), "Go");
+    EXPECT_TRUE(window.DrawIfChanged()) << "the focus ring is drawn";
+    key.key.keysym.sym = SDLK_RETURN;
+    key.type = SDL_KEYDOWN;
+    Push(key);
+    key.type = SDL_KEYUP;
+    Push(key);
+    ASSERT_TRUE(window.HandleEvents());
+    EXPECT_THAT(log, ElementsAre("go", "go"));
+}
+
+TEST_F(WindowAppTest, ClosingTheWindowIsTheGamesQuit) {
+    WindowApp& window = Open();
+    window.Begin(*game);
+    window.StepFrame();
+    using Core::Model::Tech;
+    Core::GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)
+        ->StartResearch();
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(window.GetWindow().Handle());
+    Push(close);
+    EXPECT_FALSE(window.HandleEvents());
+    window.End();
+    EXPECT_THAT(log, ElementsAre("quit"));
+    EXPECT_FALSE(game->IsRunning());
+    window.End();  // once only
+    EXPECT_THAT(log, ElementsAre("quit"));
+    // The quit saved the research started a frame before.
+    const auto saved = Core::Model::GameModelStorage::ReadFile(
+        Core::Model::GameModelStorage::StorageFilePath(), nullptr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetTechnologyByLabel(Tech::TechLabel::gathering)->Status(),
+              Tech::TechStatus::inProgress);
+}
+
+TEST_F(WindowAppTest, TheWholeRunEndsWhenTheWindowCloses) {
+    WindowApp& window = Open();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    EXPECT_EQ(window.Run(*game), 0);
+    EXPECT_THAT(log, ElementsAre("quit"));
+}
+
+TEST_F(WindowAppTest, AScreenshotRunStepsItsFramesWritesThePictureAndQuits) {
+    WindowApp::Options options;
+    options.screenshot = DataDir() / "shot.png";
+    options.frames = 3;
+    options.window.width = 270;
+    options.window.height = 480;
+    WindowApp& window = Open(options);
+    EXPECT_EQ(window.Run(*game), 0);
+    EXPECT_THAT(log, ElementsAre("quit"));
+
+    std::string error;
+    SDL_Surface* shot = PictureCache::LoadSurface(*options.screenshot, 0, 0, error);
+    ASSERT_NE(shot, nullptr) << error;
+    EXPECT_EQ(shot->w, 270);
+    EXPECT_EQ(shot->h, 480);
+    SDL_FreeSurface(shot);
+}
+
+// The pacing of the real loop: between two frames it sleeps for the rest of
+// the frame's sixtieth of a second, every time; it never goes round without.
+TEST_F(WindowAppTest, TheLoopSleepsBetweenItsFramesAtSixtyASecond) {
+    std::vector<std::chrono::nanoseconds> waits;
+    std::vector<std::uint64_t> framesAtWait;
+    WindowApp::Options options;
+    options.sleep = [&](std::chrono::nanoseconds wait) {
+        waits.push_back(wait);
+        framesAtWait.push_back(game->GetScene().FrameCount());
+        // The sleep is what moves the clock: the frames themselves take no time.
+        Clock().Advance(Platform::TimeSpan(wait.count() / 100));
+        if (waits.size() == 120) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            Push(quit);
+        }
+    };
+    frameLimit = 1000;  // should the loop never sleep, it still ends
+    WindowApp& window = Open(options);
+    EXPECT_EQ(window.Run(*game), 0);
+    ASSERT_EQ(waits.size(), 120u) << "frames without a sleep: " << framesSeen;
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        EXPECT_GE(waits[i], std::chrono::microseconds(16'600)) << i;
+        EXPECT_LE(waits[i], std::chrono::microseconds(16'700)) << i;
+        if (i > 0) {
+            EXPECT_EQ(framesAtWait[i], framesAtWait[i - 1] + 1) << "one frame per sleep, at " << i;
+        }
+    }
+    EXPECT_EQ(window.Renderer().Draws(), 1u) << "the unchanging screen is drawn once";
+}
+
+// The game's own screens, frame by frame as the window runs them: a frame is
+// drawn exactly when its picture differs from the one on screen (none missed,
+// none drawn for nothing), so that an unchanging screen costs no drawing.
+TEST_F(WindowAppTest, TheGamesScreensAreDrawnInTheFramesThatChangeTheirPixelsOnly) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine::Scene&)> open;
+        int fewestDraws;
+        int mostDraws;
+    };
+    auto tap = [](Engine::Scene& gameScene, const char* name) {
+        const auto found = Engine::TapRouter::TapByName(gameScene.Root(), name);
+        ASSERT_TRUE(found) << found.error;
+    };
+    const Case cases[] = {
+        {"the main screen", [](Engine::Scene&) {}, 0, 2},
+        {"the technology screen with a research running",
+         [&](Engine::Scene& gameScene) {
+             Core::GlobalRepository::GameModel
+                 ->GetTechnologyByLabel(Core::Model::Tech::TechLabel::gathering)
+                 ->StartResearch();
+             tap(gameScene, "TechnologiesButton");
+         },
+         // Its bars grow by about a pixel a frame.
+         100, 300},
+        {"the activities screen with a trip running",
+         [&](Engine::Scene& gameScene) {
+             Core::GlobalRepository::GameModel
+                 ->GetActivityByLabel(Core::Model::Activity::ActivityLabel::forestGathering)
+                 ->StartActivity();
+             tap(gameScene, "ActivitiesButton");
+         },
+         0, 150},
+    };
+    constexpr int Width = 540;
+    constexpr int Height = 960;
+    for (const Case& screen : cases) {
+        SCOPED_TRACE(screen.name);
+        app.reset();
+        game.reset();
+        Core::Game::ResetProcessState();
+        game = std::make_unique<Core::Game>(&Scripts::UI::MainScene::Setup);
+        WindowApp& window = Open();
+        window.Begin(*game);
+        window.StepFrame();
+        Engine::Scene& gameScene = game->GetScene();
+        for (int step = 0; step < 20; ++step) {
+            if (!Engine::TapRouter::FindTappable(gameScene.Root(), "NextButton"))
+                break;
+            tap(gameScene, "NextButton");
+            window.StepFrame();
+        }
+        screen.open(gameScene);
+        window.StepFrame();
+        ASSERT_TRUE(window.DrawIfChanged());
+
+        // What the window would show if it drew now, drawn beside it.
+        Testing::Canvas canvas(Width, Height);
+        SceneRenderer beside(canvas.Renderer());
+        auto picture = [&] {
+            beside.Draw(gameScene, Width, Height);
+            std::vector<Uint32> pixels(static_cast<std::size_t>(Width * Height));
+            SDL_RenderReadPixels(canvas.Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                 pixels.data(), Width * 4);
+            return pixels;
+        };
+        std::vector<Uint32> shown = picture();
+        int draws = 0;
+        for (int frame = 0; frame < 300; ++frame) {
+            Clock().Advance(Platform::TimeSpan(Platform::TimeSpan::TicksPerSecond / 60));
+            ASSERT_TRUE(window.HandleEvents());
+            window.StepFrame();
+            const bool drew = window.DrawIfChanged();
+            std::vector<Uint32> now = picture();
+            if (drew) {
+                EXPECT_TRUE(now != shown) << "frame " << frame << " drew the same picture again";
+                shown = std::move(now);
+                ++draws;
+            } else {
+                EXPECT_TRUE(now == shown) << "frame " << frame << " left a change undrawn";
+            }
+        }
+        EXPECT_GE(draws, screen.fewestDraws);
+        EXPECT_LE(draws, screen.mostDraws);
+    }
+}
+
+}  // namespace
+}  // namespace Tarvic::Frontends::Window

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "frontends/window/WindowConfig.h"
+#include "tests/frontends/window/SdlFixture.h"
+
+namespace Tarvic::Frontends::Window {
+namespace {
+
+class WindowConfigTest : public Testing::SdlFixture {};
+
+TEST_F(WindowConfigTest, TheShippedFileNamesKeysCloseControlsAndPaletteColours) {
+    const WindowConfig config = WindowConfig::Load();
+    EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
+    EXPECT_FALSE(config.ShortcutFor(SDLK_t).empty());
+    EXPECT_FALSE(config.ShortcutFor(SDLK_b).empty());
+    EXPECT_FALSE(config.ShortcutFor(SDLK_a).empty());
+    EXPECT_EQ(config.ShortcutFor(SDLK_z), "");
+    EXPECT_FALSE(config.closeNames.empty());
+    // "parchment" comes from the templates' palette, not from a default here.
+    const auto parchment = Engine::Templates::GetStyle().ResolveColour("parchment");
+    ASSERT_TRUE(parchment.has_value());
+    EXPECT_EQ(config.screen, *parchment);
+}
+
+TEST_F(WindowConfigTest, ReadsKeysByTheirNamesAndColoursByPaletteOrHex) {
+    WindowConfig config;
+    std::string error;
+    ASSERT_TRUE(WindowConfig::Parse(R"({
+        "_comment": "ignored",
+        "shortcuts": {"F2": "Menu/Help", "Space": "Go", "t": "Tech"},
+        "close": ["CloseButton", "Back"],
+        "colours": {"focus": "#10203040", "screen": "ink"},
+        "focusWidth": 6, "scrollStep": 40.5, "dragThreshold": 0})",
+                                    config, error))
+        << error;
+    EXPECT_EQ(config.ShortcutFor(SDLK_F2), "Menu/Help");
+    EXPECT_EQ(config.ShortcutFor(SDLK_SPACE), "Go");
+    EXPECT_EQ(config.ShortcutFor(SDLK_t), "Tech");
+    EXPECT_EQ(config.closeNames, (std::vector<std::string>{"CloseButton", "Back"}));
+    EXPECT_EQ(config.focus, (Engine::Colour{0x10, 0x20, 0x30, 0x40}));
+    EXPECT_EQ(config.screen, *Engine::Templates::GetStyle().ResolveColour("ink"));
+    EXPECT_FLOAT_EQ(config.focusWidth, 6.0f);
+    EXPECT_FLOAT_EQ(config.scrollStep, 40.5f);
+    EXPECT_FLOAT_EQ(config.dragThreshold, 0.0f);
+}
+
+TEST_F(WindowConfigTest, ABrokenFileSaysWhereAndChangesNothing) {
+    struct Case {
+        const char* json;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"not json", "not a JSON object"},
+        {"[1, 2]", "not a JSON object"},
+        {R"({"shortcut": {}})", "shortcut: unknown key"},
+        {R"({"shortcuts": {"NoSuchKey": "X"}})", "shortcuts.NoSuchKey: no such key"},
+        {R"({"shortcuts": {"T": ""}})", "shortcuts.T: not an element name"},
+        {R"({"shortcuts": {"T": 5}})", "shortcuts.T: not an element name"},
+        {R"({"shortcuts": []})", "shortcuts: not an object"},
+        {R"({"close": "CloseButton"})", "close: not a list of names"},
+        {R"({"close": [""]})", "close: not a list of names"},
+        {R"({"colours": {"focus": "noSuchColour"}})", "colours.focus: no colour \"noSuchColour\""},
+        {R"({"colours": {"focus": 3}})", "colours.focus: not a text"},
+        {R"({"colours": {"glow": "ink"}})", "colours.glow: unknown colour"},
+        {R"({"focusWidth": -1})", "focusWidth: not a size from 0 to 1000"},
+        {R"({"scrollStep": "fast"})", "scrollStep: not a size from 0 to 1000"},
+        {R"({"dragThreshold": 1e9})", "dragThreshold: not a size from 0 to 1000"},
+    };
+    for (const Case& broken : cases) {
+        WindowConfig config;
+        config.shortcuts = {{SDLK_t, "Kept"}};
+        // The good parts before the fault are not taken either.
+        std::string json = broken.json;
+        std::string error;
+        EXPECT_FALSE(WindowConfig::Parse(json, config, error)) << json;
+        EXPECT_EQ(error, broken.where) << json;
+        EXPECT_EQ(config.ShortcutFor(SDLK_t), "Kept") << json;
+        EXPECT_EQ(config.closeNames, std::vector<std::string>{"CloseButton"}) << json;
+        EXPECT_EQ(config.focusWidth, WindowConfig{}.focusWidth) << json;
+    }
+    WindowConfig config;
+    std::string error;
+    EXPECT_FALSE(WindowConfig::Parse(R"({"close": ["Back"], "focusWidth": -2})", config, error));
+    EXPECT_EQ(config.closeNames, std::vector<std::string>{"CloseButton"});
+}
+
+TEST_F(WindowConfigTest, AMissingOrBrokenShippedFileGivesTheDefaultsAndOneErrorLine) {
+    const auto dir = DataDir() / "assets";
+    std::filesystem::create_directories(dir / "desktop");
+    Platform::Services::SetAssets(std::make_shared<Platform::Assets>(
+        std::vector<std::filesystem::path>{dir, TARVIC_SOURCE_ASSETS}));
+    { std::ofstream(dir / "desktop" / "window.json") << R"({"close": 1})"; }
+    const WindowConfig broken = WindowConfig::Load();
+    EXPECT_EQ(broken.closeNames, WindowConfig{}.closeNames);
+    ASSERT_EQ(ErrorLines().size(), 1u);
+    EXPECT_EQ(ErrorLines().front(), "window: desktop/window: close: not a list of names");
+
+    Platform::Services::SetAssets(
+        std::make_shared<Platform::Assets>(std::vector<std::filesystem::path>{DataDir()}));
+    const WindowConfig missing = WindowConfig::Load();
+    EXPECT_TRUE(missing.shortcuts.empty());
+    EXPECT_EQ(ErrorLines().size(), 2u);
+}
+
+}  // namespace
+}  // namespace Tarvic::Frontends::Window

@@ -1,0 +1,236 @@
+// The progress bar and the requirement rows that the cards share.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/BuildingUpgrade.h"
+#include "platform/Log.h"
+#include "tests/ui/shared/UiTestFixture.h"
+#include "ui/shared/ProgressBar.h"
+#include "ui/shared/RequirementsBlock.h"
+#include "ui/shared/RequirementsItem.h"
+
+namespace Tarvic::Testing {
+namespace {
+
+using Core::Model::Building;
+using Core::Model::Requirements;
+using Core::Model::Resource;
+using Core::Model::Tech;
+using Scripts::UI::ProgressBar;
+using Scripts::UI::RequirementsBlock;
+using Scripts::UI::RequirementsItem;
+
+class ProgressBarTest : public UiTest {};
+
+TEST_F(ProgressBarTest, TextRoundsBothValuesUpAndFillIsThePlainQuotient) {
+    struct Case {
+        float current;
+        float total;
+        const char* text;
+        float fill;
+    };
+    const Case cases[] = {
+        {12.2f, 100.0f, "13/100", 0.122f}, {0.0f, 50.0f, "0/50", 0.0f},
+        {49.5f, 50.0f, "50/50", 0.99f},  // reads full while the bar is not
+        {0.4f, 10.0f, "1/10", 0.04f},      {10.0f, 10.0f, "10/10", 1.0f},
+        {120.0f, 100.0f, "120/100", 1.2f},  // not clamped: the widget draws what fits
+        {3.0f, 7.5f, "3/8", 0.4f},
+    };
+    auto& bar = Create<ProgressBar>("shared/ProgressBar");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        bar.SetValue(c.current, c.total);
+        EXPECT_EQ(bar.percentText->Text(), c.text);
+        EXPECT_TRUE(bar.progress->IsFilled());
+        EXPECT_FLOAT_EQ(bar.progress->Fill(), c.fill);
+    }
+}
+
+TEST_F(ProgressBarTest, BrokenNumbersGiveAReadableText) {
+    // A zero total never comes from the content; a broken save must not crash the bar.
+    auto& bar = Create<ProgressBar>("shared/ProgressBar");
+    bar.SetValue(0.0f, 0.0f);
+    EXPECT_EQ(bar.percentText->Text(), "0/0");
+    bar.SetValue(1e30f, 1e30f);
+    EXPECT_EQ(bar.percentText->Text(), "9223372036854775807/9223372036854775807");
+    EXPECT_EQ(ProgressBar::FormatValue(-0.5f, 10.0f), "0/10");
+}
+
+TEST_F(ProgressBarTest, TemplateWithoutTheTextIsRefusedAtLoad) {
+    Engine::Templates::Define(
+        "test/BadBar", R"({ "children": [ { "name": "progress", "image": { "fill": 0 } } ] })");
+    EXPECT_EQ(Engine::Templates::Create<ProgressBar>("test/BadBar", Root()), nullptr);
+    EXPECT_GE(ErrorCount("percentText"), 1u);
+}
+
+class RequirementsBlockTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        NewWorld();
+        block = &Create<RequirementsBlock>("shared/RequirementsBlock");
+    }
+
+    // The shown rows as the player reads them: the text of a text row, or
+    // "name amount met|unmet" of a resource row.
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (RequirementsItem* slot : block->Slots()) {
+            if (!slot->Owner().IsActiveSelf())
+                continue;
+            if (slot->TextBlock->IsActiveSelf()) {
+                const bool met = slot->TextMet->IsActiveSelf();
+                EXPECT_NE(met, slot->TextUnmet->IsActiveSelf());
+                EXPECT_FALSE(slot->ResourceBlock->IsActiveSelf());
+                rows.push_back(
+                    Text(slot->Owner(), met ? "TextBlock/TextMet" : "TextBlock/TextUnmet") +
+                    (met ? " met" : " unmet"));
+            } else if (slot->ResourceBlock->IsActiveSelf()) {
+                const bool met = slot->ResourceCheckMet->IsActiveSelf();
+                EXPECT_NE(met, slot->ResourceCheckUnmet->IsActiveSelf());
+                EXPECT_TRUE(slot->ResourceIcon->Owner().IsActiveSelf());
+                rows.push_back(slot->ResourceName->Text() + " " + slot->ResourceAmount->Text() +
+                               (met ? " met" : " unmet"));
+            } else {
+                rows.push_back("(empty slot shown)");
+            }
+        }
+        return rows;
+    }
+
+    RequirementsBlock* block = nullptr;
+};
+
+TEST_F(RequirementsBlockTest, NothingRequiredHidesEverySlot) {
+    Requirements none;
+    block->Init(none);
+    EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(RequirementsBlockTest, PopulationRowComparesThePopulationRoundedDown) {
+    struct Case {
+        float population;
+        const char* row;
+    };
+    const Case cases[] = {
+        {29.9f, "Population: 29/30 unmet"},
+        {30.0f, "Population: 30/30 met"},
+        {31.7f, "Population: 31/30 met"},
+    };
+    Requirements needs;
+    needs.SetPopulation(30);
+    for (const Case& c : cases) {
+        Model().SetPopulation(c.population);
+        block->Init(needs);
+        EXPECT_EQ(Rows(), std::vector<std::string>{c.row});
+    }
+}
+
+TEST_F(RequirementsBlockTest, ResourceRowsShowStockAgainstNeed) {
+    Model().ResourceInventory().AddResource(Resource::ResourceLabel::wood, 25);
+    Requirements needs;
+    needs.AddResource(Resource::ResourceLabel::wood, 20)
+        .AddResource(Resource::ResourceLabel::bones, 7);
+    block->Init(needs);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Wood 25/20 met", "Bones 0/7 unmet"}));
+    // The icon is the resource's own picture.
+    EXPECT_EQ(block->Slots()[1]->ResourceIcon->Picture().assetPath,
+              Model().GetResourceByLabel(Resource::ResourceLabel::bones)->Image().assetPath);
+}
+
+TEST_F(RequirementsBlockTest, ResourceCheckWritesItsDiagnosticLines) {
+    Model().ResourceInventory().AddResource(Resource::ResourceLabel::stone, 3);
+    Requirements needs;
+    needs.AddResource(Resource::ResourceLabel::stone, 5);
+    const std::size_t before = LogLines().Lines().size();
+    block->Init(needs);
+    std::vector<std::string> written;
+    for (std::size_t i = before; i < LogLines().Lines().size(); ++i)
+        written.push_back(LogLines().Lines()[i].text);
+    EXPECT_EQ(written, (std::vector<std::string>{"MET check", "stone", "False", "3"}));
+}
+
+TEST_F(RequirementsBlockTest, RowsComeInGroupOrderAndThoseBeyondTheSlotsAreDropped) {
+    Model().GetTechnologyByLabel(Tech::TechLabel::gathering)->FinishResearch();
+    const auto name = [this](Tech::TechLabel label) {
+        return Model().GetTechnologyByLabel(label)->Name();
+    };
+    const std::string bonfire =
+        Model().GetBuildingByLabel(Building::BuildingLabel::bonfire)->Name();
+    Model().SetPopulation(12.0f);
+
+    Requirements needs;
+    // Given out of group order: the block still lists population first.
+    needs.AddResource(Resource::ResourceLabel::wood, 10);
+    needs.SetBuildings({Building::BuildingLabel::bonfire});
+    needs.SetTechnologies({Tech::TechLabel::fire, Tech::TechLabel::gathering});
+    needs.SetPopulation(10);
+    needs.AddResource(Resource::ResourceLabel::stone, 4);
+    needs.AddResource(Resource::ResourceLabel::flint, 4);
+    needs.AddResource(Resource::ResourceLabel::skin, 4);
+
+    const std::size_t slots = block->Slots().size();
+    ASSERT_EQ(slots, 6u);
+    block->Init(needs);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{
+                          "Population: 12/10 met", name(Tech::TechLabel::fire) + " unmet",
+                          name(Tech::TechLabel::gathering) + " met", bonfire + " unmet",
+                          "Wood 0/10 unmet", "Stone 0/4 unmet",
+                          // flint and hides find no slot
+                      }));
+}
+
+TEST_F(RequirementsBlockTest, RefillWithAShorterRecordHidesTheRowsOfTheFirst) {
+    Requirements longer;
+    longer.SetPopulation(5);
+    longer.SetTechnologies({Tech::TechLabel::fire});
+    longer.AddResource(Resource::ResourceLabel::wood, 3);
+    block->Init(longer);
+    ASSERT_EQ(Rows().size(), 3u);
+
+    // The first slot turns from a text row into a resource row.
+    Requirements shorter;
+    shorter.AddResource(Resource::ResourceLabel::wood, 3);
+    block->Init(shorter);
+    EXPECT_EQ(Rows(), std::vector<std::string>{"Wood 0/3 unmet"});
+    EXPECT_FALSE(block->Slots()[0]->TextBlock->IsActiveSelf());
+}
+
+TEST_F(RequirementsBlockTest, SlotsHoldEveryRecordOfTheStartingWorld) {
+    // A record with more rows than slots would silently lose some on its card.
+    const auto rows = [](const Requirements& needs) {
+        return (needs.Population() >= 1 ? 1u : 0u) + needs.Technologies().size() +
+               needs.Buildings().size() + needs.Resources().size();
+    };
+    std::size_t most = 0;
+    for (const auto& tech : Model().GetTechnologies())
+        most = std::max(most, rows(tech->Requirements()));
+    for (const auto& building : Model().GetBuildings()) {
+        most = std::max(most, rows(building->Requirements()));
+        for (const auto& upgrade : building->Upgrades())
+            most = std::max(most, rows(upgrade->Requirements()));
+    }
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, block->Slots().size());
+}
+
+TEST_F(RequirementsBlockTest, TextRowHidesTheResourceIcon) {
+    Requirements needs;
+    needs.AddResource(Resource::ResourceLabel::wood, 1);
+    block->Init(needs);
+    RequirementsItem& slot = *block->Slots()[0];
+    ASSERT_TRUE(slot.ResourceIcon->Owner().IsActiveSelf());
+    slot.RenderText("Fire", true);
+    EXPECT_FALSE(slot.ResourceIcon->Owner().IsActiveSelf());
+    EXPECT_TRUE(slot.TextMet->IsActiveSelf());
+    EXPECT_FALSE(slot.TextUnmet->IsActiveSelf());
+    slot.Clear();
+    EXPECT_FALSE(slot.TextBlock->IsActiveSelf());
+    EXPECT_FALSE(slot.ResourceBlock->IsActiveSelf());
+}
+
+}  // namespace
+}  // namespace Tarvic::Testing

@@ -1,0 +1,28 @@
+#include "ui/shared/ScreenCaptions.h"
+
+#include "engine/SceneObject.h"
+#include "engine/TemplateData.h"
+#include "engine/TextLabel.h"
+#include "platform/Log.h"
+#include "services/LocalizedText.h"
+
+namespace Tarvic::UI {
+
+void ScreenCaptions::Attach(Engine::SceneObject& root) {
+    if (const auto* data = root.GetComponent<Engine::TemplateData>()) {
+        if (const auto key = data->Get("caption");
+            key && root.GetComponent<Memdra::Localization::LocalizedText>() == nullptr) {
+            if (root.GetComponent<Engine::TextLabel>() == nullptr) {
+                Platform::Log::Error("caption \"" + *key + "\" on \"" + root.Path() +
+                                     "\": the element has no text label");
+            } else {
+                const bool keepCase = data->Get("keepCase").value_or("false") == "true";
+                root.AddComponent<Memdra::Localization::LocalizedText>(*key, keepCase);
+            }
+        }
+    }
+    for (const auto& child : root.Children())
+        Attach(*child);
+}
+
+}  // namespace Tarvic::UI
