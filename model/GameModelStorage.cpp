@@ -273,10 +273,12 @@ bool GameModelStorage::Save(const GameModel& model) {
     }
     // Told at once by a writer of the frame, at a later frame by a background one.
     auto failed = std::make_shared<bool>(false);
+    const fs::path save = StorageFilePath();
     Platform::Services::GetFileWriter().Submit(
-        StorageFilePath(),
-        [save = StorageFilePath(), backup = BackupFilePath(), bytes = std::move(written.bytes)](
-            std::string& error) { return WriteSave(save, backup, bytes, error); },
+        save,
+        [save, backup = BackupFilePath(), bytes = std::move(written.bytes)](std::string& error) {
+            return WriteSave(save, backup, bytes, error);
+        },
         [failed](bool ok, const std::string& error) {
             *failed = !ok;
             Report(ok, error);

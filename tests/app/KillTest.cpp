@@ -53,7 +53,7 @@ Platform::DateTime RealNow() {
 struct Kill {
     int lane = 0;
     int run = 0;
-    double lifetime = 0;  // seconds between the start and the kill
+    double lifetime = 0;     // seconds between the start and the kill
     std::string unreadable;  // why the save did not load; empty when it did
     double creditError = 0;  // seconds the next launch would credit wrongly
     double saveAge = 0;      // seconds from the save's moment to the kill
@@ -145,16 +145,14 @@ protected:
                 close(input);
 
                 std::string error;
-                const auto saved =
-                    GameModelStorage::ReadFile(directory / "game_model.dat", &error);
+                const auto saved = GameModelStorage::ReadFile(directory / "game_model.dat", &error);
                 if (!saved) {
                     kill.unreadable = error.empty() ? "no save" : error;
                 } else {
                     const Platform::DateTime moment =
                         saved->PointsProcessorLastTick().ToLocalTime();
-                    const double credited =
-                        saved->GetTechnologyByLabel(Tech::TechLabel::gathering)
-                            ->GeneratedSearchPoints();
+                    const double credited = saved->GetTechnologyByLabel(Tech::TechLabel::gathering)
+                                                ->GeneratedSearchPoints();
                     const double truth = Platform::ElapsedBetween(start, moment).TotalSeconds();
                     kill.creditError = truth - credited;
                     kill.saveAge = Platform::ElapsedBetween(moment, killedAt).TotalSeconds();
@@ -205,9 +203,10 @@ TEST_F(KillTest, EverySaveLoadsAndCreditsTheTimeThatPassed) {
         worstError = std::max(worstError, std::abs(kill.creditError));
         oldestSave = std::max(oldestSave, kill.saveAge);
     }
-    std::printf("%zu kills in %.1f s: %d unreadable saves, credit off by at most %.6f s, "
-                "the save at most %.2f s older than the kill\n",
-                kills.size(), seconds, unreadable, worstError, oldestSave);
+    std::printf(
+        "%zu kills in %.1f s: %d unreadable saves, credit off by at most %.6f s, "
+        "the save at most %.2f s older than the kill\n",
+        kills.size(), seconds, unreadable, worstError, oldestSave);
 }
 
 }  // namespace
