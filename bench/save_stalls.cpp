@@ -54,9 +54,9 @@ public:
     void Submit(const std::filesystem::path& target, Job job, Done done) override {
         const auto start = Clock::now();
         inner_->Submit(target, std::move(job), std::move(done));
-        worstHandOverMs_ = std::max(
-            worstHandOverMs_,
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        worstHandOverMs_ =
+            std::max(worstHandOverMs_,
+                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         ++writes_;
     }
     void DeliverFinished() override { inner_->DeliverFinished(); }

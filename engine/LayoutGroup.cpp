@@ -15,7 +15,7 @@ Rect LayoutGroup::Inner(const Rect& own) const {
 std::vector<SceneObject*> LayoutGroup::Placeable() const {
     std::vector<SceneObject*> out;
     for (const auto& child : Owner().Children()) {
-        if (child->IsActiveSelf() && !child->IsDestroyed())
+        if (child->IsShownSelf())
             out.push_back(child.get());
     }
     return out;

@@ -54,6 +54,11 @@ public:
     bool IsActiveSelf() const { return activeSelf_; }
     bool IsActiveInHierarchy() const;
     void SetActive(bool active);
+    // Shown: active and not destroyed. Only what is shown with all its
+    // ancestors (IsShown) is laid out, drawn and tapped; a walk down from a
+    // shown object asks each child IsShownSelf (SceneWalker).
+    bool IsShownSelf() const { return activeSelf_ && !destroyed_; }
+    bool IsShown() const { return !destroyed_ && IsActiveInHierarchy(); }
 
     Scene& GetScene() const { return *scene_; }
     SceneObject* Parent() const { return parent_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,10 @@ public:
         bool logFile = true;
         // Where the data directory's durable writes go; in the frame when null.
         std::shared_ptr<FileWriter> fileWriter;
+        // Installs the notification service once the data directory and the
+        // settings are in place (the game installs the desktop's); when null,
+        // the local one over the data directory is made on first use.
+        std::function<void(const std::filesystem::path& dataDirectory)> installNotifications;
     };
 
     explicit Device(Options options);

@@ -9,6 +9,7 @@
 #include "engine/Layout.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/SceneWalker.h"
 #include "engine/TextLabel.h"
 
 namespace Tarvic::Frontends::Shared {
@@ -25,10 +26,6 @@ Engine::Colour Multiply(Engine::Colour a, Engine::Colour b) {
 
 int Round(float value) {
     return static_cast<int>(std::lround(value));
-}
-
-bool Shown(const Engine::SceneObject& object) {
-    return object.IsActiveSelf() && !object.IsDestroyed();
 }
 
 }  // namespace
@@ -104,7 +101,7 @@ void DrawList::Collect(Engine::Scene& scene, int outputWidth, int outputHeight) 
     screen_ = PixelRect::Snap(screen);
     Fill(screen_, 0, style_.screen);
     PushClip(screen);
-    DrawObject(scene.Root(), reference);
+    DrawTree(scene.Root());
     DrawFocusRing();
     PopClip();
     Cull();
@@ -177,34 +174,39 @@ void DrawList::Stroke(const PixelRect& rect, int radius, int thickness, Engine::
     Add(std::move(step));
 }
 
-void DrawList::DrawObject(const Engine::SceneObject& object, const Engine::Rect& parent) {
-    if (!Shown(object))
-        return;
-    const auto* layout = object.GetComponent<Engine::Layout>();
-    // An element the last pass did not place is not on screen.
-    if (layout != nullptr && !layout->HasRect())
-        return;
-    const Engine::Rect rect = layout != nullptr ? layout->ComputedRect() : parent;
-    const Engine::Rect pixels = viewport_.ToPixels(rect);
-
-    if (const auto* image = object.GetComponent<Engine::Image>())
-        DrawImage(*image, pixels);
-    if (const auto* label = object.GetComponent<Engine::TextLabel>())
-        DrawText(*label, pixels);
-
-    const bool clips = layout != nullptr && layout->ClipsChildren();
-    if (clips)
-        PushClip(pixels);
-    // Nothing of a subtree clipped away entirely can show.
-    if (!clips || !clips_.back().Empty()) {
-        for (const auto& child : object.Children())
-            DrawObject(*child, rect);
-    }
-    if (clips)
-        PopClip();
-
-    if (const auto* button = object.GetComponent<Engine::Button>())
-        DrawButtonState(*button, object, pixels);
+void DrawList::DrawTree(const Engine::SceneObject& root) {
+    using Element = Engine::SceneWalker::Element;
+    // An element the last pass did not place is not on screen, nor its subtree.
+    const auto unplaced = [](const Element& element) {
+        return element.layout != nullptr && element.placed == nullptr;
+    };
+    const auto clips = [](const Element& element) {
+        return element.placed != nullptr && element.layout->ClipsChildren();
+    };
+    Engine::SceneWalker::Walk(
+        root,
+        [&](const Element& element) {
+            if (unplaced(element))
+                return false;
+            const Engine::Rect pixels = viewport_.ToPixels(element.area);
+            if (const auto* image = element.object.GetComponent<Engine::Image>())
+                DrawImage(*image, pixels);
+            if (const auto* label = element.object.GetComponent<Engine::TextLabel>())
+                DrawText(*label, pixels);
+            if (!clips(element))
+                return true;
+            PushClip(pixels);
+            // Nothing of a subtree clipped away entirely can show.
+            return !clips_.back().Empty();
+        },
+        [&](const Element& element) {
+            if (unplaced(element))
+                return;
+            if (clips(element))
+                PopClip();
+            if (const auto* button = element.object.GetComponent<Engine::Button>())
+                DrawButtonState(*button, element.object, viewport_.ToPixels(element.area));
+        });
 }
 
 void DrawList::DrawImage(const Engine::Image& image, const Engine::Rect& rect) {

@@ -107,7 +107,7 @@ private:
     void Fill(const PixelRect& rect, int radius, Engine::Colour colour);
     void Stroke(const PixelRect& rect, int radius, int thickness, Engine::Colour colour);
     int Pixels(float referenceLength) const;
-    void DrawObject(const Engine::SceneObject& object, const Engine::Rect& parent);
+    void DrawTree(const Engine::SceneObject& root);
     void DrawImage(const Engine::Image& image, const Engine::Rect& rect);
     void DrawPlaceholder(const Engine::Rect& rect, Engine::Colour tint);
     void DrawText(const Engine::TextLabel& label, const Engine::Rect& rect);

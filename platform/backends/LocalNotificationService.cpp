@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/backends/NotificationFile.h"
 
 namespace Tarvic::Platform {
 
@@ -18,127 +19,10 @@ using Json = nlohmann::ordered_json;
 // A schedule is a handful of entries; anything bigger is not ours.
 constexpr std::size_t MaxFileSize = 1024 * 1024;
 
-const char* ImportanceName(NotificationImportance importance) {
-    switch (importance) {
-        case NotificationImportance::none:
-            return "none";
-        case NotificationImportance::low:
-            return "low";
-        case NotificationImportance::normal:
-            return "default";
-        case NotificationImportance::high:
-            return "high";
-    }
-    return "default";
-}
-
-NotificationImportance ImportanceByName(std::string_view name) {
-    for (auto importance : {NotificationImportance::none, NotificationImportance::low,
-                            NotificationImportance::high}) {
-        if (name == ImportanceName(importance))
-            return importance;
-    }
-    return NotificationImportance::normal;
-}
-
-const char* VisibilityName(LockScreenVisibility visibility) {
-    switch (visibility) {
-        case LockScreenVisibility::publicly:
-            return "public";
-        case LockScreenVisibility::privately:
-            return "private";
-        case LockScreenVisibility::secret:
-            return "secret";
-    }
-    return "public";
-}
-
-LockScreenVisibility VisibilityByName(std::string_view name) {
-    if (name == "private")
-        return LockScreenVisibility::privately;
-    if (name == "secret")
-        return LockScreenVisibility::secret;
-    return LockScreenVisibility::publicly;
-}
-
-Json ChannelToJson(const NotificationChannel& channel) {
-    return Json{{"id", channel.id},
-                {"name", channel.name},
-                {"description", channel.description},
-                {"importance", ImportanceName(channel.importance)},
-                {"canBypassDoNotDisturb", channel.canBypassDoNotDisturb},
-                {"canShowBadge", channel.canShowBadge},
-                {"enableLights", channel.enableLights},
-                {"enableVibration", channel.enableVibration},
-                {"lockScreenVisibility", VisibilityName(channel.lockScreenVisibility)}};
-}
-
-std::optional<NotificationChannel> ChannelFromJson(const Json& json) {
-    if (!json.is_object() || !json.contains("id") || !json["id"].is_string())
-        return std::nullopt;
-    NotificationChannel channel;
-    channel.id = json["id"].get<std::string>();
-    channel.name = json.value("name", "");
-    channel.description = json.value("description", "");
-    channel.importance = ImportanceByName(json.value("importance", "default"));
-    channel.canBypassDoNotDisturb = json.value("canBypassDoNotDisturb", false);
-    channel.canShowBadge = json.value("canShowBadge", false);
-    channel.enableLights = json.value("enableLights", false);
-    channel.enableVibration = json.value("enableVibration", false);
-    channel.lockScreenVisibility = VisibilityByName(json.value("lockScreenVisibility", "public"));
-    return channel;
-}
-
-Json EntryToJson(const ReceivedNotification& entry) {
-    return Json{{"id", entry.id},
-                {"title", entry.notification.title},
-                {"text", entry.notification.text},
-                {"fireTime", entry.notification.fireTime.ToIsoString()},
-                {"fireTimeUtc", entry.notification.fireTime.ToUniversalTime().ToIsoString()},
-                {"channel", entry.channel},
-                {"payload", entry.notification.intentData},
-                {"autoCancel", entry.notification.autoCancel}};
-}
-
-// The instant of an entry: its universal time where the file has it (a local
-// reading of the hour that repeats in autumn could be either of two), else
-// the local reading.
-std::optional<DateTime> FireTimeOf(const Json& json, const std::string& local) {
-    if (const auto universal = json.find("fireTimeUtc");
-        universal != json.end() && universal->is_string()) {
-        if (const auto time =
-                DateTime::FromIsoString(universal->get<std::string>(), DateTimeKind::Utc))
-            return time->ToLocalTime();
-    }
-    return DateTime::FromIsoString(local, DateTimeKind::Local);
-}
-
-bool IsDue(const Notification& notification, DateTime now) {
-    return ElapsedBetween(notification.fireTime, now) >= TimeSpan();
-}
-
-std::optional<ReceivedNotification> EntryFromJson(const Json& json) {
-    if (!json.is_object())
-        return std::nullopt;
-    const auto id = json.find("id");
-    const auto fireTime = json.find("fireTime");
-    if (id == json.end() || !id->is_number_integer() || fireTime == json.end() ||
-        !fireTime->is_string())
-        return std::nullopt;
-    const auto time = FireTimeOf(json, fireTime->get<std::string>());
-    const auto idValue = id->get<std::int64_t>();
-    if (!time || idValue < 1 || idValue > std::numeric_limits<int>::max())
-        return std::nullopt;
-    ReceivedNotification entry;
-    entry.id = static_cast<int>(idValue);
-    entry.channel = json.value("channel", "");
-    entry.notification.title = json.value("title", "");
-    entry.notification.text = json.value("text", "");
-    entry.notification.fireTime = *time;
-    entry.notification.autoCancel = json.value("autoCancel", false);
-    entry.notification.intentData = json.value("payload", "");
-    return entry;
-}
+using NotificationFile::ChannelFromJson;
+using NotificationFile::ChannelToJson;
+using NotificationFile::EntryFromJson;
+using NotificationFile::EntryToJson;
 
 std::shared_ptr<NotificationService>& InstalledNotificationService() {
     static std::shared_ptr<NotificationService> service;
@@ -208,7 +92,13 @@ void LocalNotificationService::Load(DateTime launchTime) {
                 continue;
             }
             nextId_ = std::max(nextId_, entry->id + 1);
-            if (IsDue(entry->notification, launchTime)) {
+            if (NotificationFile::IsDelivered(item)) {
+                // The desktop showed it while the game was closed.
+                Log::Info("notification " + std::to_string(entry->id) +
+                          " was shown while the game was closed");
+                firedWhileClosed_.push_back(std::move(*entry));
+                dropped = true;
+            } else if (NotificationFile::IsDue(entry->notification, launchTime)) {
                 Log::Info("notification " + std::to_string(entry->id) +
                           " fired while the game was closed");
                 firedWhileClosed_.push_back(std::move(*entry));
@@ -308,7 +198,7 @@ void LocalNotificationService::RemoveReceivedHandler(HandlerToken token) {
 void LocalNotificationService::Poll(DateTime now) {
     std::vector<ReceivedNotification> due;
     for (auto it = scheduled_.begin(); it != scheduled_.end();) {
-        if (IsDue(it->notification, now)) {
+        if (NotificationFile::IsDue(it->notification, now)) {
             due.push_back(std::move(*it));
             it = scheduled_.erase(it);
         } else {
@@ -319,19 +209,21 @@ void LocalNotificationService::Poll(DateTime now) {
         return;
     Save();
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-        return ElapsedBetween(b.notification.fireTime, a.notification.fireTime) < TimeSpan();
+        return NotificationFile::FiresBefore(a.notification, b.notification);
     });
-    for (const auto& entry : due) {
-        // A handler may add or remove handlers; call the ones present now,
-        // skipping any removed meanwhile.
-        const auto snapshot = handlers_;
-        for (const auto& [token, handler] : snapshot) {
-            const bool stillThere =
-                std::any_of(handlers_.begin(), handlers_.end(),
-                            [t = token](const auto& e) { return e.first == t; });
-            if (stillThere)
-                (*handler)(entry);
-        }
+    for (const auto& entry : due)
+        Deliver(entry);
+}
+
+void LocalNotificationService::Deliver(const ReceivedNotification& entry) {
+    // A handler may add or remove handlers; call the ones present now,
+    // skipping any removed meanwhile.
+    const auto snapshot = handlers_;
+    for (const auto& [token, handler] : snapshot) {
+        const bool stillThere = std::any_of(handlers_.begin(), handlers_.end(),
+                                            [t = token](const auto& e) { return e.first == t; });
+        if (stillThere)
+            (*handler)(entry);
     }
 }
 
