@@ -218,6 +218,21 @@ TEST_F(PointsProcessorTest, FirstFrameCreditsTheWholeAbsence) {
     EXPECT_TRUE(Model().GetTechnologies(Tech::TechStatus::inProgress).empty());
 }
 
+// Saved with the clock a day ahead, opened with it right: the save's moment
+// lies in the future, nothing is credited for it and no points go.
+TEST_F(PointsProcessorTest, ALaunchWithTheClockSetBackCreditsNothing) {
+    FinishGathering();
+    Tech& fire = TechOf(Tech::TechLabel::fire);
+    fire.StartResearch();
+    fire.SetGeneratedSearchPoints(5.0f);
+    Model().SetPointsProcessorLastTick(Clock().Now() + TimeSpan::FromDays(1));
+    auto& processor = StartProcessor();
+    EXPECT_FLOAT_EQ(fire.GeneratedSearchPoints(), 5.0f);
+    EXPECT_EQ(processor.LastTick(), Clock().Now());
+    Wait(2.0);
+    EXPECT_FLOAT_EQ(fire.GeneratedSearchPoints(), 7.0f);
+}
+
 TEST_F(PointsProcessorTest, WithoutAStoredTickNothingIsCreditedForThePast) {
     FinishGathering();
     Tech& fire = TechOf(Tech::TechLabel::fire);
