@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "frontends/terminal/LineSource.h"
+#include "platform/NumberText.h"
 #include "platform/Services.h"
 
 namespace Tarvic::Frontends::Terminal {
@@ -62,10 +62,6 @@ std::string Printable(std::string_view text, std::size_t length) {
 bool AllDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::chrono::nanoseconds ToNanoseconds(Platform::TimeSpan span) {
-    return std::chrono::nanoseconds(span.Ticks() * 100);
 }
 
 // Set by SIGINT, SIGTERM and SIGHUP; the loop quits the game at its next turn.
@@ -138,12 +134,12 @@ int TextMode::Run() {
     notice_ = HelpText;
     Show(Draw::Always);
     while (!quit_ && !Stopped() && *out_) {
-        const Platform::TimeSpan interval(loop.FrameInterval().count() / 100);
+        const auto interval = Platform::TimeSpan::FromChrono(loop.FrameInterval());
         // A clock set back counts as a frame due.
         const Platform::TimeSpan elapsed = Platform::ElapsedBetween(frameStart, Platform::Now());
         const Platform::TimeSpan wait =
             std::clamp(interval - elapsed, Platform::TimeSpan(), interval);
-        const LineSource::Input input = input_->Next(ToNanoseconds(wait));
+        const LineSource::Input input = input_->Next(wait.ToChrono());
         if (input.kind == LineSource::Input::Kind::End)
             break;
         const bool answering = input.kind == LineSource::Input::Kind::Line;
@@ -194,10 +190,8 @@ TextMode::Draw TextMode::Handle(std::string line) {
 }
 
 TextMode::Draw TextMode::Tap(const std::string& typed) {
-    int key = 0;
-    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), key);
-    if (error != std::errc() || end != typed.data() + typed.size() || key < 1 ||
-        static_cast<std::size_t>(key) > shownKeys_.size()) {
+    const int key = Platform::NumberText::Parse<int>(typed).value_or(0);
+    if (key < 1 || static_cast<std::size_t>(key) > shownKeys_.size()) {
         notice_ = "no button has the key " + Printable(typed, QuotedLength);
         return Draw::Always;
     }

@@ -98,7 +98,7 @@ public:
                     stop_->store(true);
                     return {};
                 case Step::What::Idle: {
-                    const auto span = std::min(Platform::TimeSpan(wait.count() / 100), step.idle);
+                    const auto span = std::min(Platform::TimeSpan::FromChrono(wait), step.idle);
                     clock_->Advance(span);
                     step.idle = step.idle - span;
                     if (step.idle <= Platform::TimeSpan())

@@ -247,7 +247,7 @@ TEST_F(WindowAppTest, TheLoopSleepsBetweenItsFramesAtSixtyASecond) {
         waits.push_back(wait);
         framesAtWait.push_back(game->GetScene().FrameCount());
         // The sleep is what moves the clock: the frames themselves take no time.
-        Clock().Advance(Platform::TimeSpan(wait.count() / 100));
+        Clock().Advance(Platform::TimeSpan::FromChrono(wait));
         if (waits.size() == 120) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
