@@ -254,6 +254,9 @@ Driver::Driver(Options options)
         throw;
     }
     AddBuiltInCommands();
+    // A game that launches itself again (an import) is waited for as the
+    // driver's own launches are.
+    game_.onRelaunched = [] { Memdra::Analytics::AnalyticsReporter::WaitForInitialization(); };
     try {
         Launch();
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "engine/TapRouter.h"
 #include "engine/TextRenderer.h"
 #include "ui/main/MainScene.h"
+#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Script {
 
@@ -30,6 +31,14 @@ void Tap(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
     driver.RunFrames(1);
 }
 
+void Drop(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
+    if (arguments.size() != 2)
+        throw Driver::CommandError("usage: drop FILE");
+    if (!Scripts::UI::SettingsPopup::OfferFile(arguments[1]))
+        throw Driver::CommandError("no main screen takes a dropped file");
+    driver.RunFrames(1);
+}
+
 void Screen(Driver& driver, const Driver::Arguments& arguments, std::ostream& out) {
     if (arguments.size() != 1)
         throw Driver::CommandError("usage: screen");
@@ -42,6 +51,7 @@ void Screen(Driver& driver, const Driver::Arguments& arguments, std::ostream& ou
 void ScreenCommands::Add(Driver& driver) {
     driver.AddCommand("tap", &Tap);
     driver.AddCommand("screen", &Screen);
+    driver.AddCommand("drop", &Drop);
 }
 
 Driver::Extension ScreenCommands::Extension() {

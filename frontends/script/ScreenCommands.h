@@ -8,6 +8,8 @@ namespace Tarvic::Frontends::Script {
 //   tap NAME     tap the one shown tappable element named NAME ("Parent/NAME"
 //                narrows it down), then run one frame
 //   screen       print the screen as text
+//   drop FILE    offer a file for import, as one dropped on the window, then
+//                run one frame
 class ScreenCommands {
 public:
     ScreenCommands() = delete;

@@ -7,6 +7,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
@@ -19,6 +21,7 @@
 #include "frontends/terminal/LineSource.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
+#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Terminal {
 
@@ -62,6 +65,22 @@ std::string Printable(std::string_view text, std::size_t length) {
 bool AllDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A path as a terminal hands it over: a dropped file comes quoted, and "~/"
+// is the home folder as in a shell.
+std::filesystem::path TypedPath(std::string_view typed) {
+    std::string path(typed);
+    if (path.size() >= 2 && (path.front() == '\'' || path.front() == '"') &&
+        path.back() == path.front())
+        path = path.substr(1, path.size() - 2);
+    if (path.rfind("file://", 0) == 0)
+        path = path.substr(7);
+    if (path.rfind("~/", 0) == 0) {
+        if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+            path = std::string(home) + path.substr(1);
+    }
+    return path;
 }
 
 // Set by SIGINT, SIGTERM and SIGHUP; the loop quits the game at its next turn.
@@ -127,6 +146,8 @@ bool TextMode::Stopped() const {
 }
 
 int TextMode::Run() {
+    // An import here takes a typed path.
+    Scripts::UI::SettingsPopup::Hooks().importPromptKey = "settings_import_type";
     game_->Launch();
     Engine::FrameLoop loop(game_->GetScene());
     Platform::DateTime frameStart = Platform::Now();
@@ -184,6 +205,11 @@ TextMode::Draw TextMode::Handle(std::string line) {
     }
     if (AllDigits(typed))
         return Tap(std::string(typed));
+    if (Scripts::UI::SettingsPopup::WantsFile()) {
+        // The settings pop-up asked for the path of a file to import.
+        Scripts::UI::SettingsPopup::OfferFile(TypedPath(typed));
+        return Draw::Always;
+    }
     notice_ = "not a key: \"" + Printable(typed, QuotedLength) +
               "\"; type a number from the screen, h for help, q to quit";
     return Draw::Always;

@@ -72,7 +72,8 @@ TEST_F(ScreenCommandsTest, ScreenPrintsTheSceneExactlyAndRunsNoFrame) {
     // Keys from 1 in tree order, one line per element, a newline after each.
     EXPECT_EQ(text,
               "Population: 1/50 [food: growing]\n"
-              "[1] TECHNOLOGIES (new) [2] BUILDINGS [3] ACTIVITIES\n");
+              "[1] TECHNOLOGIES (new) [2] BUILDINGS [3] ACTIVITIES\n"
+              "[4] Settings\n");
     EXPECT_EQ(Ticks(), before);
     EXPECT_EQ(Execute("screen"), text);
 }
@@ -105,7 +106,8 @@ TEST_F(ScreenCommandsTest, AFailedTapTakesNoFrameAndTapsNothing) {
     Execute("tap CloseButton");
     EXPECT_EQ(Execute("screen"),
               "Population: 1/50 [food: growing]\n"
-              "[1] TECHNOLOGIES (new) [2] BUILDINGS [3] ACTIVITIES\n");
+              "[1] TECHNOLOGIES (new) [2] BUILDINGS [3] ACTIVITIES\n"
+              "[4] Settings\n");
 }
 
 TEST_F(ScreenCommandsTest, WithoutTheScreensNothingIsShownOrTapped) {
