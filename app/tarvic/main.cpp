@@ -17,6 +17,7 @@
 #include "platform/Process.h"
 #include "platform/Services.h"
 #include "platform/backends/DesktopNotificationService.h"
+#include "services/AnalyticsReporter.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/MainScene.h"
 
@@ -108,6 +109,11 @@ Frontends::Window::WindowApp::Options WindowOptions(const Options& options) {
 
 int Play(const Options& options) {
     Core::Game game(&Scripts::UI::MainScene::Setup);
+    // The opening of the notification is reported on the first frame; the
+    // analytics check is local and quick, so wait for it rather than drop
+    // the report of the launch the player clicked.
+    if (options.launchedFrom)
+        game.onLaunched = [] { Memdra::Analytics::AnalyticsReporter::WaitForInitialization(); };
 #ifdef TARVIC_WITH_WINDOW
     if (!options.text) {
         std::unique_ptr<Frontends::Window::WindowApp> window;

@@ -243,9 +243,13 @@ protected:
         return script;
     }
 
-    // The schedule a game leaves, made here: one alert `seconds` ahead.
-    void ScheduleByHand(double seconds) {
+    // The schedule a game leaves, one alert `seconds` ahead; without a
+    // waiter when the game plays off the bus.
+    void ScheduleByHand(double seconds, bool withWaiter = true) {
+        if (!withWaiter)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
         PlayAndQuit();
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
         FireIn(seconds);
     }
 
@@ -333,10 +337,8 @@ TEST_F(DesktopNotificationsTest, TwoGamesQuittingInARowLeaveOneWaiter) {
 }
 
 TEST_F(DesktopNotificationsTest, AClickStartsTheGameFromTheAlert) {
-    ScheduleByHand(2);
-    for (const pid_t waiter : Waiters())
-        ::kill(waiter, SIGTERM);
-    ASSERT_TRUE(Eventually([&] { return Waiters().empty(); }));
+    ScheduleByHand(2, false);
+    EXPECT_TRUE(Waiters().empty());
     // A waiter that starts the game in the terminal, to read its screen.
     const fs::path screen = scratch / "screen.txt";
     const auto start = Testing::RunProgram(
@@ -348,22 +350,19 @@ TEST_F(DesktopNotificationsTest, AClickStartsTheGameFromTheAlert) {
     EXPECT_TRUE(AnalyticsNames().empty() || !Has(AnalyticsNames(), "notification_opened"));
 
     ServerCall("Click", {std::to_string(Calls("Notify")[0]["id"].get<int>()), "default"});
-    ASSERT_TRUE(Eventually([&] { return LogLinesWith("population alert: growingToStable") == 1; }));
+    ASSERT_TRUE(Eventually([&] { return Has(AnalyticsNames(), "notification_opened"); }))
+        << Slurp(data / "tarvic.log") << Slurp(screen) << Slurp(record);
     ASSERT_TRUE(Eventually([&] { return Slurp(screen).find("CLOSE") != std::string::npos; }));
     EXPECT_EQ(Slurp(fs::path(screen.string() + ".args")),
               "--data-dir " + data.string() + " --notification " +
                   std::to_string(entry["id"].get<int>()) + "\n");
     EXPECT_NE(Slurp(screen).find("We need more food!"), std::string::npos) << "the alert pop-up:\n"
                                                                            << Slurp(screen);
-    // The opening is told on the game's first frame; an analytics event
-    // raised before the analytics check has completed is dropped, so whether
-    // it is in the file is a race. When it is, it is told whole.
     const auto names = AnalyticsNames();
     const auto opened = std::find(names.begin(), names.end(), "notification_opened");
-    if (opened != names.end()) {
-        ASSERT_NE(opened + 1, names.end());
-        EXPECT_EQ(*(opened + 1), "notification_opened_pops_alert_growingToStable");
-    }
+    ASSERT_NE(opened, names.end());
+    ASSERT_NE(opened + 1, names.end());
+    EXPECT_EQ(*(opened + 1), "notification_opened_pops_alert_growingToStable");
     EXPECT_EQ(LogLinesWith("population alert: growingToStable"), 1u);
 }
 
