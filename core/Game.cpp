@@ -98,6 +98,7 @@ void Game::ResetProcessState() {
     Model::GameModelStorage::ForgetRun();
     RelaunchRequest() = nullptr;
     GlobalRepository::GameModel.reset();
+    Model::GameModelStorage::ForgetRun();
     GlobalRepository::EventsPool.reset();
     GlobalRepository::testSpeedMultiplyer = 1.0f;
 

@@ -96,6 +96,9 @@ public:
     Platform::DateTime PopulationProcessorLastTick() const { return populationProcessorLastTick; }
     void SetPopulationProcessorLastTick(Platform::DateTime tick);
 
+    // The model version this build writes; a save of a higher one comes from
+    // a newer build.
+    static constexpr int CurrentVersion = 1;
     int Version() const { return version; }
     float BasicFoodIncome() const { return basicFoodIncome; }
     int BasicPopulationLimit() const { return basicPopulationLimit; }

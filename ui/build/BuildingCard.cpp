@@ -152,7 +152,7 @@ void BuildingCard::Render() {
 
 void BuildingCard::RenderUpgrade() {
     BuildingUpgrade& next = *building->GetNextUpgrade();
-    Platform::Log::Info("next " + Describe(next));
+    Platform::Log::Debug("next " + Describe(next));
     switch (next.Status()) {
         case Status::inactive:
             RequirementsBlock->Owner().SetActive(true);

@@ -4,6 +4,7 @@
 
 #include "core/AwayReporter.h"
 #include "core/GameEventsManager.h"
+#include "core/GameManager.h"
 #include "core/GlobalRepository.h"
 #include "core/PopulationManager.h"
 #include "engine/Button.h"
@@ -27,6 +28,7 @@
 #include "ui/main/PopulationBar.h"
 #include "ui/main/SettingsButton.h"
 #include "ui/main/SettingsPopup.h"
+#include "ui/main/StorageNotice.h"
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
@@ -47,7 +49,8 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
         .BindView("BottomMenu", views.bottomMenu)
         .BindView("PopulationBar", views.populationBar)
         .BindView("TopEvents", views.topEvents)
-        .BindView("Tutorial", views.tutorial);
+        .BindView("Tutorial", views.tutorial)
+        .BindView("StorageNotice", views.storageNotice);
     if (Engine::SceneObject* fps = binding.FindOptional("Fps");
         fps != nullptr && fps->GetComponent<Memdra::Tools::Fps>() == nullptr)
         fps->AddComponent<Memdra::Tools::Fps>();
@@ -161,6 +164,8 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
         return {};
     }
 
+    if (objects.gameManager != nullptr)
+        views.storageNotice->Init(objects.gameManager->LoadOutcome());
     views.bottomMenu->ScreensParent = views.ScreensParent;
     views.bottomMenu->technologyScreenTemplate =
         BottomMenu::ScreenOf<Tarvic::UI::TechScreen::TechScreen>(
@@ -257,6 +262,7 @@ MainScene::Views MainScene::Find(Engine::Scene& scene) {
     component("PopulationBar", views.populationBar);
     component("TopEvents", views.topEvents);
     component("Tutorial", views.tutorial);
+    component("StorageNotice", views.storageNotice);
     return views;
 }
 
