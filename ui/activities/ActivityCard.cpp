@@ -38,7 +38,7 @@ void ActivityCard::OnBound() {
 
 void ActivityCard::Init(Core::Model::Activity& model) {
     activity = &model;
-    currentStatus = activity->Status();
+    currentStatus.Reset(activity->Status());
     Render();
 }
 
@@ -101,10 +101,8 @@ void ActivityCard::OnFrame() {
         StartActivityButtonLocked->SetActive(false);
         locked = false;
     }
-    if (activity->Status() != currentStatus) {
-        currentStatus = activity->Status();
+    if (currentStatus.Update(activity->Status()))
         Render();
-    }
 }
 
 void ActivityCard::StartActivity() {

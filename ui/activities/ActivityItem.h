@@ -2,6 +2,7 @@
 
 #include "engine/View.h"
 #include "model/Activity.h"
+#include "ui/shared/Watched.h"
 
 namespace Tarvic::Engine {
 class Image;
@@ -44,8 +45,8 @@ private:
 
     Core::Model::Activity* activity = nullptr;
     ActivitiesScreen* activitiesScreen = nullptr;
-    Core::Model::Activity::ActivityStatus currentStatus =
-        Core::Model::Activity::ActivityStatus::inactive;
+    UI::Watched<Core::Model::Activity::ActivityStatus> currentStatus{
+        Core::Model::Activity::ActivityStatus::inactive};
 };
 
 }  // namespace Tarvic

@@ -64,7 +64,7 @@ void BuildingCard::OnBound() {
 
 void BuildingCard::Init(Core::Model::Building& shown) {
     building = &shown;
-    currentStatus = building->Status();
+    currentStatus.Reset(building->Status());
     upgradeStatusChanged = Engine::Subscription<Core::Model::BuildingUpgradeEventAgrs>(
         BuildingUpgrade::BuildingUpgradeStatusChanged,
         [this](const void* sender, const Core::Model::BuildingUpgradeEventAgrs& args) {
@@ -231,10 +231,8 @@ void BuildingCard::OnFrame() {
             locked = true;
         }
     }
-    if (building->Status() != currentStatus) {
-        currentStatus = building->Status();
+    if (currentStatus.Update(building->Status()))
         Render();
-    }
 }
 
 void BuildingCard::OnUpgradeStatusChanged(const void*,

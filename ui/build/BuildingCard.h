@@ -4,6 +4,7 @@
 #include "engine/View.h"
 #include "model/Building.h"
 #include "model/BuildingUpgradeEventAgrs.h"
+#include "ui/shared/Watched.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -71,8 +72,8 @@ private:
     Core::Model::Building* building = nullptr;
     bool locked = false;
     bool unlockEntriesCreated = false;
-    Core::Model::Building::BuildingStatus currentStatus =
-        Core::Model::Building::BuildingStatus::inactive;
+    UI::Watched<Core::Model::Building::BuildingStatus> currentStatus{
+        Core::Model::Building::BuildingStatus::inactive};
     Engine::Subscription<Core::Model::BuildingUpgradeEventAgrs> upgradeStatusChanged;
 };
 

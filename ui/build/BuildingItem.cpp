@@ -5,11 +5,11 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
-#include "engine/TemplateError.h"
 #include "engine/TextLabel.h"
 #include "model/BuildingUpgrade.h"
 #include "model/Labels.h"
 #include "ui/build/BuildingScreen.h"
+#include "ui/shared/ItemButton.h"
 
 namespace Tarvic::UI::BuildScreen {
 
@@ -27,11 +27,7 @@ void BuildingItem::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void BuildingItem::OnBound() {
-    auto* button = Owner().GetComponent<Engine::Button>();
-    if (button == nullptr)
-        throw Engine::TemplateError("BuildingItem on \"" + Owner().Path() +
-                                    "\": the item's element is not a button");
-    button->SetOnTap([this] { OnTap(); });
+    UI::ItemButton::Bind(Owner(), "BuildingItem", [this] { OnTap(); });
 }
 
 void BuildingItem::Init(Core::Model::Building& shown, BuildingScreen& screen) {
@@ -39,7 +35,7 @@ void BuildingItem::Init(Core::Model::Building& shown, BuildingScreen& screen) {
     buildingScreen = &screen;
     // Named after its building, so that a scripted tap can pick it.
     Owner().SetName(std::string(Core::Model::Labels::Name(shown.Label())));
-    currentStatus = building->Status();
+    currentStatus.Reset(building->Status());
     if (Caption != nullptr)
         Caption->SetText(building->Name());
     Render();
@@ -93,10 +89,8 @@ void BuildingItem::ShowSelectedBorder(bool isShow) {
 void BuildingItem::OnFrame() {
     if (building == nullptr)
         return;
-    if (building->Status() != currentStatus) {
-        currentStatus = building->Status();
+    if (currentStatus.Update(building->Status()))
         Render();
-    }
     if (upgradeInProgress) {
         if (HasUpgradeInProgress())
             return;

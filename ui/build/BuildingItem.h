@@ -2,6 +2,7 @@
 
 #include "engine/View.h"
 #include "model/Building.h"
+#include "ui/shared/Watched.h"
 
 namespace Tarvic::Engine {
 class Image;
@@ -44,8 +45,8 @@ private:
 
     Core::Model::Building* building = nullptr;
     BuildingScreen* buildingScreen = nullptr;
-    Core::Model::Building::BuildingStatus currentStatus =
-        Core::Model::Building::BuildingStatus::inactive;
+    UI::Watched<Core::Model::Building::BuildingStatus> currentStatus{
+        Core::Model::Building::BuildingStatus::inactive};
     bool upgradeInProgress = false;
 };
 

@@ -40,7 +40,7 @@ void TechCard::OnBound() {
 
 void TechCard::Init(Core::Model::Tech& shown) {
     tech = &shown;
-    currentStatus = tech->Status();
+    currentStatus.Reset(tech->Status());
     Render();
 }
 
@@ -133,10 +133,8 @@ void TechCard::OnFrame() {
         ResearchButton->Owner().SetActive(true);
         ResearchButtonLocked->SetActive(false);
     }
-    if (tech->Status() != currentStatus) {
-        currentStatus = tech->Status();
+    if (currentStatus.Update(tech->Status()))
         Render();
-    }
 }
 
 void TechCard::ClickResearchButton() {

@@ -5,9 +5,9 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
-#include "engine/TemplateError.h"
 #include "engine/TextLabel.h"
 #include "model/Labels.h"
+#include "ui/shared/ItemButton.h"
 #include "ui/shared/ProgressBar.h"
 #include "ui/tech/TechScreen.h"
 
@@ -30,11 +30,7 @@ void Technology::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void Technology::OnBound() {
-    auto* button = Owner().GetComponent<Engine::Button>();
-    if (button == nullptr)
-        throw Engine::TemplateError("Technology on \"" + Owner().Path() +
-                                    "\": the item's element is not a button");
-    button->SetOnTap([this] { OnTap(); });
+    UI::ItemButton::Bind(Owner(), "Technology", [this] { OnTap(); });
 }
 
 void Technology::Init(Core::Model::Tech& shown, TechScreen& screen) {
@@ -42,7 +38,7 @@ void Technology::Init(Core::Model::Tech& shown, TechScreen& screen) {
     techScreen = &screen;
     // Named after its technology, so that a scripted tap can pick it.
     Owner().SetName(std::string(Core::Model::Labels::Name(shown.Label())));
-    currentStatus = tech->Status();
+    currentStatus.Reset(tech->Status());
     Render();
 }
 
@@ -102,10 +98,8 @@ void Technology::OnFrame() {
     if (tech->Status() == Status::inProgress)
         ProgressBar->SetValue(tech->GeneratedSearchPoints(),
                               static_cast<float>(tech->ResearchPoints()));
-    if (tech->Status() != currentStatus) {
-        currentStatus = tech->Status();
+    if (currentStatus.Update(tech->Status()))
         Render();
-    }
 }
 
 void Technology::OnTap() {

@@ -8,6 +8,7 @@
 #include "model/BuildingUpgrade.h"
 #include "platform/Log.h"
 #include "tests/ui/shared/UiTestFixture.h"
+#include "ui/activities/LootItem.h"
 #include "ui/shared/ProgressBar.h"
 #include "ui/shared/RequirementsBlock.h"
 #include "ui/shared/RequirementsItem.h"
@@ -22,6 +23,7 @@ using Core::Model::Tech;
 using Scripts::UI::ProgressBar;
 using Scripts::UI::RequirementsBlock;
 using Scripts::UI::RequirementsItem;
+using Tarvic::LootItem;
 
 class ProgressBarTest : public UiTest {};
 
@@ -234,6 +236,25 @@ TEST_F(RequirementsBlockTest, TextRowHidesTheResourceIcon) {
     slot.Clear();
     EXPECT_FALSE(slot.TextBlock->IsActiveSelf());
     EXPECT_FALSE(slot.ResourceBlock->IsActiveSelf());
+}
+
+class ItemButtonTest : public UiTest {};
+
+TEST_F(ItemButtonTest, AnItemWhoseElementIsNoButtonIsRefusedNamingTheViewAndTheElement) {
+    // A loot slot copied without "button": true cannot be picked; the error says where.
+    Engine::Templates::Define("test/LootWithoutButton", R"({
+        "children": [
+            { "name": "UnselectedBackground", "image": {} },
+            { "name": "SelectedBackground", "image": {} },
+            { "name": "Icon", "image": {} },
+            { "name": "Amount", "text": {} } ] })");
+    EXPECT_EQ(Engine::Templates::Create<LootItem>("test/LootWithoutButton", Root()), nullptr);
+    const auto& lines = LogLines().Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const Platform::LogLine& line) {
+        return line.level == Platform::LogLevel::Error &&
+               line.text.find("LootItem on \"") != std::string::npos &&
+               line.text.find("the item's element is not a button") != std::string::npos;
+    }));
 }
 
 }  // namespace
