@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL_ttf.h>
+
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Layout.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/TextFit.h"
 #include "engine/TextLabel.h"
 #include "frontends/window/Shapes.h"
 
@@ -128,32 +131,30 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
 }  // namespace
 
 // The pixels a step may touch, before its clip.
-SDL_Rect SceneRenderer::Bounds(const Step& step) {
-    if (step.kind != Step::Kind::Line)
-        return step.rect;
-    const int left = std::min(step.rect.x, step.rect.w);
-    const int top = std::min(step.rect.y, step.rect.h);
-    return {left, top, std::max(step.rect.x, step.rect.w) - left + 1,
-            std::max(step.rect.y, step.rect.h) - top + 1};
+SDL_Rect SceneRenderer::Step::Bounds() const {
+    if (kind != Kind::Line)
+        return rect;
+    const int left = std::min(rect.x, rect.w);
+    const int top = std::min(rect.y, rect.h);
+    return {left, top, std::max(rect.x, rect.w) - left + 1, std::max(rect.y, rect.h) - top + 1};
 }
 
-SDL_Rect SceneRenderer::Painted(const Step& step) {
-    SDL_Rect bounds = Bounds(step);
+SDL_Rect SceneRenderer::Step::Painted() const {
+    SDL_Rect bounds = Bounds();
     SDL_Rect both{};
-    if (step.clipped && SDL_IntersectRect(&bounds, &step.clip, &both) == SDL_FALSE)
+    if (clipped && SDL_IntersectRect(&bounds, &clip, &both) == SDL_FALSE)
         return {bounds.x, bounds.y, 0, 0};
-    return step.clipped ? both : bounds;
+    return clipped ? both : bounds;
 }
 
-// Every pixel of its painted rectangle ends up exactly the step's own.
-bool SceneRenderer::Opaque(const Step& step) {
-    return (step.kind == Step::Kind::Fill && step.radius == 0 && step.colour.a == 255) ||
-           (step.kind == Step::Kind::Copy && !step.blend);
+bool SceneRenderer::Step::Opaque() const {
+    return (kind == Kind::Fill && radius == 0 && colour.a == 255) || (kind == Kind::Copy && !blend);
 }
 
 void SceneRenderer::Add(Step step) {
+    step.element = drawing_;
     if (!clips_.empty()) {
-        const SDL_Rect bounds = Bounds(step);
+        const SDL_Rect bounds = step.Bounds();
         SDL_Rect both{};
         if (SDL_IntersectRect(&bounds, &clips_.back(), &both) == SDL_FALSE)
             return;  // clipped away
@@ -174,10 +175,10 @@ void SceneRenderer::Cull() {
     std::vector<SDL_Rect> painted;
     painted.reserve(steps_.size());
     for (const Step& step : steps_)
-        painted.push_back(Painted(step));
+        painted.push_back(step.Painted());
     std::vector<bool> hidden(steps_.size(), false);
     for (std::size_t cover = steps_.size(); cover-- > 0;) {
-        if (hidden[cover] || !Opaque(steps_[cover]))
+        if (hidden[cover] || !steps_[cover].Opaque())
             continue;
         for (std::size_t below = 0; below < cover; ++below) {
             if (!hidden[below] && Contains(painted[cover], painted[below]))
@@ -193,6 +194,22 @@ void SceneRenderer::Cull() {
 }
 
 void SceneRenderer::Play(int outputWidth, int outputHeight) {
+    Replay(steps_, outputWidth, outputHeight);
+    pictures_.Sweep();
+    texts_.Sweep();
+    for (auto it = fitted_.begin(); it != fitted_.end();) {
+        if (!it->second.used) {
+            it = fitted_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+    std::swap(drawn_, steps_);
+    ++draws_;
+}
+
+void SceneRenderer::Replay(const std::vector<Step>& steps, int outputWidth, int outputHeight) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Bars where the output is not of the screen's proportions.
     if (screen_.x > 0 || screen_.y > 0 || screen_.w < outputWidth || screen_.h < outputHeight) {
@@ -203,7 +220,7 @@ void SceneRenderer::Play(int outputWidth, int outputHeight) {
     }
     bool clipped = false;
     SDL_Rect clip{};
-    for (const Step& step : steps_) {
+    for (const Step& step : steps) {
         if (step.clipped != clipped ||
             (clipped && (clip.x != step.clip.x || clip.y != step.clip.y || clip.w != step.clip.w ||
                          clip.h != step.clip.h))) {
@@ -235,10 +252,6 @@ void SceneRenderer::Play(int outputWidth, int outputHeight) {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    pictures_.Sweep();
-    texts_.Sweep();
-    std::swap(drawn_, steps_);
-    ++draws_;
 }
 
 void SceneRenderer::Finish(Engine::Scene& scene, int outputWidth, int outputHeight) {
@@ -282,10 +295,12 @@ void SceneRenderer::DrawObject(const Engine::SceneObject& object, const Engine::
     const Engine::Rect rect = layout != nullptr ? layout->ComputedRect() : parent;
     const SDL_FRect pixels = ToPixels(rect);
 
+    const Engine::SceneObject* outer = drawing_;
+    drawing_ = &object;
     if (const auto* image = object.GetComponent<Engine::Image>())
         DrawImage(*image, pixels);
     if (const auto* label = object.GetComponent<Engine::TextLabel>())
-        DrawText(*label, pixels);
+        DrawText(*label, object, pixels);
 
     const bool clips = layout != nullptr && layout->ClipsChildren();
     if (clips)
@@ -298,8 +313,10 @@ void SceneRenderer::DrawObject(const Engine::SceneObject& object, const Engine::
     if (clips)
         PopClip();
 
+    drawing_ = &object;
     if (const auto* button = object.GetComponent<Engine::Button>())
         DrawButtonState(*button, object, pixels);
+    drawing_ = outer;
 }
 
 void SceneRenderer::DrawImage(const Engine::Image& image, const SDL_FRect& rect) {
@@ -371,7 +388,39 @@ void SceneRenderer::DrawPlaceholder(const SDL_FRect& area, SDL_Color tint) {
     ++stats_.placeholders;
 }
 
-void SceneRenderer::DrawText(const Engine::TextLabel& label, const SDL_FRect& rect) {
+std::string SceneRenderer::FitText(const Engine::TextLabel& label, int pixelSize, int width,
+                                   int height) {
+    TTF_Font* font = fonts_.Get(label.Bold(), pixelSize);
+    if (font == nullptr || width <= 0)
+        return label.Text();
+    // The lines the element holds: half a line of slack, as descenders of
+    // the last line may touch its edge.
+    const int lineSkip = std::max(1, TTF_FontLineSkip(font));
+    const int lines = label.Wrap() ? std::max(1, (height + pixelSize / 2) / lineSkip) : 1;
+    auto key = std::make_tuple(label.Text(), label.Bold(), pixelSize, width, lines);
+    if (auto found = fitted_.find(key); found != fitted_.end()) {
+        found->second.used = true;
+        if (found->second.cut)
+            ++stats_.cutTexts;
+        return found->second.text;
+    }
+    std::string line;
+    const Engine::TextFit::Result result =
+        Engine::TextFit::Fit(label.Text(), width, lines, [&](std::string_view text) {
+            line.assign(text);
+            int w = 0;
+            int h = 0;
+            TTF_SizeUTF8(font, line.c_str(), &w, &h);
+            return w;
+        });
+    if (result.cut)
+        ++stats_.cutTexts;
+    fitted_.emplace(std::move(key), Fitted{result.text, result.cut, true});
+    return result.text;
+}
+
+void SceneRenderer::DrawText(const Engine::TextLabel& label, const Engine::SceneObject&,
+                             const SDL_FRect& rect) {
     const SDL_Color colour = ToSdl(label.TextColour());
     if (label.Text().empty() || colour.a == 0 || rect.w <= 0.0f)
         return;
@@ -382,22 +431,12 @@ void SceneRenderer::DrawText(const Engine::TextLabel& label, const SDL_FRect& re
         align = TextCache::Align::Right;
 
     const int size = PixelSize(label, viewport_.scale);
-    const int wrapWidth = label.Wrap() ? std::max(1, static_cast<int>(rect.w)) : 0;
-    TextCache::Block block = texts_.Get(label.Text(), label.Bold(), size, wrapWidth, align, colour);
+    const int boxWidth = std::max(1, static_cast<int>(rect.w));
+    const std::string text = FitText(label, size, boxWidth, static_cast<int>(rect.h));
+    // The lines are broken already: the font breaks only at their ends.
+    const TextCache::Block block = texts_.Get(text, label.Bold(), size, 0, align, colour);
     if (block.texture == nullptr)
         return;
-    if (!label.Wrap() && static_cast<float>(block.width) > rect.w + 0.5f) {
-        // One line that does not fit: smaller, within reason; then it is cut.
-        const float share = rect.w / static_cast<float>(block.width);
-        const int smaller =
-            std::max(FontCache::MinPixelSize,
-                     static_cast<int>(static_cast<float>(size) * std::max(share, MinTextShrink)));
-        TextCache::Block shrunk = texts_.Get(label.Text(), label.Bold(), smaller, 0, align, colour);
-        if (shrunk.texture != nullptr) {
-            block = shrunk;
-            ++stats_.shrunkTexts;
-        }
-    }
 
     const float width = static_cast<float>(block.width);
     const float height = static_cast<float>(block.height);
@@ -412,6 +451,7 @@ void SceneRenderer::DrawText(const Engine::TextLabel& label, const SDL_FRect& re
     else if (label.VerticalAlignment() == Engine::VerticalAlign::Bottom)
         y = rect.y + rect.h - height;
 
+    // A line may still be a pixel or two wider than its box (rounding).
     const bool tooWide = width > rect.w + 0.5f;
     if (tooWide)
         PushClip(rect);
@@ -423,6 +463,7 @@ void SceneRenderer::DrawText(const Engine::TextLabel& label, const SDL_FRect& re
     step.colour = {255, 255, 255, colour.a};
     step.source = {0, 0, block.width, block.height};
     step.rect = {Round(x), Round(y), block.width, block.height};
+    step.text = &label;
     Add(step);
     if (tooWide)
         PopClip();

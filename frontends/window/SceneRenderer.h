@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -46,7 +49,40 @@ public:
         int pictures = 0;
         int placeholders = 0;
         int texts = 0;
-        int shrunkTexts = 0;
+        // Texts that did not fit their element, drawn cut with an ellipsis.
+        int cutTexts = 0;
+    };
+
+    // One step of a drawing, on whole output pixels.
+    struct Step {
+        enum class Kind : std::uint8_t { Fill, Stroke, Copy, Line };
+        Kind kind = Kind::Fill;
+        // Fill, Stroke, Copy: where; Line: from (x, y) to (w, h).
+        SDL_Rect rect{};
+        // Copy: the part of the texture.
+        SDL_Rect source{};
+        // The colour; for Copy, the texture's colour and alpha modulation.
+        SDL_Color colour{};
+        int radius = 0;
+        int thickness = 0;
+        SDL_Texture* texture = nullptr;
+        // Copy: blended over what is below; else the texture's pixels replace it.
+        bool blend = true;
+        // Cut to `clip`; only when the step reaches beyond it.
+        bool clipped = false;
+        SDL_Rect clip{};
+        // The element drawn (nullptr for the screen and the focus ring), and
+        // for a text its label; for checks of the drawing, never compared.
+        const Engine::SceneObject* element = nullptr;
+        const Engine::TextLabel* text = nullptr;
+
+        bool operator==(const Step& other) const;
+
+        // The pixels the step may touch, before its clip, and after it.
+        SDL_Rect Bounds() const;
+        SDL_Rect Painted() const;
+        // Every pixel of its painted rectangle ends up exactly the step's own.
+        bool Opaque() const;
     };
 
     explicit SceneRenderer(SDL_Renderer* renderer, WindowConfig config = WindowConfig::Load());
@@ -81,40 +117,22 @@ public:
 
     // The whole pixels a label's text is drawn at, at a layout scale.
     static int PixelSize(const Engine::TextLabel& label, float scale);
-    // A single line too wide for its element is drawn smaller, down to this
-    // share of its size; only beyond that is it cut.
-    static constexpr float MinTextShrink = 0.6f;
+    // The steps of the last drawing, in the order they were played.
+    const std::vector<Step>& DrawnSteps() const { return drawn_; }
+    // Plays steps of this renderer's drawings again, as they are (checks of
+    // the drawing leave some out to see what lies behind them).
+    void Replay(const std::vector<Step>& steps, int outputWidth, int outputHeight);
+
+    // A text that does not fit its element ends with an ellipsis after its
+    // last whole word that does (TextFit): wrapped texts keep the lines the
+    // element's height holds; a text never goes smaller than its size.
+    std::string FitText(const Engine::TextLabel& label, int pixelSize, int width, int height);
 
 private:
-    // One step of a drawing, on whole output pixels.
-    struct Step {
-        enum class Kind : std::uint8_t { Fill, Stroke, Copy, Line };
-        Kind kind = Kind::Fill;
-        // Fill, Stroke, Copy: where; Line: from (x, y) to (w, h).
-        SDL_Rect rect{};
-        // Copy: the part of the texture.
-        SDL_Rect source{};
-        // The colour; for Copy, the texture's colour and alpha modulation.
-        SDL_Color colour{};
-        int radius = 0;
-        int thickness = 0;
-        SDL_Texture* texture = nullptr;
-        // Copy: blended over what is below; else the texture's pixels replace it.
-        bool blend = true;
-        // Cut to `clip`; only when the step reaches beyond it.
-        bool clipped = false;
-        SDL_Rect clip{};
-
-        bool operator==(const Step& other) const;
-    };
-
     void Collect(Engine::Scene& scene, int outputWidth, int outputHeight);
     void Play(int outputWidth, int outputHeight);
     void Add(Step step);
     void Cull();
-    static SDL_Rect Bounds(const Step& step);
-    static SDL_Rect Painted(const Step& step);
-    static bool Opaque(const Step& step);
     void Finish(Engine::Scene& scene, int outputWidth, int outputHeight);
     void Fill(const SDL_Rect& rect, int radius, SDL_Color colour);
     void Stroke(const SDL_Rect& rect, int radius, int thickness, SDL_Color colour);
@@ -122,7 +140,8 @@ private:
     void DrawObject(const Engine::SceneObject& object, const Engine::Rect& parent);
     void DrawImage(const Engine::Image& image, const SDL_FRect& rect);
     void DrawPlaceholder(const SDL_FRect& rect, SDL_Color tint);
-    void DrawText(const Engine::TextLabel& label, const SDL_FRect& rect);
+    void DrawText(const Engine::TextLabel& label, const Engine::SceneObject& object,
+                  const SDL_FRect& rect);
     void DrawButtonState(const Engine::Button& button, const Engine::SceneObject& object,
                          const SDL_FRect& rect);
     void DrawFocusRing();
@@ -137,7 +156,15 @@ private:
     FontCache fonts_;
     PictureCache pictures_;
     TextCache texts_;
+    struct Fitted {
+        std::string text;
+        bool cut = false;
+        bool used = false;
+    };
+    std::map<std::tuple<std::string, bool, int, int, int>, Fitted> fitted_;
     Engine::LayoutEngine layout_;
+    // The element being drawn, for the steps it adds.
+    const Engine::SceneObject* drawing_ = nullptr;
     Engine::Viewport viewport_{};
     std::vector<SDL_Rect> clips_;
     // The reference screen in output pixels, of the last walk.

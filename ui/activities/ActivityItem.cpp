@@ -50,6 +50,8 @@ void ActivityItem::Render() {
     StatusIconFinished->SetActive(false);
     Name->SetText(activity->Name());
     ShadowName->SetText(activity->Name());
+    SelectedBorder->SetActive(selected);
+    UnselectedBorder->SetActive(!selected);
     if (activity->Status() == Status::inactive) {
         InactiveBackground->SetActive(true);
         StatusIconInactive->SetActive(true);
@@ -65,6 +67,7 @@ void ActivityItem::Render() {
 
 void ActivityItem::ShowSelectedBorder(bool isShow) {
     Platform::Log::Info(std::string("ShowSelectedBorder") + (isShow ? "True" : "False"));
+    selected = isShow;
     SelectedBorder->SetActive(isShow);
     UnselectedBorder->SetActive(!isShow);
 }

@@ -23,6 +23,7 @@ public:
     void ShowSelectedBorder(bool isShow);
 
     Core::Model::Activity* GetActivity() const { return activity; }
+    bool IsSelected() const { return selected; }
 
     Engine::SceneObject* SelectedBorder = nullptr;
     Engine::SceneObject* UnselectedBorder = nullptr;
@@ -45,6 +46,8 @@ private:
 
     Core::Model::Activity* activity = nullptr;
     ActivitiesScreen* activitiesScreen = nullptr;
+    // Kept through redraws: a status change does not move the selection.
+    bool selected = false;
     UI::Watched<Core::Model::Activity::ActivityStatus> currentStatus{
         Core::Model::Activity::ActivityStatus::inactive};
 };

@@ -24,6 +24,8 @@ void BuildingItem::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Lock", Lock);
     if (Engine::SceneObject* caption = binding.FindOptional("Caption"))
         Caption = caption->GetComponent<Engine::TextLabel>();
+    if (Engine::SceneObject* locked = binding.FindOptional("LockedIcon"))
+        LockedIcon = locked->GetComponent<Engine::Image>();
 }
 
 void BuildingItem::OnBound() {
@@ -59,6 +61,8 @@ void BuildingItem::Render() {
     switch (building->Status()) {
         case Status::inactive:
             Lock->SetActive(true);
+            if (LockedIcon != nullptr)
+                LockedIcon->SetPicture(building->Image());
             break;
         case Status::active:
             Icon->SetPicture(building->Image());
@@ -80,9 +84,11 @@ void BuildingItem::Render() {
         InProgress->SetActive(true);
         upgradeInProgress = true;
     }
+    BorderSelected->SetActive(selected);
 }
 
 void BuildingItem::ShowSelectedBorder(bool isShow) {
+    selected = isShow;
     BorderSelected->SetActive(isShow);
 }
 

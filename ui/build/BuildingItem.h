@@ -32,6 +32,10 @@ public:
     Engine::SceneObject* Lock = nullptr;
     // Optional: the building's name under the icon (the text view reads it too).
     Engine::TextLabel* Caption = nullptr;
+    // Optional: the building's picture, dimmed, inside Lock.
+    Engine::Image* LockedIcon = nullptr;
+
+    bool IsSelected() const { return selected; }
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
@@ -48,6 +52,8 @@ private:
     UI::Watched<Core::Model::Building::BuildingStatus> currentStatus{
         Core::Model::Building::BuildingStatus::inactive};
     bool upgradeInProgress = false;
+    // Kept through redraws: a status change does not move the selection.
+    bool selected = false;
 };
 
 }  // namespace Tarvic::UI::BuildScreen

@@ -18,6 +18,8 @@
 #include "ui/main/Fps.h"
 #include "ui/main/PopulationAlertPopup.h"
 #include "ui/main/PopulationBar.h"
+#include "ui/main/ResourceStrip.h"
+#include "ui/main/RunningTasks.h"
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
@@ -37,10 +39,14 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
         .BindView("BottomMenu", views.bottomMenu)
         .BindView("PopulationBar", views.populationBar)
         .BindView("TopEvents", views.topEvents)
+        .BindView("ResourceStrip", views.resourceStrip)
+        .BindView("RunningTasks", views.runningTasks)
         .BindView("Tutorial", views.tutorial);
     if (Engine::SceneObject* fps = binding.FindOptional("Fps");
-        fps != nullptr && fps->GetComponent<Memdra::Tools::Fps>() == nullptr)
+        fps != nullptr && fps->GetComponent<Memdra::Tools::Fps>() == nullptr) {
         fps->AddComponent<Memdra::Tools::Fps>();
+        views.Fps = fps;
+    }
     binding.Check();
     views.MainCanvas = &canvas;
     return views;
@@ -127,8 +133,16 @@ MainScene::Views MainScene::Find(Engine::Scene& scene) {
     component("BottomMenu", views.bottomMenu);
     component("PopulationBar", views.populationBar);
     component("TopEvents", views.topEvents);
+    component("ResourceStrip", views.resourceStrip);
+    component("RunningTasks", views.runningTasks);
     component("Tutorial", views.tutorial);
+    views.Fps = canvas->FindChild("Fps");
     return views;
+}
+
+void MainScene::ShowFps(Engine::Scene& scene, bool show) {
+    if (Engine::SceneObject* fps = Find(scene).Fps)
+        fps->SetActive(show);
 }
 
 }  // namespace Tarvic::Scripts::UI

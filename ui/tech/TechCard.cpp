@@ -91,7 +91,8 @@ void TechCard::Render() {
         case Status::inProgress:
             Progressbar->Owner().SetActive(true);
             Progressbar->SetValue(tech->GeneratedSearchPoints(),
-                                  static_cast<float>(tech->ResearchPoints()));
+                                  static_cast<float>(tech->ResearchPoints()),
+                                  Scripts::UI::ProgressBar::ResearchSpeed());
             break;
         case Status::finished:
             Effects->Owner().SetActive(true);
@@ -126,7 +127,8 @@ void TechCard::OnFrame() {
         return;
     if (tech->Status() == Status::inProgress)
         Progressbar->SetValue(tech->GeneratedSearchPoints(),
-                              static_cast<float>(tech->ResearchPoints()));
+                              static_cast<float>(tech->ResearchPoints()),
+                              Scripts::UI::ProgressBar::ResearchSpeed());
     if (tech->Status() == Status::active && locked && !IsAnyResearchRunning()) {
         ShowRequirements();
         locked = false;

@@ -50,6 +50,7 @@ void Technology::Render() {
         RenderClosed();
     else
         RenderOpened();
+    ActiveBackground->SetActive(selected);
 }
 
 void Technology::RenderClosed() {
@@ -68,7 +69,8 @@ void Technology::RenderOpened() {
         Description->Owner().SetActive(false);
         ProgressBar->Owner().SetActive(true);
         ProgressBar->SetValue(tech->GeneratedSearchPoints(),
-                              static_cast<float>(tech->ResearchPoints()));
+                              static_cast<float>(tech->ResearchPoints()),
+                              Scripts::UI::ProgressBar::ResearchSpeed());
     } else if (tech->Status() == Status::finished) {
         Description->Owner().SetActive(true);
     }
@@ -86,10 +88,16 @@ void Technology::SetBackground() {
     } else {
         InactiveBackground->SetActive(true);
     }
+    ActiveBackground->SetActive(selected);
 }
 
 void Technology::SetSelectedBackground() {
-    ActiveBackground->SetActive(true);
+    SetSelected(true);
+}
+
+void Technology::SetSelected(bool isSelected) {
+    selected = isSelected;
+    ActiveBackground->SetActive(selected);
 }
 
 void Technology::OnFrame() {
@@ -97,13 +105,17 @@ void Technology::OnFrame() {
         return;
     if (tech->Status() == Status::inProgress)
         ProgressBar->SetValue(tech->GeneratedSearchPoints(),
-                              static_cast<float>(tech->ResearchPoints()));
+                              static_cast<float>(tech->ResearchPoints()),
+                              Scripts::UI::ProgressBar::ResearchSpeed());
     if (currentStatus.Update(tech->Status()))
         Render();
 }
 
 void Technology::OnTap() {
     if (techScreen == nullptr || tech == nullptr)
+        return;
+    // Aimed at the list as it was drawn before it was rebuilt in a new order.
+    if (techScreen->IsRebuildingList())
         return;
     techScreen->ResetTechBackgrounds();
     SetSelectedBackground();

@@ -29,6 +29,10 @@ public:
     void RenderOpened();
     void SetBackground();
     void SetSelectedBackground();
+    // The selection stays on this item through its redraws (a status
+    // change) until the screen moves it; SetBackground leaves it alone.
+    void SetSelected(bool isSelected);
+    bool IsSelected() const { return selected; }
     void UpdateView() { Render(); }
 
     Core::Model::Tech* GetTech() const { return tech; }
@@ -55,6 +59,7 @@ private:
 
     Core::Model::Tech* tech = nullptr;
     TechScreen* techScreen = nullptr;
+    bool selected = false;
     UI::Watched<Core::Model::Tech::TechStatus> currentStatus{
         Core::Model::Tech::TechStatus::inactive};
 };

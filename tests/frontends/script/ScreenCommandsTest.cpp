@@ -72,6 +72,7 @@ TEST_F(ScreenCommandsTest, ScreenPrintsTheSceneExactlyAndRunsNoFrame) {
     // Keys from 1 in tree order, one line per element, a newline after each.
     EXPECT_EQ(text,
               "Population: 1/50 [food: growing]\n"
+              "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
               "[1] TECHNOLOGIES (new) [2] BUILDINGS [3] ACTIVITIES\n");
     EXPECT_EQ(Ticks(), before);
     EXPECT_EQ(Execute("screen"), text);
@@ -105,6 +106,7 @@ TEST_F(ScreenCommandsTest, AFailedTapTakesNoFrameAndTapsNothing) {
     Execute("tap CloseButton");
     EXPECT_EQ(Execute("screen"),
               "Population: 1/50 [food: growing]\n"
+              "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
               "[1] TECHNOLOGIES (new) [2] BUILDINGS [3] ACTIVITIES\n");
 }
 

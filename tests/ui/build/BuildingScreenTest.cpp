@@ -158,7 +158,7 @@ TEST_P(CardLockTest, ButtonsLockWhileAJobRunsAndUnlockWhenItEnds) {
     EXPECT_EQ(Shown(lockedButton), c.locked);
     EXPECT_EQ(CanTap(builds ? "BuildButton" : "UpgradeButton"), !c.locked);
     EXPECT_TRUE(Shown(card.RequirementsBlock));
-    EXPECT_EQ(Shown(card.LockIcon), builds) << "an available building still shows the lock";
+    EXPECT_FALSE(Shown(card.LockIcon)) << "no lock on a building that can be built";
     EXPECT_FALSE(Shown(card.Progressbar));
 
     if (c.running == Job::fireplaceConstruction) {

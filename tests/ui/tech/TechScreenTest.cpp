@@ -285,9 +285,10 @@ TEST_F(TechScreenTest, FinishedResearchRebuildsTheListAndKeepsTheCard) {
     EXPECT_EQ(Listed(*screen).back(), "gathering");
     Frame();
     EXPECT_EQ(ChildNames(*screen->TechGrid), Listed(*screen));
-    std::vector<bool> firstOnly(screen->Items().size(), false);
-    firstOnly[0] = true;
-    EXPECT_EQ(Highlighted(*screen), firstOnly);
+    // The selection stays on the technology the card shows, now last.
+    std::vector<bool> shownOnly(screen->Items().size(), false);
+    shownOnly.back() = true;
+    EXPECT_EQ(Highlighted(*screen), shownOnly);
 
     EXPECT_EQ(screen->Card(), card);
     EXPECT_EQ(card->GetTech(), &TechOf(TechLabel::gathering));
@@ -332,7 +333,7 @@ TEST_F(TechScreenTest, LockedCardShowsItsRequirementsAndTheLockedButton) {
     EXPECT_TRUE(Shown(card.Effects));
     EXPECT_FALSE(Shown(card.ResearchButton));
     EXPECT_FALSE(CanTap("LockedButton")) << "no operation behind the locked button";
-    EXPECT_NE(ScreenText().find("Gathering (unmet)"), std::string::npos) << ScreenText();
+    EXPECT_NE(ScreenText().find("Gathering \u2717"), std::string::npos) << ScreenText();
 }
 
 TEST_F(TechScreenTest, CloseClearsTheBadgeAndStopsListening) {
