@@ -1,5 +1,5 @@
 // The game loop's costs: one frame of a mid-game scene with every manager, the
-// population catch-up after a year away, the balance prediction at its worst,
+// population catch-up after years away, the balance prediction at its worst,
 // and a headless launch up to the first frame.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include "bench/support/MidGame.h"
 #include "core/Game.h"
 #include "core/GlobalRepository.h"
+#include "core/PopulationCatchUp.h"
 #include "core/PopulationManager.h"
 #include "engine/Scene.h"
 #include "model/Effect.h"
@@ -66,7 +67,39 @@ void BM_PopulationCatchUpOneYear(benchmark::State& state) {
         benchmark::DoNotOptimize(p);
     }
 }
-BENCHMARK(BM_PopulationCatchUpOneYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopulationCatchUpOneYear)->Unit(benchmark::kMicrosecond);
+
+// Ten and a hundred years away, minute by minute as before and the fast way,
+// from a tribe of 20 with food for 37; and the slowest state a random search
+// over a million states of a hundred years found (a starving crowd).
+constexpr std::int64_t MinutesPerYear = 365LL * 24 * 60;
+
+void BM_PopulationCatchUpStepByStep(benchmark::State& state) {
+    const std::int64_t steps = state.range(0) * MinutesPerYear;
+    for (auto _ : state) {
+        float p = Core::PopulationCatchUp::RunStepByStep(20.0f, 37.0f, 150, 1.0f, steps);
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_PopulationCatchUpStepByStep)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_PopulationCatchUpFast(benchmark::State& state) {
+    const std::int64_t steps = state.range(0) * MinutesPerYear;
+    for (auto _ : state) {
+        float p = Core::PopulationCatchUp::Run(20.0f, 37.0f, 150, 1.0f, steps);
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_PopulationCatchUpFast)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+void BM_PopulationCatchUpFastSlowestState(benchmark::State& state) {
+    for (auto _ : state) {
+        float p =
+            Core::PopulationCatchUp::Run(27631.3555f, 163.0f, 224, 1.0f, 100 * MinutesPerYear);
+        benchmark::DoNotOptimize(p);
+    }
+}
+BENCHMARK(BM_PopulationCatchUpFastSlowestState)->Unit(benchmark::kMicrosecond);
 
 // The whole first frame after a year away: the catch-up, its save, the bar,
 // the prediction and the notification.

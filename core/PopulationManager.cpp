@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/GlobalRepository.h"
+#include "core/PopulationCatchUp.h"
 #include "core/StoredTick.h"
 #include "engine/SceneObject.h"
 #include "engine/Singleton.h"
@@ -20,8 +21,7 @@ PopulationManager* PopulationManager::instance = nullptr;
 
 namespace {
 
-constexpr float GrowthPerStep = 1.0f / 30.0f;   // 0.033333335
-constexpr float DeclinePerStep = 1.0f / 60.0f;  // 0.016666668
+constexpr float GrowthPerStep = PopulationCatchUp::GrowthPerStep;
 // Notifications closer than this are not worth sending.
 constexpr Platform::TimeSpan NotificationLead(2 * Platform::TimeSpan::TicksPerMinute);
 
@@ -83,26 +83,14 @@ PopulationManager::PopulationAlertType PopulationManager::GetAlertType(Populatio
 }
 
 float PopulationManager::Step(float p, float foodIncome, int populationLimit, float foodPerPop) {
-    const float consume = p * foodPerPop;
-    if (foodIncome < consume) {
-        p = p - DeclinePerStep;
-        if (p < 1.0f)
-            p = 1.0f;
-    } else if (foodIncome > consume) {
-        p = p + GrowthPerStep;
-        if (p > static_cast<float>(populationLimit))
-            p = static_cast<float>(populationLimit);
-    }
-    return p;
+    return PopulationCatchUp::Step(p, foodIncome, populationLimit, foodPerPop);
 }
 
 float PopulationManager::CatchUp(float p, float foodIncome, int populationLimit, float foodPerPop,
                                  float minutes) {
-    // One step per started minute; a 64-bit count so that a clock far off
-    // cannot overflow it.
-    for (std::int64_t k = 0; static_cast<float>(k) < minutes; ++k)
-        p = Step(p, foodIncome, populationLimit, foodPerPop);
-    return p;
+    // One step per started minute, without running every one of them.
+    return PopulationCatchUp::Run(p, foodIncome, populationLimit, foodPerPop,
+                                  PopulationCatchUp::StepsFor(minutes));
 }
 
 std::optional<PopulationManager::Balance> PopulationManager::PredictBalance(float p,

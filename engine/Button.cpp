@@ -1,25 +1,10 @@
 #include "engine/Button.h"
 
 #include "engine/SceneObject.h"
+#include "engine/SceneWalker.h"
 #include "engine/TextLabel.h"
 
 namespace Tarvic::Engine {
-
-namespace {
-
-void CollectTexts(const SceneObject& object, std::string& out) {
-    if (!object.IsActiveSelf() || object.IsDestroyed())
-        return;
-    if (const auto* label = object.GetComponent<TextLabel>(); label && !label->Text().empty()) {
-        if (!out.empty())
-            out += ' ';
-        out += label->Text();
-    }
-    for (const auto& child : object.Children())
-        CollectTexts(*child, out);
-}
-
-}  // namespace
 
 // Out of line: inlined into callers holding a looked-up pointer, the
 // std::function move trips GCC's -Wnull-dereference in optimised builds.
@@ -28,9 +13,7 @@ void Button::SetOnTap(std::function<void()> onTap) {
 }
 
 bool Button::CanTap() const {
-    const SceneObject& owner = Owner();
-    return tappable_ && interactable_ && onTap_ && !owner.IsDestroyed() &&
-           owner.IsActiveInHierarchy();
+    return tappable_ && interactable_ && onTap_ && Owner().IsShown();
 }
 
 bool Button::Tap() {
@@ -44,7 +27,14 @@ bool Button::Tap() {
 
 std::string Button::Label() const {
     std::string out;
-    CollectTexts(Owner(), out);
+    SceneWalker::Walk(Owner(), [&out](const SceneWalker::Element& element) {
+        if (const auto* label = element.object.GetComponent<TextLabel>();
+            label && !label->Text().empty()) {
+            if (!out.empty())
+                out += ' ';
+            out += label->Text();
+        }
+    });
     return out.empty() ? Owner().Name() : out;
 }
 

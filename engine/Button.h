@@ -31,8 +31,8 @@ public:
     bool IsPressed() const { return pressed_; }
     void SetPressed(bool pressed) { Assign(pressed_, pressed); }
 
-    // What the button says: the texts of the labels below it, joined by
-    // spaces, or the element's name when there are none.
+    // What the button says: the texts of the shown labels below it, joined
+    // by spaces, or the element's name when there are none.
     std::string Label() const;
 
 private:

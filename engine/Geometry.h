@@ -3,9 +3,13 @@
 namespace Tarvic::Engine {
 
 // Screen space runs right and down: (0, 0) is the top-left corner.
+enum class Axis { Horizontal, Vertical };
+
 struct Vec2 {
     float x = 0.0f;
     float y = 0.0f;
+
+    float Along(Axis axis) const { return axis == Axis::Horizontal ? x : y; }
     bool operator==(const Vec2&) const = default;
 };
 
@@ -17,6 +21,10 @@ struct Rect {
 
     float Right() const { return x + width; }
     float Bottom() const { return y + height; }
+    // Left or top, width or height, right or bottom.
+    float Start(Axis axis) const { return axis == Axis::Horizontal ? x : y; }
+    float Length(Axis axis) const { return axis == Axis::Horizontal ? width : height; }
+    float End(Axis axis) const { return axis == Axis::Horizontal ? Right() : Bottom(); }
     // Half-open, so that two touching rectangles never both hold a point.
     bool Contains(Vec2 point) const {
         return point.x >= x && point.x < Right() && point.y >= y && point.y < Bottom();

@@ -16,6 +16,7 @@ public:
     int Columns() const { return columns_; }
     void SetColumns(int columns) { Assign(columns_, columns < 0 ? 0 : columns); }
 
+    Axis ScrollAxis() const override { return Axis::Vertical; }
     void Arrange(const Rect& own, std::vector<Placement>& out) override;
 
 private:

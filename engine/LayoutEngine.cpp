@@ -54,7 +54,7 @@ void LayOutChildren(SceneObject& object, const Rect& rect, Pass& pass) {
         return;
     }
     for (const auto& child : object.Children()) {
-        if (!child->IsActiveSelf() || child->IsDestroyed())
+        if (!child->IsShownSelf())
             continue;
         const Layout* layout = child->GetComponent<Layout>();
         Visit(*child, layout != nullptr ? layout->Place(rect) : rect, pass);
@@ -89,7 +89,7 @@ void Visit(SceneObject& object, const Rect& rect, Pass& pass) {
 
 void ForgetHidden(SceneObject& object) {
     for (const auto& child : object.Children()) {
-        if (!child->IsActiveSelf() || child->IsDestroyed())
+        if (!child->IsShownSelf())
             LayoutWriter::Forget(*child);
         else
             ForgetHidden(*child);

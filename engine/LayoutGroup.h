@@ -11,9 +11,10 @@ class SceneObject;
 
 // A container that places its active children itself, inside its own
 // rectangle less the padding. Hidden (and destroyed) children take no room.
-// The content may be longer than the container: Scroll() shifts it along the
-// main axis (kept within the content by each layout pass), and ContentSize()
+// The content may be longer than the container: Scroll() shifts it along
+// ScrollAxis() (kept within the content by each layout pass), and ContentSize()
 // is what the last pass found. Set the container's layout to clip when it scrolls.
+// The containers: VerticalList, HorizontalRow (both a LinearLayout) and Grid.
 class LayoutGroup : public Widget {
 public:
     struct Placement {
@@ -26,6 +27,7 @@ public:
     float Scroll() const { return scroll_; }
     void SetScroll(float scroll) { Assign(scroll_, scroll); }
     Vec2 ContentSize() const { return contentSize_; }
+    virtual Axis ScrollAxis() const = 0;
 
     // Called by the layout pass with the container's own rectangle.
     virtual void Arrange(const Rect& own, std::vector<Placement>& out) = 0;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,28 @@
 namespace Tarvic::Engine {
 
 class Scene;
+class Layout;
+class LayoutGroup;
+class Image;
+class TextLabel;
+class Button;
+class TerminalHint;
+
+namespace Detail {
+
+// The built-in widget a component type is (or derives from), or void: the
+// slot it fills on its object.
+template <typename T, typename... Slots>
+struct SlotOf {
+    using Type = void;
+};
+template <typename T, typename First, typename... Rest>
+struct SlotOf<T, First, Rest...> {
+    using Type =
+        std::conditional_t<std::is_base_of_v<First, T>, First, typename SlotOf<T, Rest...>::Type>;
+};
+
+}  // namespace Detail
 
 // A node of the scene tree: a name, a tag, an active flag, children and
 // components, all owned by it. Hiding an object hides its subtree; each
@@ -30,6 +54,11 @@ public:
     bool IsActiveSelf() const { return activeSelf_; }
     bool IsActiveInHierarchy() const;
     void SetActive(bool active);
+    // Shown: active and not destroyed. Only what is shown with all its
+    // ancestors (IsShown) is laid out, drawn and tapped; a walk down from a
+    // shown object asks each child IsShownSelf (SceneWalker).
+    bool IsShownSelf() const { return activeSelf_ && !destroyed_; }
+    bool IsShown() const { return !destroyed_ && IsActiveInHierarchy(); }
 
     Scene& GetScene() const { return *scene_; }
     SceneObject* Parent() const { return parent_; }
@@ -47,17 +76,35 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        using Slot = SlotFor<T>;
+        if constexpr (!std::is_void_v<Slot>) {
+            Slot*& slot = std::get<Slot*>(builtIns_);
+            if (slot == nullptr)
+                slot = &ref;
+        }
         Attach(std::move(component));
         return ref;
     }
 
+    // The first component of type T (or derived from it), or nullptr. The
+    // built-in widgets are read from their slot; renderers and the layout
+    // pass ask for them several times per element and frame. Other types
+    // (game views) are looked for among all the components.
     template <typename T>
     T* GetComponent() const {
-        for (const auto& component : components_) {
-            if (auto* typed = dynamic_cast<T*>(component.get()))
-                return typed;
+        using Slot = SlotFor<T>;
+        if constexpr (std::is_same_v<Slot, std::remove_const_t<T>>) {
+            return std::get<Slot*>(builtIns_);
+        } else if constexpr (!std::is_void_v<Slot>) {
+            // A kind of built-in (a VerticalList is a LayoutGroup): only the slot can be one.
+            return dynamic_cast<T*>(std::get<Slot*>(builtIns_));
+        } else {
+            for (const auto& component : components_) {
+                if (auto* typed = dynamic_cast<T*>(component.get()))
+                    return typed;
+            }
+            return nullptr;
         }
-        return nullptr;
     }
 
     template <typename T>
@@ -86,6 +133,10 @@ public:
 
 private:
     friend class Scene;
+    template <typename T>
+    using SlotFor = typename Detail::SlotOf<std::remove_const_t<T>, Layout, LayoutGroup, Image,
+                                            TextLabel, Button, TerminalHint>::Type;
+
     void Attach(std::unique_ptr<Component> component);
     void MarkDestroyed();
 
@@ -98,6 +149,8 @@ private:
     bool keepAcrossLoads_ = false;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // The first component of each built-in widget type, owned by components_.
+    std::tuple<Layout*, LayoutGroup*, Image*, TextLabel*, Button*, TerminalHint*> builtIns_{};
 };
 
 }  // namespace Tarvic::Engine

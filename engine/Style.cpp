@@ -2,65 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonReader.h"
+
 namespace Tarvic::Engine {
 
-namespace {
-
-using nlohmann::json;
-
-// Thrown inside parsing only; Parse turns it into an error text.
-struct StyleProblem {
-    std::string text;
-};
-
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-    throw StyleProblem{where + ": " + what};
+TextAlign ReadTextAlign(const JsonReader& value) {
+    return value.Choice<TextAlign>(
+        {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}});
 }
 
-const json& Object(const json& value, const std::string& where) {
-    if (!value.is_object())
-        Fail(where, "must be an object");
-    return value;
-}
-
-float Number(const json& value, const std::string& where) {
-    if (!value.is_number())
-        Fail(where, "must be a number");
-    return value.get<float>();
-}
-
-bool Boolean(const json& value, const std::string& where) {
-    if (!value.is_boolean())
-        Fail(where, "must be true or false");
-    return value.get<bool>();
-}
-
-const std::string& String(const json& value, const std::string& where) {
-    if (!value.is_string())
-        Fail(where, "must be a string");
-    return value.get_ref<const std::string&>();
-}
-
-}  // namespace
-
-std::optional<TextAlign> ParseTextAlign(std::string_view text) {
-    if (text == "left")
-        return TextAlign::Left;
-    if (text == "center")
-        return TextAlign::Center;
-    if (text == "right")
-        return TextAlign::Right;
-    return std::nullopt;
-}
-
-std::optional<VerticalAlign> ParseVerticalAlign(std::string_view text) {
-    if (text == "top")
-        return VerticalAlign::Top;
-    if (text == "middle")
-        return VerticalAlign::Middle;
-    if (text == "bottom")
-        return VerticalAlign::Bottom;
-    return std::nullopt;
+VerticalAlign ReadVerticalAlign(const JsonReader& value) {
+    return value.Choice<VerticalAlign>({{"top", VerticalAlign::Top},
+                                        {"middle", VerticalAlign::Middle},
+                                        {"bottom", VerticalAlign::Bottom}});
 }
 
 std::optional<Colour> Style::ResolveColour(std::string_view nameOrHex) const {
@@ -89,100 +43,86 @@ const Style::Panel* Style::PanelStyle(std::string_view name) const {
     return it == panels_.end() ? nullptr : &it->second;
 }
 
+Colour Style::ReadColour(const JsonReader& value) const {
+    const std::string& name = value.String();
+    const auto colour = ResolveColour(name);
+    if (!colour)
+        value.Fail("\"" + name + "\" is neither a palette colour nor #RRGGBB[AA]");
+    return *colour;
+}
+
+float Style::ReadFontSize(const JsonReader& value) const {
+    float size = 0.0f;
+    if (value.IsString()) {
+        const auto named = FontSize(value.String());
+        if (!named)
+            value.Fail("no font size named \"" + value.String() + "\"");
+        size = *named;
+    } else {
+        size = value.Number();
+    }
+    if (!(size > 0.0f))
+        value.Fail("must be above 0");
+    return size;
+}
+
 std::optional<Style> Style::Parse(std::string_view text, std::string& error) {
     Style style;
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return style;
     try {
-        const json document = json::parse(text);
-        Object(document, "style");
-        const auto colourOf = [&style](const json& value, const std::string& where) {
-            const std::string& name = String(value, where);
-            const auto colour = style.ResolveColour(name);
-            if (!colour)
-                Fail(where, "\"" + name + "\" is neither a palette colour nor #RRGGBB[AA]");
-            return *colour;
-        };
-        const auto fontSizeOf = [&style](const json& value, const std::string& where) {
-            if (value.is_string()) {
-                const auto size = style.FontSize(value.get_ref<const std::string&>());
-                if (!size)
-                    Fail(where, "no font size named \"" + value.get<std::string>() + "\"");
-                return *size;
-            }
-            return Number(value, where);
-        };
-        for (const auto& [key, value] : document.items()) {
-            if (key == "colours" || key == "fontSizes" || key == "textStyles" || key == "panels" ||
-                key.starts_with("_"))
-                continue;
-            Fail("style." + key, "unknown section");
-        }
-        if (document.contains("colours")) {
-            for (const auto& [name, value] : Object(document["colours"], "colours").items()) {
-                const std::string where = "colours." + name;
-                const auto colour = Colour::Parse(String(value, where));
-                if (!colour)
-                    Fail(where, "must be #RRGGBB or #RRGGBBAA");
-                style.colours_[name] = *colour;
-            }
-        }
-        if (document.contains("fontSizes")) {
-            for (const auto& [name, value] : Object(document["fontSizes"], "fontSizes").items()) {
-                const float size = Number(value, "fontSizes." + name);
-                if (!(size > 0.0f))
-                    Fail("fontSizes." + name, "must be above 0");
-                style.fontSizes_[name] = size;
-            }
-        }
-        if (document.contains("textStyles")) {
-            for (const auto& [name, value] : Object(document["textStyles"], "textStyles").items()) {
-                const std::string base = "textStyles." + name;
-                Text entry;
-                for (const auto& [key, field] : Object(value, base).items()) {
-                    const std::string where = base + "." + key;
-                    if (key == "colour") {
-                        entry.colour = colourOf(field, where);
-                    } else if (key == "fontSize") {
-                        entry.fontSize = fontSizeOf(field, where);
-                    } else if (key == "bold") {
-                        entry.bold = Boolean(field, where);
-                    } else if (key == "wrap") {
-                        entry.wrap = Boolean(field, where);
-                    } else if (key == "align") {
-                        entry.align = ParseTextAlign(String(field, where));
-                        if (!entry.align)
-                            Fail(where, "must be left, center or right");
-                    } else {
-                        Fail(where, "unknown key");
-                    }
-                }
-                style.textStyles_[name] = entry;
-            }
-        }
-        if (document.contains("panels")) {
-            for (const auto& [name, value] : Object(document["panels"], "panels").items()) {
-                const std::string base = "panels." + name;
-                Panel entry;
-                for (const auto& [key, field] : Object(value, base).items()) {
-                    const std::string where = base + "." + key;
-                    if (key == "colour")
-                        entry.colour = colourOf(field, where);
-                    else if (key == "radius")
-                        entry.radius = Number(field, where);
-                    else if (key == "picture")
-                        entry.picture = String(field, where);
-                    else
-                        Fail(where, "unknown key");
-                }
-                style.panels_[name] = entry;
-            }
-        }
-    } catch (const StyleProblem& problem) {
-        error = problem.text;
-        return std::nullopt;
-    } catch (const json::exception& exception) {
-        error = std::string("not valid JSON: ") + exception.what();
+        const nlohmann::json document = JsonReader::Parse(text);
+        // Listed in the order they build on each other: the palette and the
+        // sizes first, then the styles that name them.
+        JsonReader(document).Read({
+            {"colours",
+             [&](const JsonReader& colours) {
+                 colours.ForEachMember([&](const std::string& name, const JsonReader& value) {
+                     const auto colour = Colour::Parse(value.String());
+                     if (!colour)
+                         value.Fail("must be #RRGGBB or #RRGGBBAA");
+                     style.colours_[name] = *colour;
+                 });
+             }},
+            {"fontSizes",
+             [&](const JsonReader& sizes) {
+                 sizes.ForEachMember([&](const std::string& name, const JsonReader& value) {
+                     const float size = value.Number();
+                     if (!(size > 0.0f))
+                         value.Fail("must be above 0");
+                     style.fontSizes_[name] = size;
+                 });
+             }},
+            {"textStyles",
+             [&](const JsonReader& styles) {
+                 styles.ForEachMember([&](const std::string& name, const JsonReader& value) {
+                     Text& entry = style.textStyles_[name];
+                     value.Read({
+                         {"colour",
+                          [&](const JsonReader& v) { entry.colour = style.ReadColour(v); }},
+                         {"fontSize",
+                          [&](const JsonReader& v) { entry.fontSize = style.ReadFontSize(v); }},
+                         {"bold", [&](const JsonReader& v) { entry.bold = v.Boolean(); }},
+                         {"wrap", [&](const JsonReader& v) { entry.wrap = v.Boolean(); }},
+                         {"align", [&](const JsonReader& v) { entry.align = ReadTextAlign(v); }},
+                     });
+                 });
+             }},
+            {"panels",
+             [&](const JsonReader& panels) {
+                 panels.ForEachMember([&](const std::string& name, const JsonReader& value) {
+                     Panel& entry = style.panels_[name];
+                     value.Read({
+                         {"colour",
+                          [&](const JsonReader& v) { entry.colour = style.ReadColour(v); }},
+                         {"radius", [&](const JsonReader& v) { entry.radius = v.Number(); }},
+                         {"picture", [&](const JsonReader& v) { entry.picture = v.String(); }},
+                     });
+                 });
+             }},
+        });
+    } catch (const JsonError& problem) {
+        error = problem.what();
         return std::nullopt;
     }
     return style;

@@ -10,6 +10,8 @@
 
 namespace Tarvic::Engine {
 
+class JsonReader;
+
 // The shared look of the templates (assets/ui/style.json): named palette
 // colours, font sizes, text styles and panel styles. Templates refer to them
 // by name; a colour may also be written out as "#RRGGBB[AA]".
@@ -47,6 +49,12 @@ public:
     // Palette colours for views that pick a colour by meaning (good and bad effects).
     std::optional<Colour> PaletteColour(std::string_view name) const;
 
+    // A colour (a palette name or "#RRGGBB[AA]") and a font size (above 0, a
+    // number or a fontSizes name) where a data file gives one; a JsonError
+    // when it is neither.
+    Colour ReadColour(const JsonReader& value) const;
+    float ReadFontSize(const JsonReader& value) const;
+
 private:
     std::map<std::string, Colour, std::less<>> colours_;
     std::map<std::string, float, std::less<>> fontSizes_;
@@ -54,9 +62,9 @@ private:
     std::map<std::string, Panel, std::less<>> panels_;
 };
 
-// Text forms of the alignments used in templates: "left", "center", "right";
+// The alignments as data files give them: "left", "center", "right";
 // "top", "middle", "bottom".
-std::optional<TextAlign> ParseTextAlign(std::string_view text);
-std::optional<VerticalAlign> ParseVerticalAlign(std::string_view text);
+TextAlign ReadTextAlign(const JsonReader& value);
+VerticalAlign ReadVerticalAlign(const JsonReader& value);
 
 }  // namespace Tarvic::Engine

@@ -5,38 +5,29 @@
 #include "engine/Button.h"
 #include "engine/Layout.h"
 #include "engine/SceneObject.h"
+#include "engine/SceneWalker.h"
 
 namespace Tarvic::Engine {
 
 namespace {
 
-bool Shown(const SceneObject& object) {
-    return object.IsActiveSelf() && !object.IsDestroyed();
-}
-
-struct Hit {
-    Button* button = nullptr;
-    bool any = false;
-};
-
-void Probe(const SceneObject& object, Vec2 point, Hit& hit) {
-    const Layout* layout = object.GetComponent<Layout>();
-    const bool inside =
-        layout != nullptr && layout->HasRect() && layout->ComputedRect().Contains(point);
-    if (inside) {
-        Button* button = object.GetComponent<Button>();
-        if (button != nullptr && button->IsTappable()) {
-            hit = {button, true};
-        } else if (layout->BlocksTaps()) {
-            hit = {nullptr, true};
+// The topmost tappable button under the point; an element that blocks taps
+// drawn later stops the search there (nullptr).
+Button* Probe(const SceneObject& root, Vec2 point) {
+    Button* hit = nullptr;
+    SceneWalker::Walk(root, [&](const SceneWalker::Element& element) {
+        const bool inside = element.placed != nullptr && element.placed->Contains(point);
+        if (inside) {
+            Button* button = element.object.GetComponent<Button>();
+            if (button != nullptr && button->IsTappable())
+                hit = button;
+            else if (element.layout->BlocksTaps())
+                hit = nullptr;
         }
-    }
-    if (layout != nullptr && layout->ClipsChildren() && !inside)
-        return;
-    for (const auto& child : object.Children()) {
-        if (Shown(*child))
-            Probe(*child, point, hit);
-    }
+        // A clipping element hides its children outside it.
+        return inside || element.layout == nullptr || !element.layout->ClipsChildren();
+    });
+    return hit;
 }
 
 std::vector<std::string_view> Split(std::string_view path) {
@@ -77,22 +68,31 @@ struct Drawn {
     std::size_t count = 0;
 };
 
-void CollectDrawn(const SceneObject& object, Drawn& drawn) {
-    const std::size_t order = drawn.count++;
-    if (const Layout* layout = object.GetComponent<Layout>();
-        layout != nullptr && layout->BlocksTaps() && layout->HasRect())
-        drawn.blockers.push_back({order, layout});
-    Button* button = object.GetComponent<Button>();
-    const bool tappable = button != nullptr && button->IsTappable();
-    const std::size_t slot = drawn.tappables.size();
-    if (tappable)
-        drawn.tappables.push_back({button, 0});
-    for (const auto& child : object.Children()) {
-        if (Shown(*child))
-            CollectDrawn(*child, drawn);
-    }
-    if (tappable)
-        drawn.tappables[slot].subtreeEnd = drawn.count;
+Drawn CollectDrawn(const SceneObject& root) {
+    Drawn drawn;
+    std::vector<std::size_t> open;  // the tappables whose subtree is being walked
+    const auto tappable = [](const SceneWalker::Element& element) -> Button* {
+        Button* button = element.object.GetComponent<Button>();
+        return button != nullptr && button->IsTappable() ? button : nullptr;
+    };
+    SceneWalker::Walk(
+        root,
+        [&](const SceneWalker::Element& element) {
+            const std::size_t order = drawn.count++;
+            if (element.placed != nullptr && element.layout->BlocksTaps())
+                drawn.blockers.push_back({order, element.layout});
+            if (Button* button = tappable(element)) {
+                open.push_back(drawn.tappables.size());
+                drawn.tappables.push_back({button, 0});
+            }
+        },
+        [&](const SceneWalker::Element& element) {
+            if (tappable(element) != nullptr) {
+                drawn.tappables[open.back()].subtreeEnd = drawn.count;
+                open.pop_back();
+            }
+        });
+    return drawn;
 }
 
 // Under a pop-up, a screen or a guide drawn later that blocks taps: a touch
@@ -126,10 +126,7 @@ std::string ListPaths(const std::vector<Button*>& buttons) {
 }  // namespace
 
 Button* TapRouter::HitTest(const SceneObject& root, Vec2 point) {
-    Hit hit;
-    if (Shown(root))
-        Probe(root, point, hit);
-    return hit.button;
+    return Probe(root, point);
 }
 
 bool TapRouter::TapAt(const SceneObject& root, Vec2 point) {
@@ -139,10 +136,7 @@ bool TapRouter::TapAt(const SceneObject& root, Vec2 point) {
 
 std::vector<Button*> TapRouter::Tappables(const SceneObject& root) {
     std::vector<Button*> out;
-    if (!Shown(root) || !root.IsActiveInHierarchy())
-        return out;
-    Drawn drawn;
-    CollectDrawn(root, drawn);
+    const Drawn drawn = CollectDrawn(root);
     for (const Drawn::Tappable& tappable : drawn.tappables) {
         if (!IsCovered(drawn, tappable))
             out.push_back(tappable.button);

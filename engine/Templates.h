@@ -33,7 +33,7 @@ namespace Tarvic::Engine {
 //                   "valign": top|middle|bottom, "wrap", "bold" }
 //   "image":      { "picture" (asset path), "style" (a panels name), "colour" (the
 //                   tint, or the panel's colour when there is no picture),
-//                   "radius", "fill" (0..1: a progress bar) }
+//                   "radius", "fill" (0 to 1: a progress bar) }
 //   "button":     true, or { "tappable": bool, "interactable": bool }
 //   "list" | "row": { "padding": n | [h, v] | [left, top, right, bottom], "spacing": n }
 //   "grid":       { "padding", "cell": [w, h], "spacing": n | [x, y], "columns": n }
@@ -46,11 +46,13 @@ namespace Tarvic::Engine {
 //                 children given here override or extend it
 //   "children":   [ elements ]
 // Colours are "#RRGGBB[AA]" or palette names of the style (Style.h). Keys
-// starting with "_" are comments. Anything else is an error.
+// starting with "_" are comments, in every object. Anything else is an error.
 //
 // A template that is missing, not valid JSON or wrong in any key builds
-// nothing: one error line in the log names the file and the place, and the
-// caller gets nullptr. Files are read once and kept.
+// nothing: one error line in the log names the file and the place
+// ("children[2] (Icon).image.colour: must be a string"), and the caller gets
+// nullptr. Files are read once and kept (TemplateReader reads a file,
+// TemplateLibrary keeps them and resolves includes, TemplateBuilder builds).
 class Templates {
 public:
     // The template's tree as a new last child of parent, or nullptr.

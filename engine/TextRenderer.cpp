@@ -15,8 +15,9 @@ namespace Tarvic::Engine {
 
 namespace {
 
-bool Shown(const SceneObject& object) {
-    if (!object.IsActiveSelf() || object.IsDestroyed())
+// Shown, and not left out of the text (a background, a decoration).
+bool InText(const SceneObject& object) {
+    if (!object.IsShownSelf())
         return false;
     const auto* hint = object.GetComponent<TerminalHint>();
     return hint == nullptr || !hint->IsHidden();
@@ -59,7 +60,7 @@ bool IsInline(const SceneObject& object) {
         return true;
     return std::any_of(object.Children().begin(), object.Children().end(), [](const auto& child) {
         const auto* image = child->template GetComponent<Image>();
-        return Shown(*child) && image != nullptr && image->IsFilled();
+        return InText(*child) && image != nullptr && image->IsFilled();
     });
 }
 
@@ -90,7 +91,7 @@ std::string TextRenderer::Render(const SceneObject& root) {
     const std::vector<Button*> reachable = TapRouter::Tappables(root);
     reachable_ = std::unordered_set<const Button*>(reachable.begin(), reachable.end());
     std::string out;
-    if (Shown(root) && root.IsActiveInHierarchy())
+    if (InText(root) && root.IsShown())
         Block(root, 0, out);
     return out;
 }
@@ -122,7 +123,7 @@ std::string TextRenderer::ButtonText(const SceneObject& object, Button& button) 
     std::vector<std::string> pieces;
     OwnPieces(object, pieces);
     for (const auto& child : object.Children()) {
-        if (Shown(*child))
+        if (InText(*child))
             Inline(*child, pieces);
     }
     return prefix + (pieces.empty() ? object.Name() : Join(pieces));
@@ -135,7 +136,7 @@ void TextRenderer::Inline(const SceneObject& object, std::vector<std::string>& p
     }
     OwnPieces(object, pieces);
     for (const auto& child : object.Children()) {
-        if (Shown(*child))
+        if (InText(*child))
             Inline(*child, pieces);
     }
 }
@@ -161,7 +162,7 @@ void TextRenderer::Block(const SceneObject& object, int indent, std::string& out
         childIndent += 2;
     }
     for (const auto& child : object.Children()) {
-        if (Shown(*child))
+        if (InText(*child))
             Block(*child, childIndent, out);
     }
 }

@@ -17,12 +17,6 @@ namespace Tarvic::Core::Model {
 
 namespace {
 
-bool HasFoodEffect(const std::vector<std::unique_ptr<Effect>>& effects) {
-    return std::ranges::any_of(effects, [](const std::unique_ptr<Effect>& effect) {
-        return effect->type == Effect::EffectType::foodIncome;
-    });
-}
-
 std::string EffectText(const Effect& effect) {
     return std::string(Labels::Name(effect.type)) + std::to_string(effect.amount);
 }
@@ -105,7 +99,7 @@ void Building::SubstractResources() {
 
 void Building::FinishBuilding() {
     status = BuildingStatus::finished;
-    if (HasFoodEffect(resultEffects))
+    if (Effect::MovesThePopulation(resultEffects))
         GameModel::InvokeFoodIncomeChanged(this, Engine::EventArgs{});
     const std::string name(Labels::Name(label));
     Memdra::Analytics::AnalyticsReporter::LogEvent("building_finished_" + name);

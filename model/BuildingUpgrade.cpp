@@ -1,7 +1,5 @@
 #include "model/BuildingUpgrade.h"
 
-#include <algorithm>
-
 #include "model/CurrentModel.h"
 #include "model/GameModel.h"
 #include "model/Labels.h"
@@ -68,11 +66,7 @@ void BuildingUpgrade::SubstractResources() {
 void BuildingUpgrade::FinishUpgrade() {
     status = BuildingStatus::finished;
     InvokeStatusChangedEvent();
-    const bool feeds =
-        std::ranges::any_of(resultEffects, [](const std::unique_ptr<Effect>& effect) {
-            return effect->type == Effect::EffectType::foodIncome;
-        });
-    if (feeds)
+    if (Effect::MovesThePopulation(resultEffects))
         GameModel::InvokeFoodIncomeChanged(this, Engine::EventArgs{});
     if (Building == nullptr) {
         Platform::Log::Error("finished an upgrade that belongs to no building");

@@ -19,4 +19,12 @@ std::string Effect::Description() const {
     return text;
 }
 
+bool Effect::MovesThePopulation(const std::vector<std::unique_ptr<Effect>>& effects) {
+    for (const auto& effect : effects) {
+        if (effect->type == EffectType::foodIncome || effect->type == EffectType::populationLimit)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace Tarvic::Core::Model

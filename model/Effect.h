@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tarvic::Core::Model {
 
@@ -24,6 +26,12 @@ public:
     // The localized template of the type with every "{amount}" filled in:
     // "+15" for positive amounts, "-10" for negative ones, "0" for zero.
     std::string Description() const;
+
+    // Whether a record carrying these effects changes what the population
+    // simulation reads (the food income or the population limit) when it
+    // finishes; such a finish raises the model's food-income notification so
+    // that the bar, the prediction and the alert follow at once.
+    static bool MovesThePopulation(const std::vector<std::unique_ptr<Effect>>& effects);
 
     static constexpr std::string_view StoredClassName = "Effect";
     template <typename Archive>

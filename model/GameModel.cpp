@@ -197,8 +197,15 @@ int GameModel::ResearchSpeedModificator() const {
 }
 
 int GameModel::GetPopulationLimit() const {
-    // Only buildings raise the limit; a technology's limit effect is shown, not applied.
+    // Finished technologies and finished buildings (with their finished
+    // upgrades) raise the limit: a discovery's card promises it. Events do not.
     std::int64_t limit = basicPopulationLimit;
+    for (const Tech* tech : GetTechnologies(Tech::TechStatus::finished)) {
+        for (const auto& effect : tech->ResultEffects()) {
+            if (effect->type == Effect::EffectType::populationLimit)
+                limit += effect->amount;
+        }
+    }
     for (const Building* building : GetBuildings(Building::BuildingStatus::finished)) {
         for (const auto& effect : building->GetEffectsWithUpgrades()) {
             if (effect->type == Effect::EffectType::populationLimit)

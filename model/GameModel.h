@@ -25,7 +25,8 @@ class GameModel {
 public:
     // Raised at every write of Population, with the model as sender.
     static Engine::Event<> PopulationChanged;
-    // Raised when something with a food effect finishes.
+    // Raised when something with a food-income or population-limit effect
+    // finishes.
     static Engine::Event<> FoodIncomeChanged;
     static void InvokeFoodIncomeChanged(const void* sender, const Engine::EventArgs& argument);
 

@@ -1,7 +1,5 @@
 #include "model/Tech.h"
 
-#include <algorithm>
-
 #include "model/GameModel.h"
 #include "model/Labels.h"
 #include "model/ModelMath.h"
@@ -64,11 +62,7 @@ void Tech::StartResearch() {
 
 void Tech::FinishResearch() {
     status = TechStatus::finished;
-    const bool feeds =
-        std::ranges::any_of(resultEffects, [](const std::unique_ptr<Effect>& effect) {
-            return effect->type == Effect::EffectType::foodIncome;
-        });
-    if (feeds)
+    if (Effect::MovesThePopulation(resultEffects))
         GameModel::InvokeFoodIncomeChanged(this, Engine::EventArgs{});
     const std::string name(Labels::Name(label));
     Memdra::Analytics::AnalyticsReporter::LogEvent("tech_finished_" + name);

@@ -45,6 +45,8 @@ Device::Device(Options options) {
         fileLog_ = std::make_shared<FileLogSink>(dataDirectory_ / "tarvic.log");
         Log::AddSink(fileLog_);
     }
+    if (options.installNotifications)
+        options.installNotifications(dataDirectory_);
 }
 
 Device::~Device() {

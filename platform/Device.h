@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,6 +31,10 @@ public:
         std::vector<std::filesystem::path> assetRoots;
         // Log lines also go to tarvic.log in the data directory.
         bool logFile = true;
+        // Installs the notification service once the data directory and the
+        // settings are in place (the game installs the desktop's); when null,
+        // the local one over the data directory is made on first use.
+        std::function<void(const std::filesystem::path& dataDirectory)> installNotifications;
     };
 
     explicit Device(Options options);

@@ -52,6 +52,19 @@ Platform::NotificationChannel PushNotificationManager::PopulationAlertChannel() 
     return channel;
 }
 
+bool PushNotificationManager::NotificationsEnabled() {
+    return Platform::Services::GetSettings().GetInt(NotificationsEnabledKey, 1) != 0;
+}
+
+void PushNotificationManager::SetNotificationsEnabled(bool enabled) {
+    auto& settings = Platform::Services::GetSettings();
+    settings.SetInt(NotificationsEnabledKey, enabled ? 1 : 0);
+    settings.Save();
+    Platform::Log::Info(std::string("notifications switched ") + (enabled ? "on" : "off"));
+    if (!enabled)
+        Platform::NotificationService::Current()->CancelAllScheduled();
+}
+
 void PushNotificationManager::OnCreate() {
     if (!Engine::ClaimInstance(instance, *this)) {
         isDuplicate = true;
@@ -64,6 +77,8 @@ void PushNotificationManager::OnCreate() {
 void PushNotificationManager::OnFirstFrame() {
     if (isDuplicate)
         return;
+    if (!NotificationsEnabled())
+        ClearNotifications();
     NotificationsOnStart();
 }
 
@@ -72,6 +87,11 @@ void PushNotificationManager::OnFrame() {
         return;
     // The service delivers what fell due on the main thread, from here.
     service->Poll(Platform::Now());
+}
+
+void PushNotificationManager::OnQuit() {
+    if (!isDuplicate && service)
+        service->OnAppQuit();
 }
 
 void PushNotificationManager::OnDestroy() {
@@ -83,6 +103,8 @@ void PushNotificationManager::OnDestroy() {
 
 void PushNotificationManager::SendPoulationAlertNotification(PopulationAlertType type,
                                                              Platform::DateTime time) {
+    if (!NotificationsEnabled())
+        return;
     const std::string label = Core::AlertTypeName(type);
     const std::string title = Localized("push_notification_population_alert_" + label + "_title");
     const std::string text = Localized("push_notification_population_alert_" + label + "_text");

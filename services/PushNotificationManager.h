@@ -33,7 +33,14 @@ public:
     // subscribes when it is created.
     static Engine::Event<PopulationAlertType> AlertReceived;
 
-    // Schedules one alert for the local time `time`.
+    // The player's switch, kept under the settings key below (on when the
+    // key is absent). Off, nothing is scheduled, so no waiter shows anything.
+    static constexpr const char* NotificationsEnabledKey = "notifications_enabled";
+    static bool NotificationsEnabled();
+    // Stores the switch at once; switching off withdraws what is scheduled.
+    static void SetNotificationsEnabled(bool enabled);
+
+    // Schedules one alert for the local time `time` (nothing while switched off).
     void SendPoulationAlertNotification(PopulationAlertType type, Platform::DateTime time);
     // Withdraws every notification that has not fired yet.
     void ClearNotifications();
@@ -48,6 +55,7 @@ protected:
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnQuit() override;
     void OnDestroy() override;
 
 private:

@@ -13,6 +13,10 @@
 #include "core/Game.h"
 #include "frontends/terminal/TextMode.h"
 #include "platform/Device.h"
+#include "platform/Process.h"
+#include "platform/Services.h"
+#include "platform/backends/DesktopNotificationService.h"
+#include "services/PushNotificationManager.h"
 #include "ui/main/MainScene.h"
 
 #ifdef TARVIC_WITH_WINDOW
@@ -36,6 +40,10 @@ constexpr const char* Usage =
     "  --fps               show the frame rate (for developers)\n"
     "  --data-dir DIR      keep the save and settings in DIR\n"
     "                      (default $XDG_DATA_HOME/tarvic or ~/.local/share/tarvic)\n"
+    "  --notifications on|off\n"
+    "                      warn on the desktop, also while the game is closed, when\n"
+    "                      the tribe stops growing (on by default; the choice is kept)\n"
+    "  --notification ID   started by a click on notification ID\n"
     "  --help, --version\n"
     "\n"
     "In the window: click or touch to tap; T, B and A open the technologies,\n"
@@ -51,6 +59,8 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     std::int64_t frames = 1;
     std::optional<std::filesystem::path> dataDirectory;
+    std::optional<bool> notifications;
+    std::optional<int> launchedFrom;
 };
 
 int Fail(const std::string& why) {
@@ -70,6 +80,19 @@ bool ParseSize(std::string_view text, int& width, int& height) {
         return false;
     return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
            width >= 90 && height >= 160 && width <= 8192 && height <= 8192;
+}
+
+// Desktop notifications, shown by the waiter installed beside the game; a
+// switch given on the command line is kept.
+std::shared_ptr<Platform::NotificationService> DesktopNotifications(
+    const Options& options, const std::filesystem::path& data) {
+    const bool enabled =
+        options.notifications.value_or(PushNotificationManager::NotificationsEnabled());
+    Platform::DesktopNotificationService::Options desktop;
+    if (enabled)
+        desktop.waiter = Platform::Process::OwnExecutable().parent_path() / "tarvic-notify";
+    desktop.launchedFrom = options.launchedFrom;
+    return Platform::DesktopNotificationService::ForGame(data, Platform::Now(), desktop);
 }
 
 #ifdef TARVIC_WITH_WINDOW
@@ -154,6 +177,17 @@ int main(int argc, char** argv) {
             if (!frames || !ParseNumber(*frames, options.frames) || options.frames < 0 ||
                 options.frames > 1'000'000)
                 return Fail("--frames takes a count from 0 to 1000000");
+        } else if (option == "--notifications") {
+            const auto choice = value();
+            if (!choice || (*choice != "on" && *choice != "off"))
+                return Fail("--notifications takes on or off");
+            options.notifications = *choice == "on";
+        } else if (option == "--notification") {
+            const auto id = value();
+            int parsed = 0;
+            if (!id || !ParseNumber(*id, parsed) || parsed < 1)
+                return Fail("--notification takes a notification number");
+            options.launchedFrom = parsed;
         } else if (option == "--data-dir") {
             const auto directory = value();
             if (!directory || directory->empty())
@@ -168,7 +202,12 @@ int main(int argc, char** argv) {
     try {
         Platform::Device::Options device;
         device.dataDirectory = options.dataDirectory;
+        device.installNotifications = [&options](const std::filesystem::path& data) {
+            Platform::NotificationService::Install(DesktopNotifications(options, data));
+        };
         const Platform::Device installed(std::move(device));
+        if (options.notifications)
+            PushNotificationManager::SetNotificationsEnabled(*options.notifications);
         return Play(options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tarvic: %s\n", error.what());

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <utility>
 
 #include "engine/Button.h"
-#include "engine/HorizontalRow.h"
 #include "engine/Layout.h"
 #include "engine/LayoutGroup.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/SceneWalker.h"
 #include "engine/TapRouter.h"
 #include "platform/Log.h"
 
@@ -18,45 +17,35 @@ namespace Tarvic::Frontends::Window {
 
 namespace {
 
-bool Shown(const Engine::SceneObject& object) {
-    return object.IsActiveSelf() && !object.IsDestroyed();
-}
-
-// Shown objects in tree order (the order of drawing: later lies on top).
-void Walk(const Engine::SceneObject& object,
-          const std::function<void(const Engine::SceneObject&)>& visit) {
-    if (!Shown(object))
-        return;
-    visit(object);
-    for (const auto& child : object.Children())
-        Walk(*child, visit);
-}
+using Engine::SceneWalker;
 
 const Engine::Rect* PlacedRect(const Engine::SceneObject& object) {
     const auto* layout = object.GetComponent<Engine::Layout>();
     return layout != nullptr && layout->HasRect() ? &layout->ComputedRect() : nullptr;
 }
 
-bool IsWithin(const Engine::SceneObject& object, const Engine::SceneObject& ancestor) {
-    for (const Engine::SceneObject* at = &object; at != nullptr; at = at->Parent()) {
-        if (at == &ancestor)
-            return true;
+// The component T of a shown object in the scene that is `wanted`, or nullptr.
+template <typename T>
+T* Find(const Engine::SceneObject& root, const T* wanted) {
+    T* found = nullptr;
+    if (wanted != nullptr) {
+        SceneWalker::Walk(root, [&](const SceneWalker::Element& element) {
+            if (T* candidate = element.object.GetComponent<T>(); candidate == wanted)
+                found = candidate;
+            return found == nullptr;
+        });
     }
-    return false;
+    return found;
 }
 
 Engine::Vec2 Centre(const Engine::Rect& rect) {
     return {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
 }
 
-bool Horizontal(const Engine::LayoutGroup& group) {
-    return dynamic_cast<const Engine::HorizontalRow*>(&group) != nullptr;
-}
-
 // How far the group's content reaches past its box along its axis.
 float Overflow(const Engine::LayoutGroup& group, const Engine::Rect& rect) {
-    const Engine::Vec2 content = group.ContentSize();
-    return Horizontal(group) ? content.x - rect.width : content.y - rect.height;
+    const Engine::Axis axis = group.ScrollAxis();
+    return group.ContentSize().Along(axis) - rect.Length(axis);
 }
 
 void ScrollBy(Engine::LayoutGroup& group, const Engine::Rect& rect, float amount) {
@@ -90,34 +79,19 @@ Engine::Vec2 InputController::FromWindow(float x, float y) const {
 }
 
 Engine::Button* InputController::Alive(const Engine::Button* button) const {
-    if (button == nullptr)
-        return nullptr;
-    Engine::Button* found = nullptr;
-    Walk(scene_->Root(), [&](const Engine::SceneObject& object) {
-        if (auto* candidate = object.GetComponent<Engine::Button>(); candidate == button)
-            found = candidate;
-    });
-    return found;
+    return Find(scene_->Root(), button);
 }
 
 Engine::LayoutGroup* InputController::AliveGroup(const Engine::LayoutGroup* group) const {
-    if (group == nullptr)
-        return nullptr;
-    Engine::LayoutGroup* found = nullptr;
-    Walk(scene_->Root(), [&](const Engine::SceneObject& object) {
-        if (auto* candidate = object.GetComponent<Engine::LayoutGroup>(); candidate == group)
-            found = candidate;
-    });
-    return found;
+    return Find(scene_->Root(), group);
 }
 
 Engine::LayoutGroup* InputController::ScrollableAt(Engine::Vec2 point) const {
     Engine::LayoutGroup* found = nullptr;
-    Walk(scene_->Root(), [&](const Engine::SceneObject& object) {
-        auto* group = object.GetComponent<Engine::LayoutGroup>();
-        const Engine::Rect* rect = PlacedRect(object);
-        if (group != nullptr && rect != nullptr && rect->Contains(point) &&
-            Overflow(*group, *rect) > 0.5f)
+    SceneWalker::Walk(scene_->Root(), [&](const SceneWalker::Element& element) {
+        auto* group = element.object.GetComponent<Engine::LayoutGroup>();
+        if (group != nullptr && element.placed != nullptr && element.placed->Contains(point) &&
+            Overflow(*group, *element.placed) > 0.5f)
             found = group;
     });
     return found;
@@ -269,7 +243,8 @@ void InputController::PointerMove(Engine::Vec2 point) {
     if (dragged_) {
         if (Engine::LayoutGroup* group = AliveGroup(dragging_)) {
             if (const Engine::Rect* rect = PlacedRect(group->Owner())) {
-                const float amount = Horizontal(*group) ? lastAt_.x - point.x : lastAt_.y - point.y;
+                const Engine::Axis axis = group->ScrollAxis();
+                const float amount = lastAt_.Along(axis) - point.Along(axis);
                 ScrollBy(*group, *rect, amount);
             }
         }
@@ -319,46 +294,15 @@ bool InputController::ScrollAt(Engine::Vec2 point, float amount) {
 }
 
 std::vector<Engine::Button*> InputController::FocusOrder() const {
-    struct Entry {
-        Engine::Button* button;
-        const Engine::SceneObject* object;
-        Engine::Rect rect;
-    };
-    std::vector<Entry> buttons;
-    std::vector<Entry> blockers;
+    // What a tap can reach (the tap router's answer), less what cannot act
+    // now or lies off the screen.
     const Engine::Rect screen{0.0f, 0.0f, Engine::LayoutEngine::ReferenceWidth,
                               Engine::LayoutEngine::ReferenceHeight};
-    // Entries are numbered by their place in the walk, which is drawing order.
-    std::vector<std::size_t> buttonAt;
-    std::vector<std::size_t> blockerAt;
-    std::size_t index = 0;
-    Walk(scene_->Root(), [&](const Engine::SceneObject& object) {
-        ++index;
-        const Engine::Rect* rect = PlacedRect(object);
-        if (rect == nullptr)
-            return;
-        auto* button = object.GetComponent<Engine::Button>();
-        if (button != nullptr && button->CanTap() && screen.Contains(Centre(*rect))) {
-            buttons.push_back({button, &object, *rect});
-            buttonAt.push_back(index);
-        } else if (const auto* layout = object.GetComponent<Engine::Layout>();
-                   layout != nullptr && layout->BlocksTaps()) {
-            blockers.push_back({nullptr, &object, *rect});
-            blockerAt.push_back(index);
-        }
-    });
     std::vector<Engine::Button*> order;
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const Engine::Vec2 centre = Centre(buttons[i].rect);
-        bool covered = false;
-        for (std::size_t j = 0; j < blockers.size() && !covered; ++j) {
-            // A panel drawn later that stops taps hides what lies under it.
-            covered = blockerAt[j] > buttonAt[i] &&
-                      !IsWithin(*blockers[j].object, *buttons[i].object) &&
-                      blockers[j].rect.Contains(centre);
-        }
-        if (!covered)
-            order.push_back(buttons[i].button);
+    for (Engine::Button* button : Engine::TapRouter::Tappables(scene_->Root())) {
+        const Engine::Rect* rect = PlacedRect(button->Owner());
+        if (button->CanTap() && rect != nullptr && screen.Contains(Centre(*rect)))
+            order.push_back(button);
     }
     return order;
 }
@@ -403,9 +347,9 @@ void InputController::BringIntoView(const Engine::Button& button) {
         const Engine::Rect* box = PlacedRect(*at);
         if (group == nullptr || box == nullptr || Overflow(*group, *box) <= 0.5f)
             continue;
-        const bool horizontal = Horizontal(*group);
-        const float start = horizontal ? own->x - box->x : own->y - box->y;
-        const float end = horizontal ? own->Right() - box->Right() : own->Bottom() - box->Bottom();
+        const Engine::Axis axis = group->ScrollAxis();
+        const float start = own->Start(axis) - box->Start(axis);
+        const float end = own->End(axis) - box->End(axis);
         if (start < 0.0f)
             ScrollBy(*group, *box, start);
         else if (end > 0.0f)

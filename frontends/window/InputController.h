@@ -25,9 +25,9 @@ namespace Tarvic::Frontends::Window {
 // box scrolls the list instead (and taps nothing); so does the mouse wheel.
 //
 // Keyboard: Tab and Shift+Tab move the focus through the elements a tap could
-// reach now (tappable, able to act, not covered by a pop-up that blocks taps),
-// in tree order; Enter or Space presses the focused one and taps it on release.
-// Escape taps the close control of the topmost screen or pop-up, and the
+// reach now (the tap router's Tappables: not covered by a pop-up that blocks
+// taps) that can act and lie on the screen, in tree order; Enter or Space presses the focused one
+// and taps it on release. Escape taps the close control of the topmost screen or pop-up, and the
 // configured letters tap their menu buttons (see WindowConfig). F11 asks the
 // window to switch between fullscreen and a window.
 //

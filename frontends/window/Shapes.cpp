@@ -55,14 +55,6 @@ void FillWith(SDL_Renderer* renderer, const std::vector<SDL_Rect>& runs, SDL_Col
 
 }  // namespace
 
-SDL_Rect Shapes::Snap(const SDL_FRect& rect) {
-    const int left = static_cast<int>(std::lround(rect.x));
-    const int top = static_cast<int>(std::lround(rect.y));
-    const int right = static_cast<int>(std::lround(rect.x + rect.w));
-    const int bottom = static_cast<int>(std::lround(rect.y + rect.h));
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
 void Shapes::FillRuns(const SDL_Rect& rect, int radius, std::vector<SDL_Rect>& out) {
     out.clear();
     if (rect.w <= 0 || rect.h <= 0)

@@ -25,10 +25,6 @@ public:
     static void FillRuns(const SDL_Rect& rect, int radius, std::vector<SDL_Rect>& out);
     static void StrokeRuns(const SDL_Rect& rect, int radius, int thickness,
                            std::vector<SDL_Rect>& out);
-
-    // The whole pixels a rectangle covers: each edge to the nearest pixel
-    // boundary, so that neighbours that touch still touch.
-    static SDL_Rect Snap(const SDL_FRect& rect);
 };
 
 }  // namespace Tarvic::Frontends::Window

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/JsonReader.h"
 #include "engine/Templates.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -13,98 +14,68 @@ namespace Tarvic::Frontends::Window {
 
 namespace {
 
-using Json = nlohmann::json;
-
-struct Problem {
-    std::string where;
-};
-
-void ReadColour(const Json& colours, const char* name, Engine::Colour& out) {
-    const auto it = colours.find(name);
-    if (it == colours.end())
-        return;
-    if (!it->is_string())
-        throw Problem{std::string("colours.") + name + ": not a text"};
-    const auto colour = Engine::Templates::GetStyle().ResolveColour(it->get<std::string>());
-    if (!colour)
-        throw Problem{std::string("colours.") + name + ": no colour \"" + it->get<std::string>() +
-                      "\""};
-    out = *colour;
-}
-
-void ReadSize(const Json& root, const char* name, float& out) {
-    const auto it = root.find(name);
-    if (it == root.end())
-        return;
-    if (!it->is_number() || !(it->get<double>() >= 0.0) || it->get<double>() > 1000.0)
-        throw Problem{std::string(name) + ": not a size from 0 to 1000"};
-    out = it->get<float>();
-}
+// Sizes in reference units; larger ones are taken for a mistake.
+constexpr double MaxSize = 1000.0;
 
 }  // namespace
 
 bool WindowConfig::Parse(std::string_view json, WindowConfig& out, std::string& error) {
     // Read into a copy: a broken file changes nothing.
     WindowConfig config = out;
-    const Json root = Json::parse(json, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        error = "not a JSON object";
-        return false;
-    }
     try {
-        for (const auto& [key, value] : root.items()) {
-            if (!key.empty() && key.front() == '_')
-                continue;
-            if (key != "shortcuts" && key != "close" && key != "colours" && key != "focusWidth" &&
-                key != "scrollStep" && key != "dragThreshold")
-                throw Problem{key + ": unknown key"};
-        }
-        if (const auto it = root.find("shortcuts"); it != root.end()) {
-            if (!it->is_object())
-                throw Problem{"shortcuts: not an object"};
-            config.shortcuts.clear();
-            for (const auto& [keyName, path] : it->items()) {
-                const SDL_Keycode keycode = SDL_GetKeyFromName(keyName.c_str());
-                if (keycode == SDLK_UNKNOWN)
-                    throw Problem{"shortcuts." + keyName + ": no such key"};
-                if (!path.is_string() || path.get<std::string>().empty())
-                    throw Problem{"shortcuts." + keyName + ": not an element name"};
-                config.shortcuts[keycode] = path.get<std::string>();
-            }
-        }
-        if (const auto it = root.find("close"); it != root.end()) {
-            if (!it->is_array())
-                throw Problem{"close: not a list of names"};
-            config.closeNames.clear();
-            for (const auto& name : *it) {
-                if (!name.is_string() || name.get<std::string>().empty())
-                    throw Problem{"close: not a list of names"};
-                config.closeNames.push_back(name.get<std::string>());
-            }
-        }
-        if (const auto it = root.find("colours"); it != root.end()) {
-            if (!it->is_object())
-                throw Problem{"colours: not an object"};
-            for (const auto& [name, value] : it->items()) {
-                if (name != "letterbox" && name != "screen" && name != "focus" &&
-                    name != "focusInner" && name != "pressed" && name != "disabled" &&
-                    name != "placeholder" && name != "placeholderMark")
-                    throw Problem{"colours." + name + ": unknown colour"};
-            }
-            ReadColour(*it, "letterbox", config.letterbox);
-            ReadColour(*it, "screen", config.screen);
-            ReadColour(*it, "focus", config.focus);
-            ReadColour(*it, "focusInner", config.focusInner);
-            ReadColour(*it, "pressed", config.pressed);
-            ReadColour(*it, "disabled", config.disabled);
-            ReadColour(*it, "placeholder", config.placeholder);
-            ReadColour(*it, "placeholderMark", config.placeholderMark);
-        }
-        ReadSize(root, "focusWidth", config.focusWidth);
-        ReadSize(root, "scrollStep", config.scrollStep);
-        ReadSize(root, "dragThreshold", config.dragThreshold);
-    } catch (const Problem& problem) {
-        error = problem.where;
+        const nlohmann::json document = Engine::JsonReader::Parse(json);
+        const Engine::Style& style = Engine::Templates::GetStyle();
+        const auto colour = [&style](Engine::Colour& field) {
+            return [&style, &field](const Engine::JsonReader& value) {
+                field = style.ReadColour(value);
+            };
+        };
+        const auto size = [](float& field) {
+            return
+                [&field](const Engine::JsonReader& value) { field = value.Number(0.0, MaxSize); };
+        };
+        Engine::JsonReader(document).Read({
+            {"shortcuts",
+             [&](const Engine::JsonReader& shortcuts) {
+                 config.shortcuts.clear();
+                 shortcuts.ForEachMember(
+                     [&](const std::string& keyName, const Engine::JsonReader& path) {
+                         const SDL_Keycode keycode = SDL_GetKeyFromName(keyName.c_str());
+                         if (keycode == SDLK_UNKNOWN)
+                             path.Fail("no such key");
+                         if (path.String().empty())
+                             path.Fail("must be an element name");
+                         config.shortcuts[keycode] = path.String();
+                     });
+             }},
+            {"close",
+             [&](const Engine::JsonReader& close) {
+                 config.closeNames.clear();
+                 close.ForEachItem("names", [&](const Engine::JsonReader& name) {
+                     if (name.String().empty())
+                         name.Fail("must be an element name");
+                     config.closeNames.push_back(name.String());
+                 });
+             }},
+            {"colours",
+             [&](const Engine::JsonReader& colours) {
+                 colours.Read({
+                     {"letterbox", colour(config.letterbox)},
+                     {"screen", colour(config.screen)},
+                     {"focus", colour(config.focus)},
+                     {"focusInner", colour(config.focusInner)},
+                     {"pressed", colour(config.pressed)},
+                     {"disabled", colour(config.disabled)},
+                     {"placeholder", colour(config.placeholder)},
+                     {"placeholderMark", colour(config.placeholderMark)},
+                 });
+             }},
+            {"focusWidth", size(config.focusWidth)},
+            {"scrollStep", size(config.scrollStep)},
+            {"dragThreshold", size(config.dragThreshold)},
+        });
+    } catch (const Engine::JsonError& problem) {
+        error = problem.what();
         return false;
     }
     out = std::move(config);

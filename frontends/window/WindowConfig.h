@@ -24,7 +24,9 @@ namespace Tarvic::Frontends::Window {
 // Escape taps the close control of the topmost screen or pop-up: of the shown,
 // tappable elements whose name is in "close", the last in tree order (what is
 // created later lies on top). Colours are palette names of the templates' style
-// or "#RRGGBB[AA]". Sizes are reference units.
+// or "#RRGGBB[AA]". Sizes are reference units, from 0 to 1000. The file is
+// read as the templates are (keys starting with "_" are comments, errors say
+// where: Engine::JsonReader).
 class WindowConfig {
 public:
     std::map<std::int32_t, std::string> shortcuts;

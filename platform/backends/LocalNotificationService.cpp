@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/backends/NotificationFile.h"
 
 namespace Tarvic::Platform {
 
@@ -18,109 +19,10 @@ using Json = nlohmann::ordered_json;
 // A schedule is a handful of entries; anything bigger is not ours.
 constexpr std::size_t MaxFileSize = 1024 * 1024;
 
-const char* ImportanceName(NotificationImportance importance) {
-    switch (importance) {
-        case NotificationImportance::none:
-            return "none";
-        case NotificationImportance::low:
-            return "low";
-        case NotificationImportance::normal:
-            return "default";
-        case NotificationImportance::high:
-            return "high";
-    }
-    return "default";
-}
-
-NotificationImportance ImportanceByName(std::string_view name) {
-    for (auto importance : {NotificationImportance::none, NotificationImportance::low,
-                            NotificationImportance::high}) {
-        if (name == ImportanceName(importance))
-            return importance;
-    }
-    return NotificationImportance::normal;
-}
-
-const char* VisibilityName(LockScreenVisibility visibility) {
-    switch (visibility) {
-        case LockScreenVisibility::publicly:
-            return "public";
-        case LockScreenVisibility::privately:
-            return "private";
-        case LockScreenVisibility::secret:
-            return "secret";
-    }
-    return "public";
-}
-
-LockScreenVisibility VisibilityByName(std::string_view name) {
-    if (name == "private")
-        return LockScreenVisibility::privately;
-    if (name == "secret")
-        return LockScreenVisibility::secret;
-    return LockScreenVisibility::publicly;
-}
-
-Json ChannelToJson(const NotificationChannel& channel) {
-    return Json{{"id", channel.id},
-                {"name", channel.name},
-                {"description", channel.description},
-                {"importance", ImportanceName(channel.importance)},
-                {"canBypassDoNotDisturb", channel.canBypassDoNotDisturb},
-                {"canShowBadge", channel.canShowBadge},
-                {"enableLights", channel.enableLights},
-                {"enableVibration", channel.enableVibration},
-                {"lockScreenVisibility", VisibilityName(channel.lockScreenVisibility)}};
-}
-
-std::optional<NotificationChannel> ChannelFromJson(const Json& json) {
-    if (!json.is_object() || !json.contains("id") || !json["id"].is_string())
-        return std::nullopt;
-    NotificationChannel channel;
-    channel.id = json["id"].get<std::string>();
-    channel.name = json.value("name", "");
-    channel.description = json.value("description", "");
-    channel.importance = ImportanceByName(json.value("importance", "default"));
-    channel.canBypassDoNotDisturb = json.value("canBypassDoNotDisturb", false);
-    channel.canShowBadge = json.value("canShowBadge", false);
-    channel.enableLights = json.value("enableLights", false);
-    channel.enableVibration = json.value("enableVibration", false);
-    channel.lockScreenVisibility = VisibilityByName(json.value("lockScreenVisibility", "public"));
-    return channel;
-}
-
-Json EntryToJson(const ReceivedNotification& entry) {
-    return Json{{"id", entry.id},
-                {"title", entry.notification.title},
-                {"text", entry.notification.text},
-                {"fireTime", entry.notification.fireTime.ToIsoString()},
-                {"channel", entry.channel},
-                {"payload", entry.notification.intentData},
-                {"autoCancel", entry.notification.autoCancel}};
-}
-
-std::optional<ReceivedNotification> EntryFromJson(const Json& json) {
-    if (!json.is_object())
-        return std::nullopt;
-    const auto id = json.find("id");
-    const auto fireTime = json.find("fireTime");
-    if (id == json.end() || !id->is_number_integer() || fireTime == json.end() ||
-        !fireTime->is_string())
-        return std::nullopt;
-    const auto time = DateTime::FromIsoString(fireTime->get<std::string>(), DateTimeKind::Local);
-    const auto idValue = id->get<std::int64_t>();
-    if (!time || idValue < 1 || idValue > std::numeric_limits<int>::max())
-        return std::nullopt;
-    ReceivedNotification entry;
-    entry.id = static_cast<int>(idValue);
-    entry.channel = json.value("channel", "");
-    entry.notification.title = json.value("title", "");
-    entry.notification.text = json.value("text", "");
-    entry.notification.fireTime = *time;
-    entry.notification.autoCancel = json.value("autoCancel", false);
-    entry.notification.intentData = json.value("payload", "");
-    return entry;
-}
+using NotificationFile::ChannelFromJson;
+using NotificationFile::ChannelToJson;
+using NotificationFile::EntryFromJson;
+using NotificationFile::EntryToJson;
 
 std::shared_ptr<NotificationService>& InstalledNotificationService() {
     static std::shared_ptr<NotificationService> service;
@@ -190,7 +92,13 @@ void LocalNotificationService::Load(DateTime launchTime) {
                 continue;
             }
             nextId_ = std::max(nextId_, entry->id + 1);
-            if (entry->notification.fireTime <= launchTime) {
+            if (NotificationFile::IsDelivered(item)) {
+                // The desktop showed it while the game was closed.
+                Log::Info("notification " + std::to_string(entry->id) +
+                          " was shown while the game was closed");
+                firedWhileClosed_.push_back(std::move(*entry));
+                dropped = true;
+            } else if (entry->notification.fireTime <= launchTime) {
                 Log::Info("notification " + std::to_string(entry->id) +
                           " fired while the game was closed");
                 firedWhileClosed_.push_back(std::move(*entry));
@@ -299,17 +207,19 @@ void LocalNotificationService::Poll(DateTime now) {
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
         return a.notification.fireTime < b.notification.fireTime;
     });
-    for (const auto& entry : due) {
-        // A handler may add or remove handlers; call the ones present now,
-        // skipping any removed meanwhile.
-        const auto snapshot = handlers_;
-        for (const auto& [token, handler] : snapshot) {
-            const bool stillThere =
-                std::any_of(handlers_.begin(), handlers_.end(),
-                            [t = token](const auto& e) { return e.first == t; });
-            if (stillThere)
-                (*handler)(entry);
-        }
+    for (const auto& entry : due)
+        Deliver(entry);
+}
+
+void LocalNotificationService::Deliver(const ReceivedNotification& entry) {
+    // A handler may add or remove handlers; call the ones present now,
+    // skipping any removed meanwhile.
+    const auto snapshot = handlers_;
+    for (const auto& [token, handler] : snapshot) {
+        const bool stillThere = std::any_of(handlers_.begin(), handlers_.end(),
+                                            [t = token](const auto& e) { return e.first == t; });
+        if (stillThere)
+            (*handler)(entry);
     }
 }
 

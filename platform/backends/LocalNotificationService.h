@@ -13,9 +13,8 @@ namespace Tarvic::Platform {
 
 // Local notifications kept by the game itself: the schedule lives in
 // "notifications.json" in the data directory, and what falls due while the
-// game runs is delivered to the received handlers from Poll. Showing them
-// while the game is closed is left to a desktop companion that reads the
-// same file.
+// game runs is delivered to the received handlers from Poll. While the game
+// is closed, tarvic-notify shows them on the desktop from the same file.
 class LocalNotificationService final : public NotificationService {
 public:
     static constexpr const char* FileName = "notifications.json";
@@ -38,6 +37,10 @@ public:
     // Launch from a notification that fired while the game was closed (or is
     // still scheduled, which withdraws it); false when the id is unknown.
     bool LaunchFrom(int id);
+
+    // Hands `entry` to the received handlers at once (a notification the
+    // player clicked on the desktop while the game runs).
+    void Deliver(const ReceivedNotification& entry);
 
     // Pending notifications, in the order they were scheduled.
     const std::vector<ReceivedNotification>& Scheduled() const { return scheduled_; }

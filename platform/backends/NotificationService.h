@@ -67,6 +67,8 @@ public:
     virtual void RemoveReceivedHandler(HandlerToken token) = 0;
     // The service's main-thread dispatch: delivers what is due at `now`.
     virtual void Poll(DateTime now) = 0;
+    // The game is quitting: what it scheduled is now the desktop's to show.
+    virtual void OnAppQuit() {}
 
     // The service the game talks to. Without one installed, a
     // LocalNotificationService over the data directory is made on first use.

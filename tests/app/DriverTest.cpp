@@ -154,6 +154,21 @@ log
     EXPECT_NEAR(state["population"].get<double>(), 10.0, 0.05);
 }
 
+TEST_F(DriverTest, ASaveFromWhenOnlyBuildingsRaisedTheLimitShowsTheNewLimitAtOnce) {
+    // Religion and cooking researched, the great hearth built: that save
+    // showed 60; the same bytes give 110 from the first frame on.
+    std::filesystem::create_directories(gameDir);
+    const auto save = std::filesystem::path(TARVIC_SOURCE_DIR) / "tests" / "model" / "data" /
+                      "old-limit-save.dat";
+    std::filesystem::copy_file(save, gameDir / "game_model.dat");
+    const auto run = RunInGameDir("frame\nscreen\nstate\n");
+    ASSERT_EQ(run.status, 0) << run.Text() << run.errors;
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.front(), "Population: 10/110 [food: stable]");
+    const Json state = Json::parse(run.lines.back());
+    EXPECT_EQ(state["populationLimit"], 110);
+}
+
 TEST_F(DriverTest, AwayQuitsAndLaunchesAgain) {
     const auto run = RunInGameDir(R"(frame
 away 1h

@@ -53,7 +53,8 @@ void Sort(Printed& printed) {
             inScreen = false;
             const Json value = Json::parse(line);
             (value.contains("version") ? printed.states : printed.settings).push_back(value);
-        } else if (line.rfind("Population: ", 0) == 0) {
+        } else if (line.rfind("Population: ", 0) == 0 &&
+                   line.find(" [food: ") != std::string::npos) {  // not a requirement row
             inScreen = true;
             printed.screens.push_back({line});
         } else if (inScreen && line.rfind("error: ", 0) != 0) {
@@ -248,6 +249,151 @@ log
     EXPECT_THAT(screens[14], Contains("[k] > Forest Gathering"));
     EXPECT_THAT(screens[14], Contains(held(30 + shares[1])));
     EXPECT_THAT(screens[14], Contains("[k] SEND THE TRIBE"));
+}
+
+// From a new world to the walls, the village and a second trip, with the
+// tribe fed and grown by the game alone (the population is never set): the
+// discoveries raise the limit, so the walls' 100 people come within reach.
+// The stock is handed over; the trips are there to run the status refresh a
+// grown tribe needs, as a collected loot does in play.
+TEST_F(ScreensRoadTest, FromANewWorldToTheWallsAndTheVillageOnFoodAlone) {
+    const std::string trip = "do start forestGathering\nwait 15s\ndo collect forestGathering 0\n";
+    const Printed run = Run(std::string(PastTheGuide) + R"(do add wood 20000
+do add stone 20000
+do add flint 20000
+do add copperOre 20000
+do add bones 20000
+do add skin 20000
+do research gathering
+wait 10s
+do research fire
+wait 15s
+do research stoneWorking
+wait 15s
+do build bonfire
+wait 10s
+do upgrade bonfire
+wait 10s
+do upgrade bonfire
+wait 15s
+do upgrade bonfire
+wait 15s
+do upgrade bonfire
+wait 15s
+do build fireplace
+wait 30s
+do research religion
+wait 90s
+do research cooking
+wait 60s
+do research flintInstruments
+wait 30s
+do research spearHunt
+wait 60s
+do research millstones
+wait 90s
+do build mill
+wait 120s
+do upgrade mill
+wait 120s
+do upgrade mill
+wait 150s
+do upgrade mill
+wait 160s
+do upgrade mill
+wait 170s
+do research furnace
+wait 90s
+do research ceramics
+wait 120s
+state                   # 0 religion and cooking: room for 100
+wait 5h
+)" + trip + R"(do research tribe
+wait 30s
+do build herbalist
+wait 60s
+do build mainFireplace
+wait 60s
+state                   # 1 the great hearth: 110
+wait 21h
+)" + trip + R"(do research agriculture
+wait 200s
+do build barn
+wait 120s
+do upgrade barn
+wait 150s
+do upgrade barn
+wait 160s
+do upgrade barn
+wait 170s
+do upgrade barn
+wait 180s
+wait 26h
+state                   # 2 grown to the limit
+away 1m                 # a fresh start, without the pop-ups of the events
+frame
+tap BuildingsButton
+tap walls
+screen                  # 0 the walls' card: hands enough
+tap BuildButton
+tap CloseButton
+wait 300s
+state                   # 3 the walls stand
+do research houses
+wait 60s
+do research livestock
+wait 90s
+do research oreGathering
+wait 90s
+do research copper
+wait 120s
+do research jewelry
+wait 200s
+do research cloth
+wait 450s
+state                   # 4 all but the village
+do research village
+wait 1000s
+away 2d                 # grown again, with no events while away
+frame
+state                   # 5 the village
+tap ActivitiesButton
+tap forestGathering
+tap StartActivityButton
+tap stoneGathering
+screen                  # 1 a second trip can go
+tap StartActivityButton
+tap hunting
+screen                  # 2 a third cannot
+)");
+    ASSERT_EQ(run.status, 0) << run.Text();
+    ASSERT_EQ(run.states.size(), 6u) << run.Text();
+    ASSERT_EQ(run.screens.size(), 3u) << run.Text();
+    const auto& states = run.states;
+
+    EXPECT_EQ(states[0]["populationLimit"], 100);
+    EXPECT_EQ(states[1]["populationLimit"], 110);
+    EXPECT_EQ(Named(states[1]["buildings"], "mainFireplace")["status"], "finished");
+    EXPECT_EQ(states[2]["foodIncome"], 178.0);
+    EXPECT_EQ(states[2]["population"], 110.0) << "growth stops at the limit, no sooner";
+    EXPECT_EQ(run.screens[0].front(), "Population: 110/110 [food: growing]");
+    EXPECT_THAT(run.screens[0], Contains("Population: 110/100 \u2713"));
+    EXPECT_THAT(run.screens[0], Contains("[k] BUILD"));
+    EXPECT_EQ(Named(states[3]["buildings"], "walls")["status"], "finished");
+
+    // Everything that raises the limit but the village, then the village.
+    EXPECT_EQ(states[4]["populationLimit"], 130);
+    EXPECT_EQ(states[4]["foodIncome"], 188.0);
+    EXPECT_EQ(Named(states[5]["technologies"], "village")["status"], "finished");
+    EXPECT_EQ(states[5]["populationLimit"], 155);
+    EXPECT_EQ(states[5]["population"], 155.0);
+
+    // 155 people send two trips at once; a third needs 200.
+    EXPECT_EQ(run.screens[1].front(), "Population: 155/155 [food: growing]");
+    EXPECT_THAT(run.screens[1], Contains("[k] Forest Gathering (on the way)"));
+    EXPECT_THAT(run.screens[1], Contains("[k] SEND THE TRIBE"));
+    EXPECT_THAT(run.screens[2], Contains("[k] Stone Gathering (on the way)"));
+    EXPECT_THAT(run.screens[2], Contains("[-] TOO FEW HANDS"));
 }
 
 // Two screens open at once: each has a close button of the same name.

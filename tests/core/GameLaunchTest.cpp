@@ -112,11 +112,7 @@ TEST_F(GameLaunchTest, AnUnreadableSaveStartsANewWorldAndKeepsTheFile) {
     EXPECT_EQ(
         GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)->Status(),
         Tech::TechStatus::active);
-    bool logged = false;
-    for (const auto& line : LogLines().Lines())
-        logged = logged || (line.level == Platform::LogLevel::Error &&
-                            line.text.find("a new world begins") != std::string::npos);
-    EXPECT_TRUE(logged);
+    EXPECT_GE(ErrorCount("a new world begins"), 1u);
     // The broken file was moved aside, not deleted.
     int keptAside = 0;
     for (const auto& entry : std::filesystem::directory_iterator(DataDir())) {

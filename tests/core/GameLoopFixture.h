@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "platform/TimeSpan.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/World.h"
 
 namespace Tarvic::Testing {
 
@@ -26,15 +27,7 @@ protected:
     }
 
     // The starting world in the repository, as a first launch leaves it.
-    Core::Model::GameModel& NewWorld() {
-        Core::GlobalRepository::GameModel = std::make_unique<Core::Model::GameModel>();
-        auto& model = *Core::GlobalRepository::GameModel;
-        model.CreateModel();
-        model.UpdateStatuses();
-        Core::GlobalRepository::EventsPool = std::make_unique<Core::Model::EventsPool>();
-        Core::GlobalRepository::EventsPool->Init();
-        return model;
-    }
+    Core::Model::GameModel& NewWorld() { return Testing::NewWorld(); }
     Core::Model::GameModel& Model() { return *Core::GlobalRepository::GameModel; }
 
     Engine::Scene& Scene() {

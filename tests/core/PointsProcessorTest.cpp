@@ -242,13 +242,7 @@ TEST_F(PointsProcessorTest, AStoredTickThatIsNoTickCountsAsMissing) {
         processor.Owner().Destroy();
         Frame();
     }
-    int errors = 0;
-    for (const auto& line : LogLines().Lines()) {
-        if (line.level == Platform::LogLevel::Error &&
-            line.text.find(PointsProcessor::LastTickKey) != std::string::npos)
-            ++errors;
-    }
-    EXPECT_EQ(errors, 5);
+    EXPECT_EQ(ErrorCount(PointsProcessor::LastTickKey), 5u);
 }
 
 TEST_F(PointsProcessorTest, ClockSetBackTakesPointsAway) {

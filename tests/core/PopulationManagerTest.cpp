@@ -112,12 +112,7 @@ TEST_F(PopulationManagerTest, AStoredTickThatIsNoTickCountsAsMissing) {
     EXPECT_EQ(Model().Population(), 4.0f);
     EXPECT_EQ(StoredSettings().GetString(PopulationManager::LastTickKey),
               Clock().Now().ToBinaryString());
-    bool logged = false;
-    for (const auto& line : LogLines().Lines()) {
-        logged = logged || (line.level == Platform::LogLevel::Error &&
-                            line.text.find(PopulationManager::LastTickKey) != std::string::npos);
-    }
-    EXPECT_TRUE(logged);
+    EXPECT_GE(ErrorCount(PopulationManager::LastTickKey), 1u);
 }
 
 TEST_F(PopulationManagerTest, AClockSetBackWaitsUntilItPassesTheLastTick) {
@@ -233,6 +228,39 @@ TEST_F(PopulationManagerTest, TheBarShowsWholePeopleTheLimitAndTheStatus) {
     AddFoodIncome(-1);  // no event is raised for this; the next change shows it
     Model().SetPopulation(4.0f);
     EXPECT_EQ(bar.calls.back(), std::make_tuple(4, 50, Status::stable));
+}
+
+TEST_F(PopulationManagerTest, ADiscoveryThatRaisesTheLimitIsSeenAtOnceByEveryReader) {
+    AddFoodIncome(65);  // income 70: food for more than the basic limit of 50
+    Model().SetPopulation(50.0f);
+    StartManager();
+    EXPECT_EQ(bar.calls.back(), std::make_tuple(50, 50, Status::growing));
+    EXPECT_TRUE(Notifications().Scheduled().empty()) << "the limit comes before the balance";
+
+    // Religion: populationLimit 25. Its finish alone redraws the bar and
+    // finds the balance that the higher limit lets the tribe reach.
+    Model().GetTechnologyByLabel(Model::Tech::TechLabel::religion)->FinishResearch();
+    EXPECT_EQ(Model().PopulationLimit(), 75);
+    EXPECT_EQ(bar.calls.back(), std::make_tuple(50, 75, Status::growing));
+    ASSERT_EQ(Notifications().Scheduled().size(), 1u);
+    EXPECT_GT(Notifications().Scheduled()[0].notification.fireTime,
+              Clock().Now() + TimeSpan::FromHours(9));
+
+    Wait(60.0);
+    EXPECT_FLOAT_EQ(Model().Population(), 50.033333f) << "a step grows past the old limit";
+
+    // A long absence stops at the balance of 70, under the new limit.
+    Wait(3 * 24 * 60 * 60.0);
+    EXPECT_NEAR(Model().Population(), 70.0f, 0.05f);
+
+    // A strike is clamped to the new limit, not to the old one.
+    auto migration =
+        GlobalRepository::EventsPool->GetEventByLabel(Model::EffectEvent::EventLabel::migration);
+    migration->StartEvent();
+    Model().SetPopulation(65.0f);
+    Model().AddEvent(migration);  // +15
+    EXPECT_EQ(Model().Population(), 75.0f);
+    EXPECT_EQ(bar.calls.back(), std::make_tuple(75, 75, Status::decreasing));
 }
 
 TEST_F(PopulationManagerTest, ASecondManagerGivesUpItsObject) {

@@ -205,6 +205,23 @@ TEST_F(ContainerTest, ScrollShiftsTheContentAndStaysWithinIt) {
     EXPECT_FLOAT_EQ(RectOf(*children[2]).Bottom(), 400 - 40);
 }
 
+TEST_F(ContainerTest, ARowScrollsSidewaysAndAnswersItsAxis) {
+    HorizontalRow& row = MakeContainer<HorizontalRow>();
+    for (Layout* child : children)
+        child->SetSize({200, 0});  // 10 + 600 + 30 = 640 of content in 300
+    row.SetScroll(100);
+    Compute();
+    ExpectRect(RectOf(*children[0]), {10 - 100, 20, 200, 340});
+    row.SetScroll(1000);
+    Compute();
+    EXPECT_FLOAT_EQ(row.Scroll(), 340);
+    EXPECT_FLOAT_EQ(RectOf(*children[2]).Right(), 300 - 30);
+    EXPECT_FLOAT_EQ(row.ContentSize().y, 400);
+    EXPECT_EQ(row.ScrollAxis(), Axis::Horizontal);
+    EXPECT_EQ(VerticalList().ScrollAxis(), Axis::Vertical);
+    EXPECT_EQ(Grid().ScrollAxis(), Axis::Vertical);
+}
+
 TEST_F(LayoutTest, UpdateRecomputesOnlyWhenTheSceneOrTheOutputChanged) {
     Layout& box = Element("Box");
     LayoutEngine engine;

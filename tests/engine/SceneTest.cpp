@@ -2,7 +2,13 @@
 
 #include <memory>
 
+#include "engine/Button.h"
+#include "engine/Grid.h"
+#include "engine/HorizontalRow.h"
+#include "engine/Image.h"
+#include "engine/Layout.h"
 #include "engine/Scene.h"
+#include "engine/VerticalList.h"
 #include "tests/engine/Recorder.h"
 
 namespace Tarvic::Engine {
@@ -219,6 +225,37 @@ TEST_F(SceneTest, FindByTagNameAndPath) {
     EXPECT_EQ(scene->FindWithTag("MainCanvas"), nullptr);
     EXPECT_EQ(scene->FindWithTag("Label"), &otherName);
     EXPECT_EQ(root.FindDescendant("Name"), &otherName);
+}
+
+// A game's own kind of button.
+class Badge : public Button {};
+
+TEST_F(SceneTest, GetComponentGivesTheFirstOfATypeOrOfOneDerivedFromIt) {
+    SceneObject& object = scene->CreateObject("Element");
+    Recorder& recorder = Add(object, "r");
+    Image& first = object.AddComponent<Image>();
+    object.AddComponent<Image>();
+    VerticalList& list = object.AddComponent<VerticalList>();
+    Badge& badge = object.AddComponent<Badge>();
+    object.AddComponent<Button>();
+
+    EXPECT_EQ(object.GetComponent<Image>(), &first);
+    EXPECT_EQ(object.GetComponent<LayoutGroup>(), &list);
+    EXPECT_EQ(object.GetComponent<VerticalList>(), &list);
+    EXPECT_EQ(object.GetComponent<LinearLayout>(), &list);
+    EXPECT_EQ(object.GetComponent<HorizontalRow>(), nullptr);
+    EXPECT_EQ(object.GetComponent<Grid>(), nullptr);
+    EXPECT_EQ(object.GetComponent<Button>(), &badge);
+    EXPECT_EQ(object.GetComponent<Badge>(), &badge);
+    EXPECT_EQ(object.GetComponent<Layout>(), nullptr);
+    // Types that are no built-in widget: the first component that is one.
+    EXPECT_EQ(object.GetComponent<Recorder>(), &recorder);
+    EXPECT_EQ(object.GetComponent<Widget>(), &first);
+    EXPECT_EQ(object.GetComponent<Component>(), &recorder);
+
+    Layout& layout = object.CreateChild("Child").AddComponent<Layout>();
+    EXPECT_EQ(object.GetComponentInChildren<Layout>(), &layout);
+    EXPECT_EQ(object.GetComponentInChildren<Image>(), &first);
 }
 
 TEST_F(SceneTest, QuitCallsEveryComponentOnceAndTheDestructorTearsDown) {

@@ -187,25 +187,34 @@ TEST_F(TemplatesTest, BrokenTemplatesAreRefusedWithTheirPlace) {
     const BrokenCase cases[] = {
         {"truncated", R"({"children": [)", "not valid JSON"},
         {"empty", "", "not valid JSON"},
-        {"not an object", "[1, 2]", "root: must be an object"},
+        {"not an object", "[1, 2]", "must be an object"},
         {"unknown key", R"({"children": [{"name": "A", "colr": 1}]})",
-         "root.children[0].colr: unknown key"},
+         "children[0] (A).colr: unknown key"},
+        {"wrong type below a named element",
+         R"({"children": [{}, {"name": "Icon", "image": {"colour": 3}}]})",
+         "children[1] (Icon).image.colour: must be a string"},
         {"unknown colour", R"({"text": {"colour": "inkk"}})", "\"inkk\" is neither a palette"},
         {"short hex", R"({"image": {"colour": "#12345"}})", "\"#12345\" is neither"},
         {"unknown text style", R"({"text": {"style": "fancy"}})", "no text style named \"fancy\""},
         {"unknown panel", R"({"image": {"style": "fancy"}})", "no panel style named \"fancy\""},
         {"unknown font size", R"({"text": {"fontSize": "mega"}})", "no font size named \"mega\""},
         {"zero font size", R"({"text": {"fontSize": 0}})", "must be above 0"},
-        {"unknown anchor", R"({"layout": {"anchor": "middle-ish"}})", "unknown anchor"},
+        {"unknown anchor", R"({"layout": {"anchor": "middle-ish"}})",
+         "layout.anchor: must be one of stretch, top-left, top,"},
+        {"unknown alignment", R"({"text": {"align": "justify"}})",
+         "text.align: must be one of left, center, right"},
         {"offsets and size", R"({"layout": {"size": [1, 1], "offsetMin": [0, 0]}})",
          "either position/size or offsetMin/offsetMax"},
         {"short pair", R"({"layout": {"size": [1]}})", "must be [x, y]"},
-        {"huge number", R"({"layout": {"size": [1e30, 1]}})", "out of range"},
-        {"wrong type", R"({"active": "yes"})", "root.active: must be true or false"},
+        {"huge number", R"({"layout": {"size": [1e30, 1]}})",
+         "layout.size[0]: must be from -10000000 to 10000000"},
+        {"fill beyond a whole bar", R"({"image": {"fill": 1.5}})",
+         "image.fill: must be from 0 to 1"},
+        {"wrong type", R"({"active": "yes"})", "active: must be true or false"},
         {"children not a list", R"({"children": {"name": "A"}})", "must be a list of elements"},
         {"child not an object", R"({"children": [[[[1]]]]})", "must be an object"},
         {"two containers", R"({"list": {}, "row": {}})", "at most one of list, row and grid"},
-        {"empty cells", R"({"grid": {"cell": [0, 10]}})", "cells must be larger than 0"},
+        {"empty cells", R"({"grid": {"cell": [0, 10]}})", "grid.cell: must be above 0"},
         {"fractional columns", R"({"grid": {"columns": 1.5}})", "whole number"},
         {"button false", R"({"button": false})", "leave the button out"},
         {"unknown component", R"({"children": [{"name": "X", "components": ["Nobody"]}]})",
@@ -292,6 +301,55 @@ TEST_F(TemplatesTest, ABrokenStyleFileIsReportedAndLeavesAnEmptyStyle) {
     // Literal colours still work; palette names then fail with a clear line.
     Templates::Define("plain", R"({"text": {"colour": "#102030"}})");
     EXPECT_NE(Templates::Instantiate("plain", scene.Root()), nullptr);
+}
+
+TEST_F(TemplatesTest, KeysStartingWithAnUnderscoreAreCommentsInEveryObject) {
+    Templates::Define("commented", R"({"_about": "a card",
+        "layout": {"_note": "fixed", "size": [10, 20]},
+        "text": {"_note": "title", "text": "Hi"},
+        "data": {"_note": "not a value", "kind": "x"},
+        "children": [{"_note": "child", "name": "Child", "terminal": {"_": "", "glyph": "*"}}]})");
+    SceneObject* root = Templates::Instantiate("commented", scene.Root());
+    ASSERT_NE(root, nullptr) << LogLines().Lines().back().text;
+    EXPECT_EQ(root->GetComponent<TextLabel>()->Text(), "Hi");
+    EXPECT_EQ(root->GetComponent<Layout>()->Size(), (Vec2{10, 20}));
+    EXPECT_EQ(root->GetComponent<TemplateData>()->Values().size(), 1u);
+    EXPECT_EQ(Part<TerminalHint>(*root, "Child").Glyph(), "*");
+
+    std::string error;
+    const auto style = Style::Parse(R"({"_about": "", "colours": {"_note": "", "ink": "#000000"},
+        "textStyles": {"title": {"_note": "", "colour": "ink"}}})",
+                                    error);
+    ASSERT_TRUE(style.has_value()) << error;
+    EXPECT_EQ(style->PaletteColour("_note"), std::nullopt);
+    EXPECT_EQ(style->TextStyle("title")->colour, (Colour{0, 0, 0, 255}));
+}
+
+TEST(StyleTest, ABrokenStyleSaysWhereInTheSameWordsAsTemplates) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[]", "must be an object"},
+        {R"({"colors": {}})", "colors: unknown key"},
+        {R"({"colours": {"ink": "black"}})", "colours.ink: must be #RRGGBB or #RRGGBBAA"},
+        {R"({"fontSizes": {"body": "big"}})", "fontSizes.body: must be a number"},
+        {R"({"fontSizes": {"body": 0}})", "fontSizes.body: must be above 0"},
+        {R"({"textStyles": {"t": {"fontSize": 0}}})", "textStyles.t.fontSize: must be above 0"},
+        {R"({"textStyles": {"t": {"fontSize": "huge"}}})",
+         "textStyles.t.fontSize: no font size named \"huge\""},
+        {R"({"textStyles": {"t": {"colour": "nope"}}})",
+         "textStyles.t.colour: \"nope\" is neither a palette colour nor #RRGGBB[AA]"},
+        {R"({"textStyles": {"t": {"align": "justify"}}})",
+         "textStyles.t.align: must be one of left, center, right"},
+        {R"({"panels": {"p": {"radius": 1e9}}})",
+         "panels.p.radius: must be from -10000000 to 10000000"},
+        {R"({"panels": {"p": {"shadow": 1}}})", "panels.p.shadow: unknown key"},
+        {R"({"colours": )", "not valid JSON"},
+    };
+    for (const auto& [json, expected] : cases) {
+        SCOPED_TRACE(json);
+        std::string error;
+        EXPECT_EQ(Style::Parse(json, error), std::nullopt);
+        EXPECT_THAT(error, ::testing::StartsWith(expected));
+    }
 }
 
 struct ColourCase {

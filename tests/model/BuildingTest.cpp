@@ -236,14 +236,14 @@ TEST_F(BuildingTest, UpgradeQueriesAtTheirEnds) {
     EXPECT_EQ(hut.GetInProgressUpgrade(), nullptr);
 }
 
-TEST_F(BuildingTest, FinishingNotifiesFoodOnlyForFoodEffects) {
+TEST_F(BuildingTest, FinishingNotifiesOnlyForFoodOrLimitEffects) {
     struct Case {
         B label;
         int level;  // 0: the building itself
         int notifications;
     };
     const Case cases[] = {
-        {B::herbalist, 0, 0}, {B::bonfire, 0, 1}, {B::mill, 0, 1},
+        {B::herbalist, 0, 0}, {B::bonfire, 0, 1}, {B::mill, 0, 1}, {B::mainFireplace, 0, 1},
         {B::bonfire, 2, 1},   {B::mill, 5, 1},    {B::barn, 3, 1},
     };
     for (const Case& c : cases) {

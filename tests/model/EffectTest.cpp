@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Labels.h"
 #include "tests/model/ModelTestFixture.h"
 
 namespace Tarvic::Testing {
@@ -60,7 +61,7 @@ TEST_F(EffectTest, FoodIncomeAddsFinishedFoodEffectsToTheBase) {
     EXPECT_FLOAT_EQ(Model().GetFoodIncome(), 15.0f);
 }
 
-TEST_F(EffectTest, ThePopulationLimitGrowsWithBuildingsAndTheirUpgradesOnly) {
+TEST_F(EffectTest, ThePopulationLimitGrowsWithFinishedBuildingsTheirUpgradesAndTechnologies) {
     auto& mainFireplace = BuildingOf(B::mainFireplace);  // populationLimit 10
     mainFireplace.AddUpgrade(LimitUpgrade(2, 10));
     mainFireplace.AddUpgrade(LimitUpgrade(3, 10));
@@ -76,11 +77,42 @@ TEST_F(EffectTest, ThePopulationLimitGrowsWithBuildingsAndTheirUpgradesOnly) {
     Force(*mainFireplace.Upgrades()[1], BuildingStatus::finished);
     EXPECT_EQ(Model().PopulationLimit(), 80);
 
-    Force(T::religion, TechStatus::finished);  // populationLimit 25: shown, not applied
+    // populationLimit 25 each: only a finished discovery counts.
+    for (const TechStatus notYet : {TechStatus::active, TechStatus::inProgress}) {
+        Force(T::religion, notYet);
+        EXPECT_EQ(Model().PopulationLimit(), 80) << Core::Model::Labels::Name(notYet);
+    }
+    Force(T::religion, TechStatus::finished);
+    EXPECT_EQ(Model().PopulationLimit(), 105);
+    Force(T::cooking, TechStatus::finished);
+    EXPECT_EQ(Model().PopulationLimit(), 130);
+
+    // Events never count, whatever they carry.
     auto event = MakeEvent(EffectEvent::EventType::timed, E::populationLimit, 40, 600);
     event->StartEvent();
     Model().AddEvent(event);
-    EXPECT_EQ(Model().PopulationLimit(), 80);
+    EXPECT_EQ(Model().PopulationLimit(), 130);
+}
+
+TEST_F(EffectTest, TheStartingContentRaisesTheLimitTo130BeforeTheVillageAnd155After) {
+    // Every record of the content finished, the village last: the limit and
+    // the food income a settled tribe ends with.
+    for (const auto& tech : Model().GetTechnologies()) {
+        if (tech->Label() != T::village)
+            Force(tech->Label(), TechStatus::finished);
+    }
+    for (const auto& building : Model().GetBuildings()) {
+        Force(building->Label(), BuildingStatus::finished);
+        for (const auto& upgrade : building->Upgrades())
+            Force(*upgrade, BuildingStatus::finished);
+    }
+    EXPECT_EQ(Model().PopulationLimit(), 130);
+    Force(T::village, TechStatus::finished);
+    EXPECT_EQ(Model().PopulationLimit(), 155);
+    // Food for 188: the limit is what stops growth, short of a third trip.
+    EXPECT_FLOAT_EQ(Model().GetFoodIncome(), 188.0f);
+    EXPECT_LT(Model().PopulationLimit(), Core::GlobalRepository::SecondPopulationTreshold);
+    EXPECT_GE(Model().PopulationLimit(), Core::GlobalRepository::FirstPopulationTreshold);
 }
 
 TEST_F(EffectTest, EventsCountUntilClearedAndTwiceWhenListedTwice) {

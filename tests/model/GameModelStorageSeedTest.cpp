@@ -8,6 +8,7 @@
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
 #include "platform/Files.h"
+#include "tests/model/ModelTestFixture.h"
 
 namespace Tarvic::Testing {
 namespace {
@@ -36,6 +37,28 @@ TEST(GameModelStorageSeed, SavesOfTheGameLoadAndSaveStably) {
         EXPECT_EQ(GameModelStorage::Serialize(*second).bytes, written.bytes);
     }
     EXPECT_GE(saves, 4);
+}
+
+// A save written while only buildings raised the population limit: religion
+// and cooking researched, the great hearth built. The limit is a sum over what
+// is finished, so the same bytes now give 50 + 25 + 25 + 10 at once, and
+// writing the loaded world back changes nothing on disk.
+class OldLimitSaveTest : public ModelTest {};
+
+TEST_F(OldLimitSaveTest, LoadsWithTheLimitOfItsDiscoveriesAndWritesTheSameBytes) {
+    const fs::path file =
+        fs::path(TARVIC_SOURCE_DIR) / "tests" / "model" / "data" / "old-limit-save.dat";
+    std::string error;
+    const auto loaded = GameModelStorage::ReadFile(file, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    EXPECT_EQ(loaded->GetTechnologyByLabel(T::religion)->Status(), TechStatus::finished);
+    EXPECT_EQ(loaded->GetTechnologyByLabel(T::cooking)->Status(), TechStatus::finished);
+    EXPECT_EQ(loaded->GetBuildingByLabel(B::mainFireplace)->Status(), BuildingStatus::finished);
+    EXPECT_EQ(loaded->PopulationLimit(), 110);
+
+    const auto bytes = Platform::Files::ReadFile(file, 1 << 20);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(GameModelStorage::Serialize(*loaded).bytes, *bytes);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/serialization/ClassTable.h"
 #include "platform/serialization/FileEnvelope.h"
 #include "tests/model/ModelTestFixture.h"
+#include "tests/model/StoredFieldTable.h"
 #include "tests/platform/serialization/GraphProbe.h"
 
 namespace Tarvic::Testing {
@@ -72,33 +73,6 @@ protected:
         }
         return names;
     }
-};
-
-// Field names per class, in order, as the file must hold them.
-const std::vector<std::pair<std::string, std::vector<std::string>>> storedFields = {
-    {"GameModel",
-     {"version", "technologies", "buildings", "resources", "activities", "resourceInventory",
-      "basicFoodIncome", "activeEvents", "population", "populationf", "basicPopulationLimit"}},
-    {"Tech",
-     {"resultEffects", "researchPoints", "generatedResearchPoints", "label", "requirements",
-      "category", "status", "openedBuilding", "researchStartTime"}},
-    {"Building",
-     {"resultEffects", "buildingPoints", "label", "requirements", "generatedBuildingPoints",
-      "upgrades", "status"}},
-    {"BuildingUpgrade",
-     {"level", "resultEffects", "buildingPoints", "requirements", "status",
-      "generatedBuildingPoints", "Building", "GeneratedPoints"}},
-    {"Activity",
-     {"processPointsTotal", "processPointsCurrent", "status", "requirements", "label", "bucket",
-      "currentLootList"}},
-    {"BucketItem", {"resource", "amount", "status", "requirements"}},
-    {"Requirements", {"technologies", "buildings", "resources", "population"}},
-    {"Resource", {"label"}},
-    {"ResourceInventory", {"inventory"}},
-    {"ResourceInventoryItem", {"label", "amount"}},
-    {"Effect", {"type", "amount"}},
-    {"EffectEvent",
-     {"isPositive", "label", "type", "effects", "duration", "startTime", "finishTime"}},
 };
 
 TEST_F(GameModelStorageTest, SaveAndLoadKeepEveryFieldOfEveryClass) {

@@ -8,6 +8,7 @@
 #include "platform/backends/AnalyticsBackend.h"
 #include "services/AnalyticsReporter.h"
 #include "services/LocalizationManager.h"
+#include "tests/support/World.h"
 
 namespace Tarvic::Testing {
 
@@ -39,8 +40,7 @@ void ModelTest::ResetStatics() {
 }
 
 Core::Model::GameModel& ModelTest::NewWorld() {
-    Model().CreateModel();
-    return Model();
+    return Testing::NewWorld(WorldState::Created);
 }
 
 Core::Model::Tech& ModelTest::TechOf(T label) {
@@ -151,15 +151,6 @@ std::vector<std::string> ModelTest::LogTexts() {
     std::vector<std::string> texts;
     for (const auto& line : LogLines().Lines())
         texts.push_back(line.text);
-    return texts;
-}
-
-std::vector<std::string> ModelTest::ErrorLines() {
-    std::vector<std::string> texts;
-    for (const auto& line : LogLines().Lines()) {
-        if (line.level == Platform::LogLevel::Error)
-            texts.push_back(line.text);
-    }
     return texts;
 }
 

@@ -148,7 +148,6 @@ protected:
 
     // Log lines written since the last call of ClearLog, in order.
     std::vector<std::string> LogTexts();
-    std::vector<std::string> ErrorLines();
     void ClearLog();
 
 private:

@@ -7,6 +7,7 @@
 
 #include "model/Labels.h"
 #include "tests/model/ModelTestFixture.h"
+#include "tests/model/StoredFieldTable.h"
 
 namespace Tarvic::Testing {
 namespace {
@@ -168,42 +169,21 @@ std::vector<std::string> StoredNames(Record& record) {
 }
 
 TEST_F(RecordsTest, StoredFieldsAreListedInDeclarationOrder) {
-    using V = std::vector<std::string>;
-    GameModel model;
-    EXPECT_EQ(StoredNames(model),
-              (V{"version", "technologies", "buildings", "resources", "activities",
-                 "resourceInventory", "basicFoodIncome", "activeEvents", "population",
-                 "populationf", "basicPopulationLimit"}));
-    Tech tech;
-    EXPECT_EQ(StoredNames(tech),
-              (V{"resultEffects", "researchPoints", "generatedResearchPoints", "label",
-                 "requirements", "category", "status", "openedBuilding", "researchStartTime"}));
-    Building building;
-    EXPECT_EQ(StoredNames(building), (V{"resultEffects", "buildingPoints", "label", "requirements",
-                                        "generatedBuildingPoints", "upgrades", "status"}));
-    BuildingUpgrade upgrade;
-    EXPECT_EQ(StoredNames(upgrade),
-              (V{"level", "resultEffects", "buildingPoints", "requirements", "status",
-                 "generatedBuildingPoints", "Building", "GeneratedPoints"}));
-    Activity activity;
-    EXPECT_EQ(StoredNames(activity), (V{"processPointsTotal", "processPointsCurrent", "status",
-                                        "requirements", "label", "bucket", "currentLootList"}));
-    BucketItem item;
-    EXPECT_EQ(StoredNames(item), (V{"resource", "amount", "status", "requirements"}));
-    Requirements requirements;
-    EXPECT_EQ(StoredNames(requirements),
-              (V{"technologies", "buildings", "resources", "population"}));
-    Resource resource(R::skin);
-    EXPECT_EQ(StoredNames(resource), (V{"label"}));
-    ResourceInventory inventory;
-    EXPECT_EQ(StoredNames(inventory), (V{"inventory"}));
-    Item stock;
-    EXPECT_EQ(StoredNames(stock), (V{"label", "amount"}));
-    Effect effect;
-    EXPECT_EQ(StoredNames(effect), (V{"type", "amount"}));
-    EffectEvent event;
-    EXPECT_EQ(StoredNames(event),
-              (V{"isPositive", "label", "type", "effects", "duration", "startTime", "finishTime"}));
+    const auto expect = [](auto&& record, const char* className) {
+        EXPECT_EQ(StoredNames(record), Testing::StoredFieldsOf(className)) << className;
+    };
+    expect(GameModel(), "GameModel");
+    expect(Tech(), "Tech");
+    expect(Building(), "Building");
+    expect(BuildingUpgrade(), "BuildingUpgrade");
+    expect(Activity(), "Activity");
+    expect(BucketItem(), "BucketItem");
+    expect(Requirements(), "Requirements");
+    expect(Resource(R::skin), "Resource");
+    expect(ResourceInventory(), "ResourceInventory");
+    expect(Item(), "ResourceInventoryItem");
+    expect(Effect(), "Effect");
+    expect(EffectEvent(), "EffectEvent");
 }
 
 TEST_F(RecordsTest, ResourceTextAndPictureFollowItsLabel) {

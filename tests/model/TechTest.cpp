@@ -71,13 +71,14 @@ TEST_F(TechTest, UpdateStatusLeavesEveryOtherStatusAlone) {
     }
 }
 
-TEST_F(TechTest, FinishingKeepsThePointsAndNotifiesFoodOnlyForFoodEffects) {
+TEST_F(TechTest, FinishingKeepsThePointsAndNotifiesOnlyForFoodOrLimitEffects) {
     struct Case {
         T label;
         int notifications;
     };
-    // gathering: foodIncome 5; fire: productivity 15; religion: populationLimit 25.
-    const Case cases[] = {{T::gathering, 1}, {T::fire, 0}, {T::religion, 0}, {T::spearHunt, 1}};
+    // gathering: foodIncome 5; fire: productivity 15; religion: populationLimit 25,
+    // which the population simulation must hear of too.
+    const Case cases[] = {{T::gathering, 1}, {T::fire, 0}, {T::religion, 1}, {T::spearHunt, 1}};
     for (const Case& c : cases) {
         int notifications = 0;
         const void* sender = nullptr;

@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t ErrorLines(const MemoryLogSink& log) {
-    std::size_t count = 0;
-    for (const auto& line : log.Lines())
-        count += line.level == LogLevel::Error ? 1 : 0;
-    return count;
-}
-
 class AssetsTest : public Testing::TestEnvironment {
 protected:
     void SetUp() override {
@@ -56,7 +49,7 @@ TEST_F(AssetsTest, TextsAreFoundByExtensionThenAsNamed) {
     EXPECT_EQ(assets.LoadText("Localization/en_us"), R"({"items":{}})");
     EXPECT_EQ(assets.LoadText("Notes/readme"), "plain text");
     EXPECT_EQ(assets.LoadText("Raw/data.csv"), "a,b");
-    EXPECT_EQ(ErrorLines(LogLines()), 0u);
+    EXPECT_EQ(ErrorCount(), 0u);
 }
 
 TEST_F(AssetsTest, PicturesPreferSvgAndFallBackToLaterRoots) {
@@ -76,7 +69,7 @@ TEST_F(AssetsTest, PicturesPreferSvgAndFallBackToLaterRoots) {
         EXPECT_EQ(picture.assetPath, c.path);
         EXPECT_FALSE(picture.IsPlaceholder());
     }
-    EXPECT_EQ(ErrorLines(LogLines()), 0u);
+    EXPECT_EQ(ErrorCount(), 0u);
 }
 
 TEST_F(AssetsTest, MissingAssetsGiveOneErrorLineEach) {
@@ -87,12 +80,12 @@ TEST_F(AssetsTest, MissingAssetsGiveOneErrorLineEach) {
         SCOPED_TRACE(path);
         LogLines().Clear();
         EXPECT_EQ(assets.LoadText(path), "");
-        EXPECT_EQ(ErrorLines(LogLines()), 1u);
+        EXPECT_EQ(ErrorCount(), 1u);
         LogLines().Clear();
         const Picture picture = assets.LoadPicture(path);
         EXPECT_TRUE(picture.IsPlaceholder());
         EXPECT_EQ(picture.assetPath, path);
-        ASSERT_EQ(ErrorLines(LogLines()), 1u);
+        ASSERT_EQ(ErrorCount(), 1u);
         EXPECT_NE(LogLines().Lines()[0].text.find(path), std::string::npos);
     }
 }
@@ -110,10 +103,10 @@ TEST_F(AssetsTest, PathsLeavingTheRootsAreRefused) {
         SCOPED_TRACE(path);
         LogLines().Clear();
         EXPECT_EQ(assets.LoadText(path), "");
-        EXPECT_EQ(ErrorLines(LogLines()), 1u);
+        EXPECT_EQ(ErrorCount(), 1u);
         LogLines().Clear();
         EXPECT_TRUE(assets.LoadPicture(path).IsPlaceholder());
-        EXPECT_EQ(ErrorLines(LogLines()), 1u);
+        EXPECT_EQ(ErrorCount(), 1u);
         EXPECT_FALSE(assets.Resolve(path, {".json", ""}));
     }
 }
@@ -122,7 +115,7 @@ TEST_F(AssetsTest, NoRootsFindNothing) {
     const Assets assets({});
     EXPECT_EQ(assets.LoadText("Localization/en_us"), "");
     EXPECT_TRUE(assets.LoadPicture("Sprites/both").IsPlaceholder());
-    EXPECT_EQ(ErrorLines(LogLines()), 2u);
+    EXPECT_EQ(ErrorCount(), 2u);
 }
 
 TEST_F(AssetsTest, DefaultRootsPutTheEnvironmentFirst) {
@@ -149,7 +142,7 @@ TEST_F(AssetsTest, DefaultRootsPutTheEnvironmentFirst) {
         Testing::ScopedEnv empty("TARVIC_ASSETS", "");
         EXPECT_EQ(Assets::DefaultRoots().front(), fs::path(TARVIC_SOURCE_ASSETS));
     }
-    EXPECT_EQ(ErrorLines(LogLines()), 0u);
+    EXPECT_EQ(ErrorCount(), 0u);
 }
 
 }  // namespace

@@ -16,21 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const fs::path& file, const std::string& content) {
-    std::ofstream(file, std::ios::binary) << content;
-}
-
-std::size_t ErrorLines(const MemoryLogSink& log) {
-    std::size_t count = 0;
-    for (const auto& line : log.Lines())
-        count += line.level == LogLevel::Error ? 1 : 0;
-    return count;
-}
+using Testing::Put;
+using Testing::Slurp;
 
 class SettingsStoreTest : public Testing::TestEnvironment {
 protected:
@@ -46,7 +33,7 @@ protected:
 TEST_F(SettingsStoreTest, MissingFileIsAnEmptyStore) {
     EXPECT_FALSE(Settings().HasKey("tutorial_finished"));
     EXPECT_EQ(Settings().ToJson(), "{}");
-    EXPECT_EQ(ErrorLines(LogLines()), 0u);
+    EXPECT_EQ(ErrorCount(), 0u);
     EXPECT_EQ(Settings().File(), File());
 }
 
@@ -68,7 +55,7 @@ TEST_F(SettingsStoreTest, SavedValuesComeBackAfterARelaunch) {
     EXPECT_EQ(Settings().GetString("odd"), "quote \" backslash \\ newline \n ünïcödé");
     EXPECT_TRUE(Settings().HasKey("empty"));
     EXPECT_EQ(Settings().Get("Locale"), SettingsStore::Value(std::string("en_us")));
-    EXPECT_EQ(ErrorLines(LogLines()), 0u);
+    EXPECT_EQ(ErrorCount(), 0u);
 }
 
 TEST_F(SettingsStoreTest, ValuesOfTheOtherTypeGiveTheDefault) {
@@ -133,7 +120,7 @@ TEST_F(SettingsStoreTest, BrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
         ReloadSettings();
 
         EXPECT_EQ(Settings().ToJson(), "{}");
-        EXPECT_EQ(ErrorLines(LogLines()), 1u);
+        EXPECT_EQ(ErrorCount(), 1u);
         EXPECT_FALSE(fs::exists(File()));
         ASSERT_TRUE(fs::exists(Aside()));
         EXPECT_EQ(Slurp(Aside()), content);
@@ -149,7 +136,7 @@ TEST_F(SettingsStoreTest, BrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
 TEST_F(SettingsStoreTest, AnUnreadableFileIsNeverOverwrittenUnseen) {
     fs::create_directory(File());  // in the way, and not readable as a file
     ReloadSettings();
-    EXPECT_EQ(ErrorLines(LogLines()), 1u);
+    EXPECT_EQ(ErrorCount(), 1u);
     EXPECT_TRUE(fs::is_directory(Aside()));
     EXPECT_FALSE(fs::exists(File()));
 }
@@ -159,7 +146,7 @@ TEST_F(SettingsStoreTest, IntegersOutOfRangeAreSkippedOneByOne) {
                 R"("max":2147483647,"min":-2147483648,"s":"t"})");
     ReloadSettings();
     EXPECT_EQ(Settings().ToJson(), R"({"max":2147483647,"min":-2147483648,"s":"t"})");
-    EXPECT_EQ(ErrorLines(LogLines()), 3u);
+    EXPECT_EQ(ErrorCount(), 3u);
     for (const char* key : {"big", "small", "huge"}) {
         bool named = false;
         for (const auto& line : LogLines().Lines())
@@ -176,7 +163,7 @@ TEST_F(SettingsStoreTest, TextThatIsNotUtf8StillSaves) {
     ReloadSettings();
     EXPECT_EQ(Settings().GetInt("flag"), 1);
     EXPECT_EQ(Settings().GetString("name"), "bad \xef\xbf\xbd byte");
-    EXPECT_EQ(ErrorLines(LogLines()), 0u);
+    EXPECT_EQ(ErrorCount(), 0u);
 }
 
 TEST_F(SettingsStoreTest, FailedSaveKeepsTheOldFileAndSaysSo) {
@@ -186,7 +173,7 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsTheOldFileAndSaysSo) {
         [](Files::WriteStep step, const fs::path&) { return step == Files::WriteStep::Rename; });
     Settings().SetInt("a", 2);
     EXPECT_FALSE(Settings().Save());
-    EXPECT_EQ(ErrorLines(LogLines()), 1u);
+    EXPECT_EQ(ErrorCount(), 1u);
     EXPECT_EQ(Slurp(File()), "{\"a\":1}\n");
 }
 
@@ -206,7 +193,7 @@ TEST_F(SettingsStoreTest, SavingWhereNoFileCanBeWrittenFails) {
         SettingsStore store(place);
         store.SetInt("a", 1);
         EXPECT_FALSE(store.Save());
-        ASSERT_EQ(ErrorLines(LogLines()), 1u);
+        ASSERT_EQ(ErrorCount(), 1u);
         EXPECT_NE(LogLines().Lines()[0].text.find(place.string()), std::string::npos);
     }
     if (geteuid() != 0)

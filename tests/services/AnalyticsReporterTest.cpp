@@ -45,15 +45,6 @@ protected:
     std::vector<std::string> FileLines() const {
         return AnalyticsBackend::ReadEventsFile(DataDir());
     }
-
-    std::vector<std::string> ErrorLines() {
-        std::vector<std::string> errors;
-        for (const auto& line : LogLines().Lines()) {
-            if (line.level == LogLevel::Error)
-                errors.push_back(line.text);
-        }
-        return errors;
-    }
 };
 
 TEST_F(AnalyticsReporterTest, EventsAreJsonLinesInTheDataDirectoryAndInMemoryInOrder) {

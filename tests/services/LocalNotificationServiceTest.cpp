@@ -141,10 +141,7 @@ TEST_F(LocalNotificationServiceTest, UnreadableFileIsSetAsideAndTheScheduleStart
         LocalNotificationService service(DataDir(), Clock().Now());
         EXPECT_TRUE(service.Scheduled().empty());
         EXPECT_EQ(SetAside().size(), 1u) << "the broken file is kept beside";
-        bool logged = false;
-        for (const auto& line : LogLines().Lines())
-            logged = logged || line.level == LogLevel::Error;
-        EXPECT_TRUE(logged);
+        EXPECT_FALSE(ErrorLines().empty());
         EXPECT_EQ(service.ScheduleNotification(At(Clock().Now().AddMinutes(5)), "c"), 1);
     }
 }
@@ -173,11 +170,7 @@ TEST_F(LocalNotificationServiceTest, FailedSaveIsLoggedAndTheScheduleStaysInMemo
     const int id = service.ScheduleNotification(At(Clock().Now().AddMinutes(5)), "c");
     EXPECT_EQ(id, 1);
     EXPECT_EQ(service.Scheduled().size(), 1u);
-    bool logged = false;
-    for (const auto& line : LogLines().Lines())
-        logged = logged || (line.level == LogLevel::Error &&
-                            line.text.find("cannot save the schedule") != std::string::npos);
-    EXPECT_TRUE(logged);
+    EXPECT_GE(ErrorCount("cannot save the schedule"), 1u);
     EXPECT_FALSE(std::filesystem::exists(File()));
 }
 

@@ -51,13 +51,7 @@ protected:
         return scene->CreateObject(name).AddComponent<LocalizationManager>();
     }
 
-    bool LoggedError(const std::string& part) {
-        for (const auto& line : LogLines().Lines()) {
-            if (line.level == LogLevel::Error && line.text.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool LoggedError(const std::string& part) { return ErrorCount(part) > 0; }
 
     std::filesystem::path assetsRoot;
     std::unique_ptr<Scene> scene;

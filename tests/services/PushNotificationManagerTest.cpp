@@ -306,3 +306,44 @@ TEST_F(PushNotificationManagerTest, DestroyedManagerStopsListening) {
 
 }  // namespace
 }  // namespace Tarvic
+
+namespace Tarvic {
+namespace {
+
+TEST_F(PushNotificationManagerTest, SwitchedOffNothingIsScheduledAndWhatWasIsWithdrawn) {
+    EXPECT_TRUE(PushNotificationManager::NotificationsEnabled()) << "on unless switched off";
+    PushNotificationManager& notifications = Launch();
+    const Platform::DateTime fireTime = Clock().Now().AddMinutes(30);
+    notifications.SendPoulationAlertNotification(AlertType::growingToStable, fireTime);
+    ASSERT_EQ(service->Scheduled().size(), 1u);
+
+    PushNotificationManager::SetNotificationsEnabled(false);
+    EXPECT_TRUE(service->Scheduled().empty());
+    AnalyticsBackend::Reset();
+    notifications.SendPoulationAlertNotification(AlertType::growingToStable, fireTime);
+    EXPECT_TRUE(service->Scheduled().empty());
+    EXPECT_TRUE(EventNames().empty()) << "nothing sent, nothing reported";
+
+    // Kept across a restart, and a stale schedule is dropped at the start.
+    ReloadSettings();
+    EXPECT_FALSE(PushNotificationManager::NotificationsEnabled());
+    EXPECT_EQ(Settings().GetInt(PushNotificationManager::NotificationsEnabledKey, -1), 0);
+    {
+        LocalNotificationService before(DataDir(), Clock().Now());
+        before.ScheduleNotification(Notification{"t", "x", fireTime, true, "{}"},
+                                    "population_alert");
+    }
+    scene.reset();
+    PushNotificationManager::instance = nullptr;
+    service = std::make_shared<LocalNotificationService>(DataDir(), Clock().Now());
+    Platform::NotificationService::Install(service);
+    Launch();
+    EXPECT_TRUE(service->Scheduled().empty());
+
+    PushNotificationManager::SetNotificationsEnabled(true);
+    manager->SendPoulationAlertNotification(AlertType::growingToStable, fireTime);
+    EXPECT_EQ(service->Scheduled().size(), 1u);
+}
+
+}  // namespace
+}  // namespace Tarvic

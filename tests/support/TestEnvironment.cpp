@@ -1,10 +1,33 @@
 #include "tests/support/TestEnvironment.h"
 
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "platform/Services.h"
 
 namespace Tarvic::Testing {
+
+std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const std::filesystem::path& file, std::string_view content) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::vector<std::string> ErrorLines(const Platform::MemoryLogSink& log,
+                                    std::string_view containing) {
+    std::vector<std::string> texts;
+    for (const auto& line : log.Lines()) {
+        if (line.level == Platform::LogLevel::Error &&
+            line.text.find(containing) != std::string::npos)
+            texts.push_back(line.text);
+    }
+    return texts;
+}
 
 Platform::DateTime TestEnvironment::DefaultStart() {
     return Local(2026, 6, 15, 12, 0, 0);

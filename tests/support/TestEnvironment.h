@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Device.h"
@@ -13,6 +16,16 @@
 #include "platform/SettingsStore.h"
 
 namespace Tarvic::Testing {
+
+// The whole content of a file, bytes as they are; empty when it cannot be read.
+std::string Slurp(const std::filesystem::path& file);
+// Writes a file whole, replacing what was there.
+void Put(const std::filesystem::path& file, std::string_view content);
+
+// The texts of the log's error lines, in order; with `containing`, only those
+// whose text holds it.
+std::vector<std::string> ErrorLines(const Platform::MemoryLogSink& log,
+                                    std::string_view containing = {});
 
 // Gives each test a fake clock, a seeded generator, a fresh temporary data
 // directory with its own settings store, and a log that records every line.
@@ -32,6 +45,14 @@ protected:
     Platform::SettingsStore& Settings() { return *settings_; }
     Platform::MemoryLogSink& LogLines() { return *log_; }
     const std::filesystem::path& DataDir() const { return dataDir_; }
+
+    // The error lines logged so far (containing a text, when given).
+    std::vector<std::string> ErrorLines(std::string_view containing = {}) const {
+        return Testing::ErrorLines(*log_, containing);
+    }
+    std::size_t ErrorCount(std::string_view containing = {}) const {
+        return ErrorLines(containing).size();
+    }
 
     // A new settings store read back from the data directory, as a relaunch sees it.
     void ReloadSettings();

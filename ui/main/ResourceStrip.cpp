@@ -20,7 +20,8 @@ void ResourceStrip::BindElements(Engine::TemplateBinding& binding) {
 
 std::string ResourceStrip::FormatAmount(int amount) {
     if (amount < 0)
-        return "-" + FormatAmount(amount == std::numeric_limits<int>::min() ? -(amount + 1) : -amount);
+        return "-" +
+               FormatAmount(amount == std::numeric_limits<int>::min() ? -(amount + 1) : -amount);
     if (amount < 10000)
         return std::to_string(amount);
     if (amount < 1000000)

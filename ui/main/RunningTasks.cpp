@@ -47,8 +47,10 @@ S* NewestScreen(Engine::SceneObject* parent) {
 }  // namespace
 
 void RunningTask::BindElements(Engine::TemplateBinding& binding) {
-    binding.Bind("Icon", Icon).Bind("Wide", Wide).Bind("Name", Name).BindView("ProgressBar",
-                                                                             Progress);
+    binding.Bind("Icon", Icon)
+        .Bind("Wide", Wide)
+        .Bind("Name", Name)
+        .BindView("ProgressBar", Progress);
 }
 
 void RunningTask::OnBound() {
@@ -88,8 +90,8 @@ std::vector<RunningTasks::Task> RunningTasks::Gather(Engine::Scene& scene) {
             if (views.bottomMenu == nullptr)
                 return;
             views.bottomMenu->OpenBuildingsScreen();
-            if (auto* screen = NewestScreen<Tarvic::UI::BuildScreen::BuildingScreen>(
-                    views.ScreensParent))
+            if (auto* screen =
+                    NewestScreen<Tarvic::UI::BuildScreen::BuildingScreen>(views.ScreensParent))
                 screen->ShowBuilding(*building);
         };
     };
@@ -108,19 +110,17 @@ std::vector<RunningTasks::Task> RunningTasks::Gather(Engine::Scene& scene) {
                              ProgressBar::WorkSpeed(), openBuilding(building.get())});
     }
     for (Activity* activity : model->GetActivities(Activity::ActivityStatus::inProgress)) {
-        tasks.push_back({activity, activity->Name(),
-                         "running-" + std::string(Labels::Name(activity->Label())),
-                         activity->Image(), true, activity->ProcessPointsCurrent(),
-                         activity->ProcessPointsTotal(), ProgressBar::WorkSpeed(),
-                         [home, activity] {
-                             const MainScene::Views views = MainScene::Find(*home);
-                             if (views.bottomMenu == nullptr)
-                                 return;
-                             views.bottomMenu->OpenActivitiescreen();
-                             if (auto* screen =
-                                     NewestScreen<Tarvic::ActivitiesScreen>(views.ScreensParent))
-                                 screen->ShowActivity(*activity);
-                         }});
+        tasks.push_back(
+            {activity, activity->Name(), "running-" + std::string(Labels::Name(activity->Label())),
+             activity->Image(), true, activity->ProcessPointsCurrent(),
+             activity->ProcessPointsTotal(), ProgressBar::WorkSpeed(), [home, activity] {
+                 const MainScene::Views views = MainScene::Find(*home);
+                 if (views.bottomMenu == nullptr)
+                     return;
+                 views.bottomMenu->OpenActivitiescreen();
+                 if (auto* screen = NewestScreen<Tarvic::ActivitiesScreen>(views.ScreensParent))
+                     screen->ShowActivity(*activity);
+             }});
     }
     return tasks;
 }

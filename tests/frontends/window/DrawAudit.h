@@ -51,16 +51,16 @@ public:
     std::vector<Fault> Run() {
         faults_.clear();
         contrasts_.clear();
-        const auto& steps = renderer_->DrawnSteps();
+        const auto& steps = renderer_->List().Drawn();
         const float scale = renderer_->LastViewport().scale;
-        std::vector<SceneRenderer::Step> backdrop;
+        std::vector<Shared::DrawStep> backdrop;
         for (const auto& step : steps) {
-            if (step.text == nullptr)
+            if (step.label == nullptr)
                 backdrop.push_back(step);
         }
         renderer_->Replay(backdrop, canvas_->Width(), canvas_->Height());
         for (std::size_t i = 0; i < steps.size(); ++i) {
-            if (steps[i].text != nullptr)
+            if (steps[i].label != nullptr)
                 CheckText(steps, i, scale);
         }
         return faults_;
@@ -74,8 +74,7 @@ public:
             const double c = value / 255.0;
             return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
         };
-        return 0.2126 * channel(colour.r) + 0.7152 * channel(colour.g) +
-               0.0722 * channel(colour.b);
+        return 0.2126 * channel(colour.r) + 0.7152 * channel(colour.g) + 0.0722 * channel(colour.b);
     }
     static double Ratio(SDL_Color a, SDL_Color b) {
         const double la = Luminance(a);
@@ -90,13 +89,11 @@ public:
     }
 
 private:
-    static SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
-        SDL_Rect both{};
-        if (SDL_IntersectRect(&a, &b, &both) == SDL_FALSE)
-            return {0, 0, 0, 0};
-        return both;
+    static Shared::PixelRect Intersection(const Shared::PixelRect& a, const Shared::PixelRect& b) {
+        const Shared::PixelRect both = a.Intersect(b);
+        return both.Empty() ? Shared::PixelRect{} : both;
     }
-    static bool Inside(const SDL_Rect& outer, int x, int y) {
+    static bool Inside(const Shared::PixelRect& outer, int x, int y) {
         return x >= outer.x && y >= outer.y && x < outer.x + outer.w && y < outer.y + outer.h;
     }
 
@@ -115,14 +112,14 @@ private:
         return nullptr;
     }
 
-    static bool Covers(const SceneRenderer::Step& step) {
-        if (step.text != nullptr)
+    static bool Covers(const Shared::DrawStep& step) {
+        if (step.label != nullptr)
             return false;
-        return (step.kind == SceneRenderer::Step::Kind::Fill && step.colour.a == 255) ||
-               (step.kind == SceneRenderer::Step::Kind::Copy && step.colour.a == 255);
+        return (step.kind == Shared::DrawStep::Kind::Fill && step.colour.a == 255) ||
+               (step.kind == Shared::DrawStep::Kind::Picture && step.colour.a == 255);
     }
 
-    static SDL_Color Over(SDL_Color below, SDL_Color above) {
+    static SDL_Color Over(SDL_Color below, Engine::Colour above) {
         const double a = above.a / 255.0;
         const auto mix = [a](Uint8 under, Uint8 over) {
             return static_cast<Uint8>(std::lround(under * (1.0 - a) + over * a));
@@ -130,12 +127,12 @@ private:
         return {mix(below.r, above.r), mix(below.g, above.g), mix(below.b, above.b), 255};
     }
 
-    void CheckText(const std::vector<SceneRenderer::Step>& steps, std::size_t index, float scale) {
-        const SceneRenderer::Step& step = steps[index];
-        const Engine::TextLabel& label = *step.text;
+    void CheckText(const std::vector<Shared::DrawStep>& steps, std::size_t index, float scale) {
+        const Shared::DrawStep& step = steps[index];
+        const Engine::TextLabel& label = *step.label;
         const Engine::SceneObject* element = step.element;
         const std::string path = element != nullptr ? element->Path() : std::string("?");
-        const SDL_Rect painted = step.Painted();
+        const Shared::PixelRect painted = step.Painted();
         if (painted.w <= 0 || painted.h <= 0)
             return;
 
@@ -164,8 +161,8 @@ private:
         }
 
         // Inside its element (a pixel of rounding allowed).
-        if (const auto* layout = element != nullptr ? element->GetComponent<Engine::Layout>()
-                                                    : nullptr) {
+        if (const auto* layout =
+                element != nullptr ? element->GetComponent<Engine::Layout>() : nullptr) {
             const Engine::Rect box = layout->PixelRect();
             if (painted.x < box.x - 1.5f || painted.y < box.y - 1.5f ||
                 painted.x + painted.w > box.Right() + 1.5f ||
@@ -176,14 +173,13 @@ private:
         // Covers drawn later.
         const Engine::SceneObject* layer = LayerOf(element);
         bool coveredOnPurpose = false;
-        SDL_Color foreground{label.TextColour().r, label.TextColour().g, label.TextColour().b,
-                             255};
+        SDL_Color foreground{label.TextColour().r, label.TextColour().g, label.TextColour().b, 255};
         for (std::size_t later = index + 1; later < steps.size(); ++later) {
-            const SceneRenderer::Step& cover = steps[later];
-            const SDL_Rect both = Intersection(painted, cover.Painted());
+            const Shared::DrawStep& cover = steps[later];
+            const Shared::PixelRect both = Intersection(painted, cover.Painted());
             if (both.w < 2 || both.h < 2)
                 continue;
-            if (cover.text == nullptr && cover.element != nullptr &&
+            if (cover.label == nullptr && cover.element != nullptr &&
                 LayerOf(cover.element) != layer) {
                 // A screen, pop-up or step of the guide (or its shade) over it.
                 coveredOnPurpose = true;
@@ -196,7 +192,7 @@ private:
             }
             // A see-through panel over the text (a pressed or disabled look)
             // tints the text as it tints what is behind it.
-            if (cover.kind == SceneRenderer::Step::Kind::Fill && cover.text == nullptr &&
+            if (cover.kind == Shared::DrawStep::Kind::Fill && cover.label == nullptr &&
                 Inside(cover.Painted(), painted.x + painted.w / 2, painted.y + painted.h / 2))
                 foreground = Over(foreground, cover.colour);
         }
@@ -206,7 +202,8 @@ private:
         // Contrast against the pixels behind it: the ratio nine in ten of
         // them reach (pictures behind a text are seldom even).
         std::vector<double> ratios;
-        const SDL_Rect inside = Intersection(painted, {0, 0, canvas_->Width(), canvas_->Height()});
+        const Shared::PixelRect inside =
+            Intersection(painted, {0, 0, canvas_->Width(), canvas_->Height()});
         const int stepX = std::max(1, inside.w / 24);
         const int stepY = std::max(1, inside.h / 8);
         for (int y = inside.y; y < inside.y + inside.h; y += stepY) {
@@ -226,7 +223,9 @@ private:
         }
     }
 
-    void Add(const std::string& path, std::string what) { faults_.push_back({path, std::move(what)}); }
+    void Add(const std::string& path, std::string what) {
+        faults_.push_back({path, std::move(what)});
+    }
 
     SceneRenderer* renderer_;
     Canvas* canvas_;

@@ -20,6 +20,7 @@
 #include "engine/Button.h"
 #include "engine/Layout.h"
 #include "engine/LayoutEngine.h"
+#include "engine/SceneWalker.h"
 #include "engine/TapRouter.h"
 #include "engine/TextLabel.h"
 #include "frontends/script/Driver.h"
@@ -49,10 +50,6 @@ std::filesystem::path ScreenshotDir() {
     return std::filesystem::path(TARVIC_BINARY_DIR) / "screenshots";
 }
 
-bool Shown(const Engine::SceneObject& object) {
-    return object.IsActiveSelf() && !object.IsDestroyed();
-}
-
 struct Fault {
     std::string path;
     std::string what;
@@ -63,32 +60,35 @@ class ScreenAudit {
 public:
     std::vector<Fault> Run(const Engine::SceneObject& root) {
         faults_.clear();
-        Visit(root,
-              {0.0f, 0.0f, Engine::LayoutEngine::ReferenceWidth,
-               Engine::LayoutEngine::ReferenceHeight},
-              false);
+        using Element = Engine::SceneWalker::Element;
+        const auto clips = [](const Element& element) {
+            return element.placed != nullptr && element.layout->ClipsChildren();
+        };
+        int clipping = 0;  // clipping elements above the one visited
+        Engine::SceneWalker::Walk(
+            root,
+            [&](const Element& element) {
+                // An element the last pass did not place is not on screen.
+                if (element.layout != nullptr && element.placed == nullptr)
+                    return false;
+                const Engine::Rect& rect = element.area;
+                // What a list scrolls out of its box is cut there; the box itself is checked.
+                if (clipping == 0 && (rect.x < -0.5f || rect.y < -0.5f ||
+                                      rect.Right() > Engine::LayoutEngine::ReferenceWidth + 0.5f ||
+                                      rect.Bottom() > Engine::LayoutEngine::ReferenceHeight + 0.5f))
+                    Add(element.object, "outside the window: " + Describe(rect));
+                if (clips(element))
+                    ++clipping;
+                return true;
+            },
+            [&](const Element& element) {
+                if (clips(element))
+                    --clipping;
+            });
         return faults_;
     }
 
 private:
-    void Visit(const Engine::SceneObject& object, const Engine::Rect& parent, bool clipped) {
-        if (!Shown(object))
-            return;
-        const auto* layout = object.GetComponent<Engine::Layout>();
-        if (layout != nullptr && !layout->HasRect())
-            return;
-        const Engine::Rect rect = layout != nullptr ? layout->ComputedRect() : parent;
-        // What a list scrolls out of its box is cut there; the box itself is checked.
-        if (!clipped && (rect.x < -0.5f || rect.y < -0.5f ||
-                         rect.Right() > Engine::LayoutEngine::ReferenceWidth + 0.5f ||
-                         rect.Bottom() > Engine::LayoutEngine::ReferenceHeight + 0.5f)) {
-            Add(object, "outside the window: " + Describe(rect));
-        }
-        const bool clips = clipped || (layout != nullptr && layout->ClipsChildren());
-        for (const auto& child : object.Children())
-            Visit(*child, rect, clips);
-    }
-
     static std::string Describe(const Engine::Rect& rect) {
         std::ostringstream out;
         out << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
@@ -182,11 +182,10 @@ protected:
                 }
             }
             if (width == Width / 2) {
-                for (const auto& step : renderer.DrawnSteps()) {
-                    if (step.text != nullptr)
-                        figures.smallestPhoneText = std::min(
-                            figures.smallestPhoneText,
-                            SceneRenderer::PixelSize(*step.text, renderer.LastViewport().scale));
+                for (const auto& step : renderer.List().Drawn()) {
+                    if (step.label != nullptr)
+                        figures.smallestPhoneText =
+                            std::min(figures.smallestPhoneText, step.PixelSize());
                 }
             }
             ++figures.shots;
@@ -340,13 +339,12 @@ TEST_F(GameScreensTest, EachAlertHasItsOwnPicture) {
 
 TEST_F(GameScreensTest, TheSettlementGrows) {
     FinishTutorial();
-    // The whole settlement: every technology and building as soon as it
-    // opens, with plenty of everything and a tribe large enough for all.
+    // The whole settlement: every technology, building and upgrade as soon
+    // as it opens, with plenty of everything; the tribe grows on its food.
     auto& model = *Core::GlobalRepository::GameModel;
     for (int round = 0; round < 12; ++round) {
         for (const char* resource : {"wood", "stone", "flint", "copperOre", "bones", "skin"})
             Run(std::string("do add ") + resource + " 100000");
-        Run("do population 200");
         for (const auto& tech : model.GetTechnologies()) {
             if (tech->Status() == Core::Model::Tech::TechStatus::active) {
                 tech->StartResearch();
@@ -354,9 +352,24 @@ TEST_F(GameScreensTest, TheSettlementGrows) {
             }
         }
         model.UpdateStatuses();
+        // The card before each upgrade: the step and what it adds.
+        for (const auto& building : model.GetBuildings()) {
+            const auto* next = building->GetNextUpgrade();
+            if (building->Status() != Core::Model::Building::BuildingStatus::finished ||
+                next == nullptr || next->Status() != Core::Model::Building::BuildingStatus::active)
+                continue;
+            const std::string name(Core::Model::Labels::Name(building->Label()));
+            CloseEveryPopUp();
+            Tap("BuildingsButton");
+            Tap(name);
+            Shoot("upgrade-" + name + "-" + std::to_string(next->Level()));
+            Tap("CloseButton");
+        }
         for (const auto& building : model.GetBuildings()) {
             if (building->Status() == Core::Model::Building::BuildingStatus::active)
                 building->StartBuilding();
+            if (auto* upgrade = building->GetNextUpgrade())
+                upgrade->StartUpgrade();
         }
         Run("wait 1d");
     }
@@ -364,21 +377,8 @@ TEST_F(GameScreensTest, TheSettlementGrows) {
               Core::Model::Building::BuildingStatus::finished);
     CloseEveryPopUp();
     Shoot("main-late");
-    // Everything known and built; the upgrades open.
+    // Everything known and built, every upgrade done.
     ShootEveryCard("late");
-    // Every upgrade done.
-    for (int level = 0; level < 4; ++level) {
-        for (const auto& building : model.GetBuildings()) {
-            if (auto* next = building->GetNextUpgrade()) {
-                next->StartUpgrade();
-                next->FinishUpgrade();
-                model.UpdateStatuses();
-            }
-        }
-    }
-    CloseEveryPopUp();
-    Tap("BuildingsButton");
-    ShootEach("done-building", {"bonfire", "mill", "barn"});
 }
 
 }  // namespace

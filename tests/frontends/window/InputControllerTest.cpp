@@ -299,6 +299,28 @@ TEST_F(InputControllerTest, WhileAPopUpIsOpenTheFocusSkipsWhatItCovers) {
     EXPECT_EQ(input->Focus()->Owner().Parent()->Name(), "Popup");
 }
 
+TEST_F(InputControllerTest, APanelThatIsTappableAndStopsTapsHidesWhatItCoversFromTheKeysToo) {
+    // A sheet over the screen's lower part that closes when tapped anywhere.
+    Engine::SceneObject& sheet = game->CreateChild("Sheet");
+    auto& layout = sheet.AddComponent<Engine::Layout>();
+    layout.SetAnchors({0, 0}, {0, 0});
+    layout.SetPivot({0, 0});
+    layout.SetPosition({0, 650});
+    layout.SetSize({720, 300});
+    layout.SetBlocksTaps(true);
+    Engine::Button& close = sheet.AddComponent<Engine::Button>();
+    close.SetOnTap([this] { taps.push_back("Sheet"); });
+    Layout();
+    // Start (centre 400, 750) and the items scrolled under the sheet cannot be
+    // touched, so Tab does not reach them either: one answer for both.
+    EXPECT_EQ(Engine::TapRouter::HitTest(scene.Root(), {400, 750}), &close);
+    std::vector<std::string> order;
+    for (const Engine::Button* button : input->FocusOrder())
+        order.push_back(button->Owner().Name());
+    EXPECT_THAT(order, ElementsAre("TechnologiesButton", "BuildingsButton", "ActivitiesButton",
+                                   "CloseButton", "Item1", "Item2", "Item3", "Sheet"));
+}
+
 TEST_F(InputControllerTest, EscapeClosesTheTopmostScreenOrPopUp) {
     Press(SDLK_ESCAPE);
     EXPECT_THAT(taps, ElementsAre("Screen/CloseButton"));

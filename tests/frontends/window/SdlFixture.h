@@ -157,15 +157,6 @@ protected:
         return *component;
     }
 
-    std::vector<std::string> ErrorLines() {
-        std::vector<std::string> lines;
-        for (const auto& line : LogLines().Lines()) {
-            if (line.level == Platform::LogLevel::Error)
-                lines.push_back(line.text);
-        }
-        return lines;
-    }
-
     std::unique_ptr<SdlRuntime> runtime;
     Engine::Scene scene;
 };

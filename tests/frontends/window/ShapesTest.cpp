@@ -135,17 +135,6 @@ TEST(ShapesTest, AnOutlineIsTheShapeLessTheShapeInsideIt) {
     }
 }
 
-TEST(ShapesTest, SnappedNeighboursStillTouch) {
-    const SDL_Rect left = Shapes::Snap({10.4f, 0.0f, 20.3f, 5.5f});
-    const SDL_Rect right = Shapes::Snap({30.7f, 0.0f, 9.9f, 5.5f});
-    EXPECT_EQ(left.x + left.w, right.x);
-    EXPECT_EQ(left.x, 10);
-    EXPECT_EQ(right.x + right.w, 41);
-    EXPECT_EQ(left.h, 6);
-    EXPECT_EQ(Shapes::Snap({5.0f, 5.0f, 0.2f, -3.0f}).w, 0);
-    EXPECT_EQ(Shapes::Snap({5.0f, 5.0f, 0.2f, -3.0f}).h, 0);
-}
-
 class ShapesDrawingTest : public Testing::SdlFixture {};
 
 TEST_F(ShapesDrawingTest, ASeeThroughShapeBlendsEvenly) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -31,7 +32,7 @@ TEST_F(WindowConfigTest, ReadsKeysByTheirNamesAndColoursByPaletteOrHex) {
         "_comment": "ignored",
         "shortcuts": {"F2": "Menu/Help", "Space": "Go", "t": "Tech"},
         "close": ["CloseButton", "Back"],
-        "colours": {"focus": "#10203040", "screen": "ink"},
+        "colours": {"_comment": "also ignored", "focus": "#10203040", "screen": "ink"},
         "focusWidth": 6, "scrollStep": 40.5, "dragThreshold": 0})",
                                     config, error))
         << error;
@@ -52,21 +53,22 @@ TEST_F(WindowConfigTest, ABrokenFileSaysWhereAndChangesNothing) {
         const char* where;
     };
     const Case cases[] = {
-        {"not json", "not a JSON object"},
-        {"[1, 2]", "not a JSON object"},
+        {"not json", "not valid JSON: "},
+        {"[1, 2]", "must be an object"},
         {R"({"shortcut": {}})", "shortcut: unknown key"},
         {R"({"shortcuts": {"NoSuchKey": "X"}})", "shortcuts.NoSuchKey: no such key"},
-        {R"({"shortcuts": {"T": ""}})", "shortcuts.T: not an element name"},
-        {R"({"shortcuts": {"T": 5}})", "shortcuts.T: not an element name"},
-        {R"({"shortcuts": []})", "shortcuts: not an object"},
-        {R"({"close": "CloseButton"})", "close: not a list of names"},
-        {R"({"close": [""]})", "close: not a list of names"},
-        {R"({"colours": {"focus": "noSuchColour"}})", "colours.focus: no colour \"noSuchColour\""},
-        {R"({"colours": {"focus": 3}})", "colours.focus: not a text"},
-        {R"({"colours": {"glow": "ink"}})", "colours.glow: unknown colour"},
-        {R"({"focusWidth": -1})", "focusWidth: not a size from 0 to 1000"},
-        {R"({"scrollStep": "fast"})", "scrollStep: not a size from 0 to 1000"},
-        {R"({"dragThreshold": 1e9})", "dragThreshold: not a size from 0 to 1000"},
+        {R"({"shortcuts": {"T": ""}})", "shortcuts.T: must be an element name"},
+        {R"({"shortcuts": {"T": 5}})", "shortcuts.T: must be a string"},
+        {R"({"shortcuts": []})", "shortcuts: must be an object"},
+        {R"({"close": "CloseButton"})", "close: must be a list of names"},
+        {R"({"close": [""]})", "close[0]: must be an element name"},
+        {R"({"colours": {"focus": "noSuchColour"}})",
+         "colours.focus: \"noSuchColour\" is neither a palette colour nor #RRGGBB[AA]"},
+        {R"({"colours": {"focus": 3}})", "colours.focus: must be a string"},
+        {R"({"colours": {"glow": "ink"}})", "colours.glow: unknown key"},
+        {R"({"focusWidth": -1})", "focusWidth: must be from 0 to 1000"},
+        {R"({"scrollStep": "fast"})", "scrollStep: must be a number"},
+        {R"({"dragThreshold": 1e9})", "dragThreshold: must be from 0 to 1000"},
     };
     for (const Case& broken : cases) {
         WindowConfig config;
@@ -75,7 +77,7 @@ TEST_F(WindowConfigTest, ABrokenFileSaysWhereAndChangesNothing) {
         std::string json = broken.json;
         std::string error;
         EXPECT_FALSE(WindowConfig::Parse(json, config, error)) << json;
-        EXPECT_EQ(error, broken.where) << json;
+        EXPECT_THAT(error, ::testing::StartsWith(broken.where)) << json;
         EXPECT_EQ(config.ShortcutFor(SDLK_t), "Kept") << json;
         EXPECT_EQ(config.closeNames, std::vector<std::string>{"CloseButton"}) << json;
         EXPECT_EQ(config.focusWidth, WindowConfig{}.focusWidth) << json;
@@ -95,7 +97,7 @@ TEST_F(WindowConfigTest, AMissingOrBrokenShippedFileGivesTheDefaultsAndOneErrorL
     const WindowConfig broken = WindowConfig::Load();
     EXPECT_EQ(broken.closeNames, WindowConfig{}.closeNames);
     ASSERT_EQ(ErrorLines().size(), 1u);
-    EXPECT_EQ(ErrorLines().front(), "window: desktop/window: close: not a list of names");
+    EXPECT_EQ(ErrorLines().front(), "window: desktop/window: close: must be a list of names");
 
     Platform::Services::SetAssets(
         std::make_shared<Platform::Assets>(std::vector<std::filesystem::path>{DataDir()}));

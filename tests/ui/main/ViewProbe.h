@@ -20,9 +20,8 @@ inline Engine::SceneObject& Element(const Engine::SceneObject& root, std::string
     return *element;
 }
 
-// Shown on screen: active itself and all the way up.
 inline bool Shown(const Engine::SceneObject& root, std::string_view path) {
-    return Element(root, path).IsActiveInHierarchy();
+    return Element(root, path).IsShown();
 }
 
 inline std::string Text(const Engine::SceneObject& root, std::string_view path) {

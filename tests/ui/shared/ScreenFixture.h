@@ -97,7 +97,7 @@ protected:
     }
 
     static bool Shown(const Engine::SceneObject* element) {
-        return element != nullptr && !element->IsDestroyed() && element->IsActiveInHierarchy();
+        return element != nullptr && element->IsShown();
     }
     template <typename Component>
     static bool Shown(const Component* component) {

@@ -65,11 +65,7 @@ TEST_F(ProgressBarTest, TemplateWithoutTheTextIsRefusedAtLoad) {
     Engine::Templates::Define(
         "test/BadBar", R"({ "children": [ { "name": "progress", "image": { "fill": 0 } } ] })");
     EXPECT_EQ(Engine::Templates::Create<ProgressBar>("test/BadBar", Root()), nullptr);
-    const auto& lines = LogLines().Lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const Platform::LogLine& line) {
-        return line.level == Platform::LogLevel::Error &&
-               line.text.find("percentText") != std::string::npos;
-    }));
+    EXPECT_GE(ErrorCount("percentText"), 1u);
 }
 
 class RequirementsBlockTest : public UiTest {

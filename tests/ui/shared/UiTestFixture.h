@@ -17,6 +17,7 @@
 #include "platform/TimeSpan.h"
 #include "services/LocalizationManager.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/World.h"
 #include "tests/ui/main/ViewProbe.h"
 
 namespace Tarvic::Testing {
@@ -41,15 +42,7 @@ protected:
     }
 
     // The starting world in the repository, as a first launch leaves it.
-    Core::Model::GameModel& NewWorld() {
-        Core::GlobalRepository::GameModel = std::make_unique<Core::Model::GameModel>();
-        auto& model = *Core::GlobalRepository::GameModel;
-        model.CreateModel();
-        model.UpdateStatuses();
-        Core::GlobalRepository::EventsPool = std::make_unique<Core::Model::EventsPool>();
-        Core::GlobalRepository::EventsPool->Init();
-        return model;
-    }
+    Core::Model::GameModel& NewWorld() { return Testing::NewWorld(); }
     Core::Model::GameModel& Model() { return *Core::GlobalRepository::GameModel; }
 
     Engine::Scene& Scene() { return *scene_; }

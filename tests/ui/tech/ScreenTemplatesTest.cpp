@@ -178,12 +178,8 @@ TEST_F(ScreenTemplatesTest, CardTemplateWithoutAnElementIsRefusedWithItsName) {
     auto* screen = Open<TechScreen::TechScreen>();
     ASSERT_NE(screen, nullptr) << "the screen itself still opens";
     EXPECT_EQ(screen->Card(), nullptr);
-    std::string error;
-    for (const auto& line : LogLines().Lines()) {
-        if (line.level == Platform::LogLevel::Error &&
-            line.text.find("tech_screen_card") != std::string::npos)
-            error = line.text;
-    }
+    const auto errors = ErrorLines("tech_screen_card");
+    const std::string error = errors.empty() ? "" : errors.back();
     EXPECT_NE(error.find("missing element \"ResearchButton\""), std::string::npos) << error;
     EXPECT_NE(error.find("missing element \"RequirementsBlock\""), std::string::npos) << error;
     Frame();
@@ -196,11 +192,7 @@ TEST_F(ScreenTemplatesTest, TabWithAnUnknownCategoryIsRefused) {
                { "name": "Tab", "button": true, "data": { "category": "magic" },
                  "children": [ { "name": "Selected" }, { "name": "NotSelected" } ] } ] } ] })");
     EXPECT_EQ(Make<TechScreen::SelectCategory>("broken_tabs"), nullptr);
-    bool named = false;
-    for (const auto& line : LogLines().Lines())
-        named = named || (line.level == Platform::LogLevel::Error &&
-                          line.text.find("unknown category \"magic\"") != std::string::npos);
-    EXPECT_TRUE(named);
+    EXPECT_GE(ErrorCount("unknown category \"magic\""), 1u);
 }
 
 }  // namespace

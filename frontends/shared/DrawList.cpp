@@ -1,0 +1,416 @@
+#include "frontends/shared/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/Layout.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/SceneWalker.h"
+#include "engine/TextFit.h"
+#include "engine/TextLabel.h"
+
+namespace Tarvic::Frontends::Shared {
+
+namespace {
+
+// Multiplies two colours channel by channel (a tint over a drawn colour).
+Engine::Colour Multiply(Engine::Colour a, Engine::Colour b) {
+    auto channel = [](std::uint8_t x, std::uint8_t y) {
+        return static_cast<std::uint8_t>((x * y + 127) / 255);
+    };
+    return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
+}
+
+int Round(float value) {
+    return static_cast<int>(std::lround(value));
+}
+
+}  // namespace
+
+DrawList::DrawList(DrawBackend& backend, DrawStyle style)
+    : backend_(&backend), style_(std::move(style)) {}
+
+int DrawList::PixelSize(const Engine::TextLabel& label, float scale) {
+    const float size = label.FontSize() * scale;
+    if (!(size > 0.0f))
+        return DrawBackend::MinPixelSize;
+    return std::clamp(Round(size), DrawBackend::MinPixelSize, DrawBackend::MaxPixelSize);
+}
+
+const Engine::Viewport& DrawList::UpdateLayout(Engine::Scene& scene, int outputWidth,
+                                               int outputHeight) {
+    layout_.Update(scene, static_cast<float>(outputWidth), static_cast<float>(outputHeight));
+    viewport_ = layout_.LastViewport();
+    return viewport_;
+}
+
+bool DrawList::Update(Engine::Scene& scene, int outputWidth, int outputHeight) {
+    if (valid_ && walkedRevision_ == scene.Revision() && walkedWidth_ == outputWidth &&
+        walkedHeight_ == outputHeight && walkedFocus_ == focus_)
+        return false;
+    Collect(scene, outputWidth, outputHeight);
+    if (valid_ && walkedWidth_ == outputWidth && walkedHeight_ == outputHeight &&
+        steps_ == drawn_) {
+        // The same pixels as on screen: nothing to draw.
+        Finish();
+        ++unchanged_;
+        return false;
+    }
+    return true;
+}
+
+void DrawList::Played() {
+    std::swap(drawn_, steps_);
+    ++draws_;
+    Finish();
+}
+
+void DrawList::Finish() {
+    walkedRevision_ = collectedRevision_;
+    walkedWidth_ = collectedWidth_;
+    walkedHeight_ = collectedHeight_;
+    walkedFocus_ = collectedFocus_;
+    valid_ = true;
+}
+
+bool DrawList::Letterboxed(int outputWidth, int outputHeight) const {
+    return screen_.x > 0 || screen_.y > 0 || screen_.w < outputWidth || screen_.h < outputHeight;
+}
+
+int DrawList::Pixels(float referenceLength) const {
+    return std::max(0, Round(referenceLength * viewport_.scale));
+}
+
+void DrawList::Collect(Engine::Scene& scene, int outputWidth, int outputHeight) {
+    UpdateLayout(scene, outputWidth, outputHeight);
+    collectedRevision_ = scene.Revision();
+    collectedWidth_ = outputWidth;
+    collectedHeight_ = outputHeight;
+    collectedFocus_ = focus_;
+    stats_ = {};
+    focusFound_ = false;
+    steps_.clear();
+    clips_.clear();
+    // Fits not asked for during the last walk go.
+    for (auto it = fitted_.begin(); it != fitted_.end();) {
+        if (!it->second.used) {
+            it = fitted_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+
+    const Engine::Rect reference{0.0f, 0.0f, Engine::LayoutEngine::ReferenceWidth,
+                                 Engine::LayoutEngine::ReferenceHeight};
+    const Engine::Rect screen = viewport_.ToPixels(reference);
+    screen_ = PixelRect::Snap(screen);
+    Fill(screen_, 0, style_.screen);
+    PushClip(screen);
+    DrawTree(scene.Root());
+    DrawFocusRing();
+    PopClip();
+    Cull();
+}
+
+void DrawList::Add(DrawStep step) {
+    step.element = drawing_;
+    if (!clips_.empty()) {
+        const PixelRect bounds = step.Bounds();
+        const PixelRect both = bounds.Intersect(clips_.back());
+        if (both.Empty())
+            return;  // clipped away
+        step.clipped = !clips_.back().Contains(bounds);
+        if (step.clipped)
+            step.clip = clips_.back();
+        if (step.clipped && step.kind == DrawStep::Kind::Fill && step.radius == 0) {
+            // A plain rectangle cut is just a smaller one.
+            step.rect = both;
+            step.clipped = false;
+        }
+    }
+    steps_.push_back(std::move(step));
+}
+
+void DrawList::Cull() {
+    // A step whose pixels an opaque step drawn later paints over shows nothing.
+    std::vector<PixelRect> painted;
+    painted.reserve(steps_.size());
+    for (const DrawStep& step : steps_)
+        painted.push_back(step.Painted());
+    std::vector<bool> hidden(steps_.size(), false);
+    for (std::size_t cover = steps_.size(); cover-- > 0;) {
+        if (hidden[cover] || !steps_[cover].Opaque())
+            continue;
+        for (std::size_t below = 0; below < cover; ++below) {
+            if (!hidden[below] && painted[cover].Contains(painted[below]))
+                hidden[below] = true;
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        if (!hidden[i]) {
+            if (kept != i)
+                steps_[kept] = std::move(steps_[i]);
+            ++kept;
+        }
+    }
+    steps_.resize(kept);
+}
+
+void DrawList::Fill(const PixelRect& rect, int radius, Engine::Colour colour) {
+    if (rect.Empty() || colour.a == 0)
+        return;
+    DrawStep step;
+    step.kind = DrawStep::Kind::Fill;
+    step.rect = rect;
+    step.radius = radius;
+    step.colour = colour;
+    Add(std::move(step));
+}
+
+void DrawList::Stroke(const PixelRect& rect, int radius, int thickness, Engine::Colour colour) {
+    if (rect.Empty() || thickness <= 0 || colour.a == 0)
+        return;
+    DrawStep step;
+    step.kind = DrawStep::Kind::Stroke;
+    step.rect = rect;
+    step.radius = radius;
+    step.thickness = thickness;
+    step.colour = colour;
+    Add(std::move(step));
+}
+
+void DrawList::DrawTree(const Engine::SceneObject& root) {
+    using Element = Engine::SceneWalker::Element;
+    // An element the last pass did not place is not on screen, nor its subtree.
+    const auto unplaced = [](const Element& element) {
+        return element.layout != nullptr && element.placed == nullptr;
+    };
+    const auto clips = [](const Element& element) {
+        return element.placed != nullptr && element.layout->ClipsChildren();
+    };
+    Engine::SceneWalker::Walk(
+        root,
+        [&](const Element& element) {
+            if (unplaced(element))
+                return false;
+            const Engine::Rect pixels = viewport_.ToPixels(element.area);
+            drawing_ = &element.object;
+            if (const auto* image = element.object.GetComponent<Engine::Image>())
+                DrawImage(*image, pixels);
+            if (const auto* label = element.object.GetComponent<Engine::TextLabel>())
+                DrawText(*label, pixels);
+            if (!clips(element))
+                return true;
+            PushClip(pixels);
+            // Nothing of a subtree clipped away entirely can show.
+            return !clips_.back().Empty();
+        },
+        [&](const Element& element) {
+            if (unplaced(element))
+                return;
+            if (clips(element))
+                PopClip();
+            drawing_ = &element.object;
+            if (const auto* button = element.object.GetComponent<Engine::Button>())
+                DrawButtonState(*button, element.object, viewport_.ToPixels(element.area));
+        });
+    drawing_ = nullptr;
+}
+
+void DrawList::DrawImage(const Engine::Image& image, const Engine::Rect& rect) {
+    const Engine::Colour tint = image.Tint();
+    const float fill = image.IsFilled() ? image.ClampedFill() : 1.0f;
+    if (fill <= 0.0f || tint.a == 0 || rect.width <= 0.0f || rect.height <= 0.0f)
+        return;
+    const int radius = Pixels(image.CornerRadius());
+    const Engine::Rect part{rect.x, rect.y, rect.width * fill, rect.height};
+    if (!image.HasPicture()) {
+        // A panel; a filled one shows its left part.
+        Fill(PixelRect::Snap(part), radius, tint);
+        ++stats_.panels;
+        return;
+    }
+    const PixelRect whole = PixelRect::Snap(rect);
+    const Platform::Picture& picture = image.Picture();
+    // Rasterised at the size it covers, so that it is copied pixel for pixel.
+    DrawBackend::PictureInfo info;
+    if (!picture.IsPlaceholder())
+        info = backend_->PreparePicture(picture.file, whole.w, whole.h);
+    if (!info.drawable) {
+        DrawPlaceholder(part, tint);
+        return;
+    }
+    DrawStep step;
+    step.kind = DrawStep::Kind::Picture;
+    step.content = picture.file.string();
+    step.width = whole.w;
+    step.height = whole.h;
+    step.colour = tint;
+    step.blend = !info.opaque || tint.a != 255;
+    step.source = {0, 0, std::max(1, Round(static_cast<float>(info.width) * fill)), info.height};
+    step.rect = {whole.x, whole.y, Round(static_cast<float>(whole.w) * fill), whole.h};
+    if (step.rect.Empty())
+        return;
+    Add(std::move(step));
+    ++stats_.pictures;
+}
+
+void DrawList::DrawPlaceholder(const Engine::Rect& area, Engine::Colour tint) {
+    // A missing picture shows as a crossed box, so that it is noticed and the
+    // layout still reads.
+    const PixelRect rect = PixelRect::Snap(area);
+    if (rect.Empty())
+        return;
+    const int side = std::min(rect.w, rect.h);
+    const int radius = Round(static_cast<float>(side) * 0.12f);
+    const int thickness = std::max(1, Round(static_cast<float>(side) * 0.04f));
+    // The fill stays inside the border, so that no edge of it peeks out.
+    const int half = thickness / 2;
+    Fill({rect.x + half, rect.y + half, rect.w - 2 * half, rect.h - 2 * half}, radius,
+         Multiply(style_.placeholder, tint));
+    const Engine::Colour mark = Multiply(style_.placeholderMark, tint);
+    Stroke(rect, radius, thickness, mark);
+    const int inset = side / 4;
+    const int left = rect.x + inset;
+    const int right = rect.x + rect.w - 1 - inset;
+    const int top = rect.y + inset;
+    const int bottom = rect.y + rect.h - 1 - inset;
+    for (const PixelRect& line :
+         {PixelRect{left, top, right, bottom}, PixelRect{right, top, left, bottom}}) {
+        DrawStep step;
+        step.kind = DrawStep::Kind::Line;
+        step.rect = line;
+        step.colour = mark;
+        Add(std::move(step));
+    }
+    ++stats_.placeholders;
+}
+
+std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int width,
+                              int height) {
+    if (width <= 0)
+        return label.Text();
+    // The lines the element holds: half a line of slack, as descenders of
+    // the last line may touch its edge.
+    int lines = 1;
+    if (label.Wrap()) {
+        const int lineHeight =
+            std::max(1, backend_
+                            ->MeasureText("Ag", label.Bold(), pixelSize, 0, Engine::TextAlign::Left,
+                                          label.TextColour())
+                            .height);
+        lines = std::max(1, (height + pixelSize / 2) / lineHeight);
+    }
+    auto key = std::make_tuple(label.Text(), label.Bold(), pixelSize, width, lines);
+    if (auto found = fitted_.find(key); found != fitted_.end()) {
+        found->second.used = true;
+        if (found->second.cut)
+            ++stats_.cutTexts;
+        return found->second.text;
+    }
+    const Engine::TextFit::Result result =
+        Engine::TextFit::Fit(label.Text(), width, lines, [&](std::string_view line) {
+            return backend_->MeasureLine(line, label.Bold(), pixelSize);
+        });
+    if (result.cut)
+        ++stats_.cutTexts;
+    fitted_.emplace(std::move(key), Fitted{result.text, result.cut, true});
+    return result.text;
+}
+
+void DrawList::DrawText(const Engine::TextLabel& label, const Engine::Rect& rect) {
+    const Engine::Colour colour = label.TextColour();
+    if (label.Text().empty() || colour.a == 0 || rect.width <= 0.0f)
+        return;
+    const Engine::TextAlign align = label.Alignment();
+    const int size = PixelSize(label, viewport_.scale);
+    std::string text = FitText(label, size, std::max(1, static_cast<int>(rect.width)),
+                               static_cast<int>(rect.height));
+    // The lines are broken already: the back end breaks only at their ends.
+    const DrawBackend::TextSize block =
+        backend_->MeasureText(text, label.Bold(), size, 0, align, colour);
+    if (block.width <= 0 || block.height <= 0)
+        return;
+
+    const float width = static_cast<float>(block.width);
+    const float height = static_cast<float>(block.height);
+    float x = rect.x;
+    if (align == Engine::TextAlign::Center)
+        x = rect.x + (rect.width - width) / 2.0f;
+    else if (align == Engine::TextAlign::Right)
+        x = rect.x + rect.width - width;
+    float y = rect.y + (rect.height - height) / 2.0f;
+    if (label.VerticalAlignment() == Engine::VerticalAlign::Top)
+        y = rect.y;
+    else if (label.VerticalAlignment() == Engine::VerticalAlign::Bottom)
+        y = rect.y + rect.height - height;
+
+    // A line may still be a pixel or two wider than its box (rounding).
+    const bool tooWide = width > rect.width + 0.5f;
+    if (tooWide)
+        PushClip(rect);
+    // Whole pixels keep the glyphs as crisp as they were rasterised.
+    DrawStep step;
+    step.kind = DrawStep::Kind::Text;
+    step.content = std::move(text);
+    step.bold = label.Bold();
+    step.height = size;
+    step.width = 0;
+    step.align = align;
+    step.colour = colour;
+    step.rect = {Round(x), Round(y), block.width, block.height};
+    step.label = &label;
+    Add(std::move(step));
+    if (tooWide)
+        PopClip();
+    ++stats_.texts;
+}
+
+void DrawList::DrawButtonState(const Engine::Button& button, const Engine::SceneObject& object,
+                               const Engine::Rect& rect) {
+    if (!button.IsTappable())
+        return;
+    const auto* image = object.GetComponent<Engine::Image>();
+    const int radius = image != nullptr ? Pixels(image->CornerRadius()) : 0;
+    const PixelRect pixels = PixelRect::Snap(rect);
+    if (button.IsPressed())
+        Fill(pixels, radius, style_.pressed);
+    else if (!button.IsInteractable())
+        Fill(pixels, radius, style_.disabled);
+    if (&button == focus_) {
+        focusFound_ = true;
+        focusRect_ = pixels;
+        focusRadius_ = radius;
+    }
+}
+
+void DrawList::DrawFocusRing() {
+    if (!focusFound_)
+        return;
+    const int width = std::max(2, Pixels(style_.focusWidth));
+    const PixelRect outer{focusRect_.x - width, focusRect_.y - width, focusRect_.w + 2 * width,
+                          focusRect_.h + 2 * width};
+    // Dark outside, light inside: seen on light and dark panels alike.
+    Stroke(outer, focusRadius_ + width, width, style_.focus);
+    Stroke(focusRect_, focusRadius_, std::max(1, width / 2), style_.focusInner);
+}
+
+void DrawList::PushClip(const Engine::Rect& rect) {
+    PixelRect clip = PixelRect::Cover(rect);
+    if (!clips_.empty())
+        clip = clips_.back().Intersect(clip);
+    clips_.push_back(clip);
+}
+
+void DrawList::PopClip() {
+    if (!clips_.empty())
+        clips_.pop_back();
+}
+
+}  // namespace Tarvic::Frontends::Shared

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/Colour.h"
+#include "engine/Geometry.h"
+#include "engine/LayoutEngine.h"
+#include "frontends/shared/DrawBackend.h"
+#include "frontends/shared/DrawStep.h"
+
+namespace Tarvic::Engine {
+class Button;
+class Image;
+class Scene;
+class SceneObject;
+class TextLabel;
+}  // namespace Tarvic::Engine
+
+namespace Tarvic::Frontends::Shared {
+
+// The colours and sizes a drawing adds to the templates.
+struct DrawStyle {
+    Engine::Colour letterbox{27, 18, 10, 255};
+    Engine::Colour screen{243, 230, 200, 255};
+    Engine::Colour focus{43, 29, 14, 255};
+    Engine::Colour focusInner{255, 255, 255, 255};
+    Engine::Colour pressed{0, 0, 0, 56};
+    Engine::Colour disabled{255, 255, 255, 90};
+    Engine::Colour placeholder{168, 154, 136, 255};
+    Engine::Colour placeholderMark{92, 70, 49, 255};
+    // Reference units.
+    float focusWidth = 4.0f;
+};
+
+// What the scene looks like on whole output pixels, written down as a list of
+// steps any back end can play: every shown element in tree order at the
+// rectangle of the last layout pass, scaled from the reference screen to the
+// output with bars where the proportions differ. Per element: its image (a
+// panel of its tint with rounded corners, or its picture tinted, cut to its
+// fill fraction), then its text, then its children (cut to its rectangle when
+// it clips), then the look of a pressed or disabled button. The focus ring of
+// the keyboard goes on top of everything.
+//
+// Each step carries the clip it needs; what is clipped away or hidden under
+// an opaque step drawn later is left out. Update() walks only when the
+// scene's revision, the output size or the focus moved since the last walk
+// (or after Invalidate()), and reports a change only when the new list
+// differs from the one played last: a change that moves no pixel (a bar
+// filling by a fraction of one, a text under a screen) draws nothing, and a
+// frame in which nothing changed costs a comparison.
+class DrawList {
+public:
+    struct Stats {
+        int panels = 0;
+        int pictures = 0;
+        int placeholders = 0;
+        int texts = 0;
+        // Texts that did not fit their element, drawn cut with an ellipsis.
+        int cutTexts = 0;
+    };
+
+    DrawList(DrawBackend& backend, DrawStyle style);
+
+    // True when there is a list to play that differs from the one played
+    // last (then play Steps() and call Played()).
+    bool Update(Engine::Scene& scene, int outputWidth, int outputHeight);
+    // Walks the scene now, changed or not.
+    void Collect(Engine::Scene& scene, int outputWidth, int outputHeight);
+    // The back end has drawn Steps(): they become the list on screen.
+    void Played();
+    // The next Update reports a change even without one (the output was lost).
+    void Invalidate() { valid_ = false; }
+    // The layout pass alone (for hit testing before the next drawing); cheap
+    // when nothing changed.
+    const Engine::Viewport& UpdateLayout(Engine::Scene& scene, int outputWidth, int outputHeight);
+
+    // The button the keyboard focus is on, ringed on top; nullptr for none.
+    // Only compared, never followed: a button gone from the scene is just not drawn.
+    void SetFocus(const Engine::Button* button) { focus_ = button; }
+
+    // The list of the last walk (until Played()), and the one on screen.
+    const std::vector<DrawStep>& Steps() const { return steps_; }
+    const std::vector<DrawStep>& Drawn() const { return drawn_; }
+    // The reference screen in output pixels, of the last walk; outside it the
+    // output shows the letterbox colour.
+    const PixelRect& Screen() const { return screen_; }
+    // The output has room outside the screen (bars to clear).
+    bool Letterboxed(int outputWidth, int outputHeight) const;
+
+    std::uint64_t Draws() const { return draws_; }
+    // Changes of the scene that left every pixel as it was, so drew nothing.
+    std::uint64_t UnchangedPictures() const { return unchanged_; }
+    const Stats& LastStats() const { return stats_; }
+    const Engine::Viewport& LastViewport() const { return viewport_; }
+    const DrawStyle& Style() const { return style_; }
+
+    // The whole pixels a label's text is drawn at, at a layout scale.
+    static int PixelSize(const Engine::TextLabel& label, float scale);
+
+    // A text that does not fit its element ends with an ellipsis after the
+    // last whole word that does (Engine::TextFit): wrapped texts keep the
+    // lines the element's height holds, others one line. A text never goes
+    // smaller than its size, so names in one grid share it. The lines are
+    // joined by "\n"; fits are kept while they are drawn.
+    std::string FitText(const Engine::TextLabel& label, int pixelSize, int width, int height);
+
+private:
+    void Add(DrawStep step);
+    void Cull();
+    void Finish();
+    void Fill(const PixelRect& rect, int radius, Engine::Colour colour);
+    void Stroke(const PixelRect& rect, int radius, int thickness, Engine::Colour colour);
+    int Pixels(float referenceLength) const;
+    void DrawTree(const Engine::SceneObject& root);
+    void DrawImage(const Engine::Image& image, const Engine::Rect& rect);
+    void DrawPlaceholder(const Engine::Rect& rect, Engine::Colour tint);
+    void DrawText(const Engine::TextLabel& label, const Engine::Rect& rect);
+    void DrawButtonState(const Engine::Button& button, const Engine::SceneObject& object,
+                         const Engine::Rect& rect);
+    void DrawFocusRing();
+    void PushClip(const Engine::Rect& rect);
+    void PopClip();
+
+    struct Fitted {
+        std::string text;
+        bool cut = false;
+        bool used = false;
+    };
+
+    DrawBackend* backend_;
+    DrawStyle style_;
+    std::map<std::tuple<std::string, bool, int, int, int>, Fitted> fitted_;
+    // The element being drawn, for the steps it adds.
+    const Engine::SceneObject* drawing_ = nullptr;
+    std::vector<DrawStep> steps_;
+    std::vector<DrawStep> drawn_;
+    Engine::LayoutEngine layout_;
+    Engine::Viewport viewport_{};
+    std::vector<PixelRect> clips_;
+    PixelRect screen_{};
+    const Engine::Button* focus_ = nullptr;
+    const Engine::Button* walkedFocus_ = nullptr;
+    bool focusFound_ = false;
+    PixelRect focusRect_{};
+    int focusRadius_ = 0;
+    // What the last walk saw, and what the list on screen was walked from.
+    std::uint64_t collectedRevision_ = 0;
+    int collectedWidth_ = -1;
+    int collectedHeight_ = -1;
+    const Engine::Button* collectedFocus_ = nullptr;
+    std::uint64_t walkedRevision_ = 0;
+    int walkedWidth_ = -1;
+    int walkedHeight_ = -1;
+    bool valid_ = false;
+    std::uint64_t draws_ = 0;
+    std::uint64_t unchanged_ = 0;
+    Stats stats_{};
+};
+
+}  // namespace Tarvic::Frontends::Shared

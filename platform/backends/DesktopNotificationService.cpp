@@ -1,0 +1,150 @@
+#include "platform/backends/DesktopNotificationService.h"
+
+#include <thread>
+#include <utility>
+
+#include "platform/Log.h"
+#include "platform/Process.h"
+#include "platform/backends/DesktopNotifier.h"
+#include "platform/backends/NotificationFile.h"
+
+namespace Tarvic::Platform {
+
+namespace {
+
+std::optional<FileLock> TakeGameLock(const std::filesystem::path& directory,
+                                     std::chrono::milliseconds wait) {
+    if (directory.empty())
+        return std::nullopt;
+    const auto file = directory / NotificationFile::GameLockName;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (auto lock = FileLock::TryLock(file))
+            return lock;
+        if (std::chrono::steady_clock::now() >= until)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Another game on the same directory, or a waiter stuck while showing:
+    // play on; a waiter may then show what this game also delivers.
+    Log::Error("notifications: " + file.string() + " stays locked; another game may be running");
+    return std::nullopt;
+}
+
+// How often a running game looks for clicks on the desktop.
+constexpr double OpenedCheckSeconds = 1.0;
+
+}  // namespace
+
+DesktopNotificationService::DesktopNotificationService(std::filesystem::path dataDirectory,
+                                                       DateTime launchTime, Options options)
+    : directory_(std::move(dataDirectory)),
+      options_(std::move(options)),
+      gameLock_(TakeGameLock(directory_, options_.lockWait)),
+      local_(directory_, launchTime) {
+    if (options_.launchedFrom)
+        TakeLaunchIntent(*options_.launchedFrom);
+    StartWaiterIfNeeded();
+}
+
+DesktopNotificationService::~DesktopNotificationService() = default;
+
+std::shared_ptr<NotificationService> DesktopNotificationService::ForGame(
+    const std::filesystem::path& dataDirectory, DateTime launchTime, Options options) {
+    std::optional<std::string> why;
+    {
+        DesktopNotifier probe;
+        why = probe.Unavailable();
+    }
+    if (!why)
+        return std::make_shared<DesktopNotificationService>(dataDirectory, launchTime,
+                                                            std::move(options));
+    Log::Info("notifications: " + *why +
+              "; alerts stay in the schedule file and the next start reads them");
+    auto local = std::make_shared<LocalNotificationService>(dataDirectory, launchTime);
+    if (options.launchedFrom && !local->LaunchFrom(*options.launchedFrom))
+        Log::Error("notifications: launched from notification " +
+                   std::to_string(*options.launchedFrom) + ", which is unknown");
+    return local;
+}
+
+void DesktopNotificationService::TakeLaunchIntent(int id) {
+    for (auto& entry : NotificationFile::TakeOpened(directory_)) {
+        if (entry.id == id && !local_.LastLaunchIntent())
+            local_.SetLaunchIntent(std::move(entry));
+        else
+            opened_.push_back(std::move(entry));
+    }
+    if (!local_.LastLaunchIntent() && !local_.LaunchFrom(id))
+        Log::Error("notifications: launched from notification " + std::to_string(id) +
+                   ", which is unknown");
+}
+
+void DesktopNotificationService::RegisterChannel(const NotificationChannel& channel) {
+    local_.RegisterChannel(channel);
+}
+
+int DesktopNotificationService::ScheduleNotification(const Notification& notification,
+                                                     std::string_view channelId) {
+    const int id = local_.ScheduleNotification(notification, channelId);
+    StartWaiterIfNeeded();
+    return id;
+}
+
+void DesktopNotificationService::CancelAllScheduled() {
+    // The waiter sees the emptied file and ends by itself.
+    local_.CancelAllScheduled();
+}
+
+std::optional<ReceivedNotification> DesktopNotificationService::LastLaunchIntent() const {
+    return local_.LastLaunchIntent();
+}
+
+NotificationService::HandlerToken DesktopNotificationService::AddReceivedHandler(
+    ReceivedHandler handler) {
+    return local_.AddReceivedHandler(std::move(handler));
+}
+
+void DesktopNotificationService::RemoveReceivedHandler(HandlerToken token) {
+    local_.RemoveReceivedHandler(token);
+}
+
+void DesktopNotificationService::Poll(DateTime now) {
+    local_.Poll(now);
+    // A stat of a folder once a second; a clock set back looks at once.
+    if (!lastOpenedCheck_ || now < *lastOpenedCheck_ ||
+        (now - *lastOpenedCheck_).TotalSeconds() >= OpenedCheckSeconds) {
+        lastOpenedCheck_ = now;
+        for (auto& entry : NotificationFile::TakeOpened(directory_))
+            opened_.push_back(std::move(entry));
+    }
+    auto opened = std::exchange(opened_, {});
+    for (const auto& entry : opened) {
+        Log::Info("notification " + std::to_string(entry.id) + " clicked on the desktop");
+        local_.Deliver(entry);
+    }
+}
+
+void DesktopNotificationService::OnAppQuit() {
+    // From here on the waiter delivers.
+    gameLock_.reset();
+    StartWaiterIfNeeded();
+}
+
+void DesktopNotificationService::StartWaiterIfNeeded() {
+    if (options_.waiter.empty() || directory_.empty() || local_.Scheduled().empty())
+        return;
+    if (FileLock::IsHeld(directory_ / NotificationFile::WaiterLockName))
+        return;
+    std::string error;
+    if (Process::StartDetached(options_.waiter, {"--data-dir", directory_.string()}, &error)) {
+        ++waitersStarted_;
+        return;
+    }
+    if (!saidWaiterFailed_)
+        Log::Error("notifications: cannot start the waiter: " + error +
+                   "; alerts reach the player at the next start only");
+    saidWaiterFailed_ = true;
+}
+
+}  // namespace Tarvic::Platform

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Templates.h"
+#include "engine/TextLabel.h"
+#include "frontends/shared/DrawList.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace Tarvic::Frontends::Shared {
+namespace {
+
+using Kind = DrawStep::Kind;
+
+// A back end with no font or pictures of its own: each glyph is half its
+// pixel size wide, a line 1.25 sizes high; wrapped text breaks anywhere.
+// Pictures are drawable unless told otherwise, and cover all they are drawn
+// on when asked to.
+class FakeBackend : public DrawBackend {
+public:
+    TextSize MeasureText(std::string_view text, bool, int pixelSize, int wrapWidth,
+                         Engine::TextAlign, Engine::Colour) override {
+        ++measured;
+        const int glyph = std::max(1, pixelSize / 2);
+        const int line = pixelSize * 5 / 4;
+        if (wrapWidth <= 0 && text.find('\n') != std::string_view::npos) {
+            // Broken lines: the widest one, one line each.
+            int widest = 0;
+            int lines = 0;
+            std::size_t start = 0;
+            while (start <= text.size()) {
+                std::size_t end = text.find('\n', start);
+                if (end == std::string_view::npos)
+                    end = text.size();
+                widest = std::max(widest, static_cast<int>(end - start) * glyph);
+                ++lines;
+                start = end + 1;
+            }
+            return {widest, lines * line};
+        }
+        const int length = static_cast<int>(text.size()) * glyph;
+        if (wrapWidth <= 0 || length <= wrapWidth)
+            return {length, line};
+        const int perLine = std::max(1, wrapWidth / glyph);
+        const int lines = (static_cast<int>(text.size()) + perLine - 1) / perLine;
+        return {perLine * glyph, lines * line};
+    }
+    PictureInfo PreparePicture(const std::filesystem::path& file, int width, int height) override {
+        if (!drawablePictures || file.empty())
+            return {};
+        return {true, opaquePictures, width, height};
+    }
+    int measured = 0;
+    bool opaquePictures = false;
+    bool drawablePictures = true;
+};
+
+class DrawListTest : public Testing::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+        Engine::Templates::Reset();
+    }
+    void TearDown() override {
+        Engine::Templates::Reset();
+        TestEnvironment::TearDown();
+    }
+
+    Engine::SceneObject& Build(const std::string& json) {
+        Engine::Templates::Define("t", json);
+        Engine::SceneObject* root = Engine::Templates::Instantiate("t", scene.Root());
+        if (root == nullptr)
+            throw std::logic_error("template did not build");
+        return *root;
+    }
+    // The steps of a fresh walk at the reference size (one output pixel a unit).
+    const std::vector<DrawStep>& Walk(int width = 720, int height = 1280) {
+        list.Collect(scene, width, height);
+        return list.Steps();
+    }
+    static std::vector<const DrawStep*> OfKind(const std::vector<DrawStep>& steps, Kind kind) {
+        std::vector<const DrawStep*> found;
+        for (const DrawStep& step : steps) {
+            if (step.kind == kind)
+                found.push_back(&step);
+        }
+        return found;
+    }
+
+    Engine::Scene scene;
+    FakeBackend backend;
+    DrawList list{backend, DrawStyle{}};
+};
+
+TEST_F(DrawListTest, EachElementBecomesStepsAtItsPixelsInTreeOrder) {
+    Build(R"({"name": "Root", "image": {"colour": "#204060"}, "children": [
+      {"name": "Panel", "layout": {"anchor": "top-left", "position": [40, 40], "size": [640, 200]},
+       "image": {"colour": "#C03020", "radius": 20},
+       "children": [{"name": "Title", "text": {"text": "Tarvic", "fontSize": 40,
+                                               "align": "center", "bold": true}}]},
+      {"name": "Bar", "layout": {"anchor": "top-left", "position": [40, 300], "size": [640, 40]},
+       "image": {"colour": "#10A010", "fill": 0.25}},
+      {"name": "Icon", "layout": {"anchor": "top-left", "position": [40, 380], "size": [100, 50]},
+       "image": {"picture": "Sprites/GameElements/Resource/wood", "fill": 0.5}},
+      {"name": "Hidden", "active": false, "image": {"colour": "#FF00FF"}}]})");
+    const auto& steps = Walk();
+    // The screen's own colour is covered whole by the root's panel.
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].kind, Kind::Fill);
+    EXPECT_EQ(steps[0].rect, (PixelRect{0, 0, 720, 1280}));
+    EXPECT_EQ(steps[0].colour, (Engine::Colour{0x20, 0x40, 0x60, 255}));
+    EXPECT_EQ(steps[1].rect, (PixelRect{40, 40, 640, 200}));
+    EXPECT_EQ(steps[1].radius, 20);
+    // "Tarvic" at 40 px: 6 glyphs of 20, centred in the panel, 50 high.
+    EXPECT_EQ(steps[2].kind, Kind::Text);
+    EXPECT_EQ(steps[2].content, "Tarvic");
+    EXPECT_TRUE(steps[2].bold);
+    EXPECT_EQ(steps[2].PixelSize(), 40);
+    EXPECT_EQ(steps[2].rect, (PixelRect{300, 115, 120, 50}));
+    // A bar shows the filled part of its element.
+    EXPECT_EQ(steps[3].rect, (PixelRect{40, 300, 160, 40}));
+    // A picture is asked for at its element's size and shows its filled part.
+    EXPECT_EQ(steps[4].kind, Kind::Picture);
+    EXPECT_NE(steps[4].content.find("wood"), std::string::npos);
+    EXPECT_EQ(steps[4].width, 100);
+    EXPECT_EQ(steps[4].height, 50);
+    EXPECT_EQ(steps[4].rect, (PixelRect{40, 380, 50, 50}));
+    EXPECT_EQ(steps[4].source, (PixelRect{0, 0, 50, 50}));
+    EXPECT_EQ(list.LastStats().texts, 1);
+    EXPECT_EQ(list.LastStats().pictures, 1);
+}
+
+TEST_F(DrawListTest, ScaledToTheOutputWithTheScreenBetweenBars) {
+    Build(
+        R"({"name": "Box", "layout": {"anchor": "top-left", "position": [0, 0], "size": [360, 640]},
+              "image": {"colour": "#C03020"}})");
+    // Half the reference size, twice as wide: bars left and right.
+    const auto& steps = Walk(720, 640);
+    EXPECT_TRUE(list.Letterboxed(720, 640));
+    EXPECT_EQ(list.Screen(), (PixelRect{180, 0, 360, 640}));
+    EXPECT_EQ(steps.back().rect, (PixelRect{180, 0, 180, 320}));
+    Walk(360, 640);
+    EXPECT_FALSE(list.Letterboxed(360, 640));
+}
+
+TEST_F(DrawListTest, LeavesOutWhatIsClippedAwayOrHiddenUnderAnOpaqueStep) {
+    Build(R"({"name": "Root", "children": [
+      {"name": "Under", "layout": {"anchor": "top-left", "position": [100, 100], "size": [50, 50]},
+       "image": {"colour": "#FF0000"}},
+      {"name": "Clip", "layout": {"anchor": "top-left", "position": [0, 400], "size": [200, 100],
+                                  "clip": true},
+       "children": [
+        {"name": "Cut", "layout": {"anchor": "top-left", "position": [100, 0], "size": [300, 100]},
+         "image": {"colour": "#00FFFF", "radius": 10}},
+        {"name": "Away", "layout": {"anchor": "top-left", "position": [300, 0], "size": [50, 50]},
+         "image": {"colour": "#FFFF00"}}]},
+      {"name": "Veil", "layout": {"anchor": "top-left", "position": [90, 90], "size": [70, 70]},
+       "image": {"colour": "#000000"}},
+      {"name": "Glass", "layout": {"anchor": "top-left", "position": [0, 600], "size": [720, 100]},
+       "image": {"colour": "#00000080"}},
+      {"name": "Picture", "layout": {"anchor": "top-left", "position": [0, 800], "size": [40, 40]},
+       "image": {"picture": "Sprites/GameElements/Resource/wood"}},
+      {"name": "OverPicture", "layout": {"anchor": "top-left", "position": [0, 800], "size": [40, 40]},
+       "image": {"picture": "Sprites/GameElements/Resource/wood"}}]})");
+    backend.opaquePictures = true;
+    const auto& steps = Walk();
+    auto has = [&](Engine::Colour colour) {
+        return std::any_of(steps.begin(), steps.end(),
+                           [&](const DrawStep& step) { return step.colour == colour; });
+    };
+    EXPECT_FALSE(has({255, 0, 0, 255}));    // under the black veil
+    EXPECT_FALSE(has({255, 255, 0, 255}));  // wholly outside its clip
+    EXPECT_TRUE(has({0, 0, 0, 128}));       // see-through hides nothing, and stays
+    const auto cut = std::find_if(steps.begin(), steps.end(), [](const DrawStep& step) {
+        return step.colour == Engine::Colour{0, 255, 255, 255};
+    });
+    ASSERT_NE(cut, steps.end());
+    EXPECT_TRUE(cut->clipped);  // a rounded shape keeps its clip
+    EXPECT_EQ(cut->clip, (PixelRect{0, 400, 200, 100}));
+    // An opaque picture hides the one below it.
+    EXPECT_EQ(OfKind(steps, Kind::Picture).size(), 1u);
+}
+
+TEST_F(DrawListTest, TextTooWideEndsWithAnEllipsisAtItsSizeAndWrappedTextBreaksOnWords) {
+    Engine::SceneObject& root = Build(R"({"name": "Root", "children": [
+      {"name": "Fits", "layout": {"anchor": "top-left", "position": [0, 0], "size": [100, 40]},
+       "text": {"text": "abcd efgh", "fontSize": 20}},
+      {"name": "Long", "layout": {"anchor": "top-left", "position": [0, 100], "size": [100, 40]},
+       "text": {"text": "abcd efgh ijkl mnop", "fontSize": 20}},
+      {"name": "Wrapped", "layout": {"anchor": "top-left", "position": [0, 200], "size": [100, 60]},
+       "text": {"text": "abcd efgh ijkl mnop qrst uvwx", "fontSize": 20, "wrap": true,
+                "valign": "top"}}]})");
+    const auto texts = OfKind(Walk(), Kind::Text);
+    ASSERT_EQ(texts.size(), 3u);
+    // 9 glyphs of 10 in 100 px: as it is.
+    EXPECT_EQ(texts[0]->content, "abcd efgh");
+    EXPECT_EQ(texts[0]->PixelSize(), 20);
+    // 19 glyphs: cut after a whole word, at its own size, never smaller.
+    EXPECT_EQ(texts[1]->content, "abcd\xE2\x80\xA6");
+    EXPECT_EQ(texts[1]->PixelSize(), 20);
+    EXPECT_FALSE(texts[1]->clipped);
+    // Wrapped: as many lines as the 60 px hold (25 px each, half a line of
+    // slack), the last one cut on a word.
+    EXPECT_EQ(texts[2]->content, "abcd efgh\nijkl\xE2\x80\xA6");
+    EXPECT_EQ(texts[2]->PixelSize(), 20);
+    EXPECT_EQ(texts[2]->rect, (PixelRect{0, 200, 90, 50}));
+    EXPECT_EQ(list.LastStats().cutTexts, 2);
+    // Each step knows what it draws.
+    const Engine::SceneObject* longText = root.FindChild("Long");
+    EXPECT_EQ(texts[1]->element, longText);
+    EXPECT_EQ(texts[1]->label, longText->GetComponent<Engine::TextLabel>());
+}
+
+TEST_F(DrawListTest, AMissingOrUndrawablePictureIsACrossedBox) {
+    Build(R"({"name": "Root", "children": [
+      {"name": "Missing", "layout": {"anchor": "top-left", "position": [0, 0], "size": [100, 100]},
+       "image": {"picture": "Sprites/GameElements/Resource/noSuchThing"}},
+      {"name": "Wood", "layout": {"anchor": "top-left", "position": [200, 0], "size": [100, 100]},
+       "image": {"picture": "Sprites/GameElements/Resource/wood"}}]})");
+    auto steps = Walk();
+    EXPECT_EQ(OfKind(steps, Kind::Picture).size(), 1u);
+    EXPECT_EQ(OfKind(steps, Kind::Stroke).size(), 1u);
+    EXPECT_EQ(OfKind(steps, Kind::Line).size(), 2u);
+    EXPECT_EQ(list.LastStats().placeholders, 1);
+    backend.drawablePictures = false;  // the back end could not rasterise it
+    steps = Walk();
+    EXPECT_TRUE(OfKind(steps, Kind::Picture).empty());
+    EXPECT_EQ(OfKind(steps, Kind::Line).size(), 4u);
+    EXPECT_EQ(list.LastStats().placeholders, 2);
+}
+
+TEST_F(DrawListTest, ReportsAChangeOnlyWhenThePixelsWouldChange) {
+    Engine::SceneObject& root = Build(R"({"name": "Root", "children": [
+      {"name": "Bar", "layout": {"anchor": "top-left", "position": [0, 0], "size": [100, 10]},
+       "image": {"colour": "#10A010", "fill": 0.5}},
+      {"name": "Go", "layout": {"anchor": "top-left", "position": [0, 100], "size": [100, 50]},
+       "image": {"colour": "#E08020"}, "button": true,
+       "children": [{"name": "Label", "text": {"text": "Go"}}]}]})");
+    auto& bar = *root.FindChild("Bar")->GetComponent<Engine::Image>();
+    const auto* go = root.FindChild("Go")->GetComponent<Engine::Button>();
+    auto update = [&] {
+        const bool changed = list.Update(scene, 720, 1280);
+        if (changed)
+            list.Played();
+        return changed;
+    };
+    EXPECT_TRUE(update());
+    const int measured = backend.measured;
+    EXPECT_FALSE(update());  // nothing moved: not even walked
+    EXPECT_EQ(backend.measured, measured);
+    bar.SetFill(0.502f);  // less than a pixel
+    EXPECT_FALSE(update());
+    EXPECT_EQ(list.UnchangedPictures(), 1u);
+    bar.SetFill(0.6f);
+    EXPECT_TRUE(update());
+    list.SetFocus(go);
+    EXPECT_TRUE(update());
+    EXPECT_EQ(OfKind(list.Drawn(), Kind::Stroke).size(), 2u);  // the ring, dark and light
+    EXPECT_FALSE(update());
+    EXPECT_TRUE(list.Update(scene, 360, 640));  // another size
+    // Not played (the output was lost): still a change at the next frame.
+    EXPECT_TRUE(list.Update(scene, 360, 640));
+    list.Played();
+    EXPECT_FALSE(list.Update(scene, 360, 640));
+    list.Invalidate();
+    EXPECT_TRUE(list.Update(scene, 360, 640));
+    list.Played();
+    EXPECT_EQ(list.Draws(), 5u);
+}
+
+TEST(PixelRectTest, SnappedNeighboursStillTouch) {
+    const PixelRect left = PixelRect::Snap({10.4f, 0.0f, 20.3f, 5.5f});
+    const PixelRect right = PixelRect::Snap({30.7f, 0.0f, 9.9f, 5.5f});
+    EXPECT_EQ(left.Right(), right.x);
+    EXPECT_EQ(left.x, 10);
+    EXPECT_EQ(right.Right(), 41);
+    EXPECT_EQ(left.h, 6);
+    EXPECT_TRUE(PixelRect::Snap({5.0f, 5.0f, 0.2f, -3.0f}).Empty());
+    EXPECT_EQ(PixelRect::Cover({10.4f, 0.5f, 20.3f, 5.0f}), (PixelRect{10, 0, 21, 6}));
+    EXPECT_TRUE((PixelRect{0, 0, 10, 10}).Intersect({20, 20, 5, 5}).Empty());
+    EXPECT_EQ((PixelRect{0, 0, 10, 10}).Intersect({5, -5, 10, 10}), (PixelRect{5, 0, 5, 5}));
+}
+
+}  // namespace
+}  // namespace Tarvic::Frontends::Shared
