@@ -64,79 +64,87 @@ void RunningTasks::BindElements(Engine::TemplateBinding& binding) {
     binding.Bind("Rows", RowsParent);
 }
 
-std::vector<RunningTasks::Task> RunningTasks::Gather(Engine::Scene& scene) {
+std::vector<RunningTasks::Task> RunningTasks::Gather(const Engine::Scene& scene) {
     std::vector<Task> tasks;
     const auto& model = GlobalRepository::GameModel;
     if (model == nullptr)
         return tasks;
-    Engine::Scene* home = &scene;
-    for (Tech* tech : model->GetTechnologies(Tech::TechStatus::inProgress)) {
-        tasks.push_back({tech, tech->Name(), "running-" + std::string(Labels::Name(tech->Label())),
-                         tech->Image(), false, tech->GeneratedSearchPoints(),
-                         static_cast<float>(tech->ResearchPoints()), ProgressBar::ResearchSpeed(),
-                         [home, tech] {
-                             const MainScene::Views views = MainScene::Find(*home);
-                             if (views.bottomMenu == nullptr)
-                                 return;
-                             views.bottomMenu->OpenTechnologyScreen();
-                             if (auto* screen = NewestScreen<Tarvic::UI::TechScreen::TechScreen>(
-                                     views.ScreensParent))
-                                 screen->ShowTechnology(*tech);
-                         }});
+    using Kind = Task::Kind;
+    const std::vector<Tech*> research = model->GetTechnologies(Tech::TechStatus::inProgress);
+    const float researchSpeed = research.empty() ? 0.0f : ProgressBar::ResearchSpeed(scene);
+    for (Tech* tech : research) {
+        Task task{Kind::research, tech};
+        task.tech = tech;
+        task.current = tech->GeneratedSearchPoints();
+        task.total = static_cast<float>(tech->ResearchPoints());
+        task.pointsPerSecond = researchSpeed;
+        tasks.push_back(task);
     }
-    const auto openBuilding = [home](Building* building) {
-        return [home, building] {
-            const MainScene::Views views = MainScene::Find(*home);
-            if (views.bottomMenu == nullptr)
-                return;
-            views.bottomMenu->OpenBuildingsScreen();
-            if (auto* screen =
-                    NewestScreen<Tarvic::UI::BuildScreen::BuildingScreen>(views.ScreensParent))
-                screen->ShowBuilding(*building);
-        };
-    };
     for (const auto& building : model->GetBuildings()) {
-        const std::string label(Labels::Name(building->Label()));
-        if (building->Status() == Building::BuildingStatus::inProgress)
-            tasks.push_back({building.get(), building->Name(), "running-" + label,
-                             building->Image(), false, building->GeneratedBuildingPoints(),
-                             static_cast<float>(building->BuildingPoints()),
-                             ProgressBar::WorkSpeed(), openBuilding(building.get())});
-        if (const auto* upgrade = building->GetInProgressUpgrade())
-            tasks.push_back({upgrade,
-                             building->Name() + " \u2192 " + std::to_string(upgrade->Level()),
-                             "running-" + label + "-upgrade", building->Image(), false,
-                             upgrade->GeneratedPoints(), upgrade->BuildingPoints(),
-                             ProgressBar::WorkSpeed(), openBuilding(building.get())});
+        if (building->Status() == Building::BuildingStatus::inProgress) {
+            Task task{Kind::construction, building.get()};
+            task.building = building.get();
+            task.current = building->GeneratedBuildingPoints();
+            task.total = static_cast<float>(building->BuildingPoints());
+            task.pointsPerSecond = ProgressBar::WorkSpeed();
+            tasks.push_back(task);
+        }
+        if (const auto* upgrade = building->GetInProgressUpgrade()) {
+            Task task{Kind::upgrade, upgrade};
+            task.building = building.get();
+            task.upgrade = upgrade;
+            task.current = upgrade->GeneratedPoints();
+            task.total = upgrade->BuildingPoints();
+            task.pointsPerSecond = ProgressBar::WorkSpeed();
+            tasks.push_back(task);
+        }
     }
     for (Activity* activity : model->GetActivities(Activity::ActivityStatus::inProgress)) {
-        tasks.push_back(
-            {activity, activity->Name(), "running-" + std::string(Labels::Name(activity->Label())),
-             activity->Image(), true, activity->ProcessPointsCurrent(),
-             activity->ProcessPointsTotal(), ProgressBar::WorkSpeed(), [home, activity] {
-                 const MainScene::Views views = MainScene::Find(*home);
-                 if (views.bottomMenu == nullptr)
-                     return;
-                 views.bottomMenu->OpenActivitiescreen();
-                 if (auto* screen = NewestScreen<Tarvic::ActivitiesScreen>(views.ScreensParent))
-                     screen->ShowActivity(*activity);
-             }});
+        Task task{Kind::trip, activity};
+        task.activity = activity;
+        task.current = activity->ProcessPointsCurrent();
+        task.total = activity->ProcessPointsTotal();
+        task.pointsPerSecond = ProgressBar::WorkSpeed();
+        tasks.push_back(task);
     }
     return tasks;
 }
 
+void RunningTasks::Open(Engine::Scene& scene, const Task& task) {
+    const MainScene::Views views = MainScene::Find(scene);
+    if (views.bottomMenu == nullptr)
+        return;
+    switch (task.kind) {
+        case Task::Kind::research:
+            views.bottomMenu->OpenTechnologyScreen();
+            if (auto* screen =
+                    NewestScreen<Tarvic::UI::TechScreen::TechScreen>(views.ScreensParent))
+                screen->ShowTechnology(*task.tech);
+            break;
+        case Task::Kind::construction:
+        case Task::Kind::upgrade:
+            views.bottomMenu->OpenBuildingsScreen();
+            if (auto* screen =
+                    NewestScreen<Tarvic::UI::BuildScreen::BuildingScreen>(views.ScreensParent))
+                screen->ShowBuilding(*task.building);
+            break;
+        case Task::Kind::trip:
+            views.bottomMenu->OpenActivitiescreen();
+            if (auto* screen = NewestScreen<Tarvic::ActivitiesScreen>(views.ScreensParent))
+                screen->ShowActivity(*task.activity);
+            break;
+    }
+}
+
 void RunningTasks::OnFrame() {
     const std::vector<Task> tasks = Gather(GetScene());
-    std::vector<const void*> records;
-    records.reserve(tasks.size());
-    for (const Task& task : tasks)
-        records.push_back(task.record);
-    if (records != shown)
+    bool same = tasks.size() == shown.size();
+    for (std::size_t i = 0; same && i < tasks.size(); ++i)
+        same = tasks[i].record == shown[i];
+    if (!same)
         Rebuild(tasks);
-    for (std::size_t i = 0; i < tasks.size() && i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < tasks.size() && i < rows.size(); ++i)
         rows[i]->Progress->SetValue(tasks[i].current, tasks[i].total, tasks[i].pointsPerSecond);
-        rows[i]->open = tasks[i].open;
-    }
 }
 
 void RunningTasks::Rebuild(const std::vector<Task>& tasks) {
@@ -144,16 +152,44 @@ void RunningTasks::Rebuild(const std::vector<Task>& tasks) {
         row->Owner().Destroy();
     rows.clear();
     shown.clear();
+    Engine::Scene* scene = &GetScene();
     for (const Task& task : tasks) {
         auto* row = Engine::Templates::Create<RunningTask>(RowTemplate, *RowsParent);
         if (row == nullptr)
             break;  // the template's error is in the log already
+        std::string name;
+        std::string label;
+        Platform::Picture picture;
+        switch (task.kind) {
+            case Task::Kind::research:
+                name = task.tech->Name();
+                label = Labels::Name(task.tech->Label());
+                picture = task.tech->Image();
+                break;
+            case Task::Kind::construction:
+                name = task.building->Name();
+                label = Labels::Name(task.building->Label());
+                picture = task.building->Image();
+                break;
+            case Task::Kind::upgrade:
+                name = task.building->Name() + " \u2192 " + std::to_string(task.upgrade->Level());
+                label = std::string(Labels::Name(task.building->Label())) + "-upgrade";
+                picture = task.building->Image();
+                break;
+            case Task::Kind::trip:
+                name = task.activity->Name();
+                label = Labels::Name(task.activity->Label());
+                picture = task.activity->Image();
+                break;
+        }
+        const bool wide = task.kind == Task::Kind::trip;
         // Named after what it shows, so that a scripted tap can pick it.
-        row->Owner().SetName(task.elementName);
-        row->Name->SetText(task.name);
-        row->Icon->Owner().SetActive(!task.widePicture);
-        row->Wide->Owner().SetActive(task.widePicture);
-        (task.widePicture ? row->Wide : row->Icon)->SetPicture(task.picture);
+        row->Owner().SetName("running-" + label);
+        row->Name->SetText(name);
+        row->Icon->Owner().SetActive(!wide);
+        row->Wide->Owner().SetActive(wide);
+        (wide ? row->Wide : row->Icon)->SetPicture(std::move(picture));
+        row->open = [scene, task] { Open(*scene, task); };
         rows.push_back(row);
         shown.push_back(task.record);
     }

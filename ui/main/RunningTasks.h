@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "engine/View.h"
-#include "platform/Assets.h"
+#include "model/Activity.h"
+#include "model/Building.h"
+#include "model/BuildingUpgrade.h"
+#include "model/Tech.h"
 
 namespace Tarvic::Engine {
 class Image;
@@ -47,21 +50,25 @@ class RunningTasks : public Engine::View {
 public:
     static constexpr const char* RowTemplate = "main/RunningTask";
 
-    // What one row shows, gathered from the model every frame.
+    // What one row shows, gathered from the model every frame: only the
+    // record and its progress; names and pictures are read for a new row.
     struct Task {
+        enum class Kind { research, construction, upgrade, trip };
+        Kind kind = Kind::research;
         const void* record = nullptr;
-        std::string name;
-        std::string elementName;
-        Platform::Picture picture;
-        bool widePicture = false;
+        Core::Model::Tech* tech = nullptr;
+        Core::Model::Building* building = nullptr;
+        const Core::Model::BuildingUpgrade* upgrade = nullptr;
+        Core::Model::Activity* activity = nullptr;
         float current = 0.0f;
         float total = 0.0f;
         float pointsPerSecond = 0.0f;
-        std::function<void()> open;
     };
 
     // Everything in progress now: research, construction, upgrades, trips.
-    static std::vector<Task> Gather(Engine::Scene& scene);
+    static std::vector<Task> Gather(const Engine::Scene& scene);
+    // Opens the screen of a task on its record.
+    static void Open(Engine::Scene& scene, const Task& task);
 
     const std::vector<RunningTask*>& Rows() const { return rows; }
 

@@ -9,6 +9,7 @@
 #include "core/GlobalRepository.h"
 #include "core/PointsProcessor.h"
 #include "engine/Image.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "model/GameModel.h"
@@ -60,9 +61,22 @@ std::string ProgressBar::FormatTimeLeft(double seconds) {
     return text;
 }
 
-float ProgressBar::ResearchSpeed() {
-    const auto& model = Core::GlobalRepository::GameModel;
-    const int modificator = model != nullptr ? model->ResearchSpeedModificator() : 0;
+float ProgressBar::ResearchSpeed(const Engine::Scene& scene) {
+    // Every bar of a research asks on every frame: as the progress processor
+    // does, the sum of the effects is taken again about once a second.
+    static const Engine::Scene* askedScene = nullptr;
+    static const Core::Model::GameModel* askedModel = nullptr;
+    static std::uint64_t askedFrame = 0;
+    static int modificator = 0;
+    const Core::Model::GameModel* model = Core::GlobalRepository::GameModel.get();
+    constexpr std::uint64_t second = 60;
+    if (&scene != askedScene || model != askedModel || scene.FrameCount() < askedFrame ||
+        scene.FrameCount() - askedFrame >= second || askedFrame == 0) {
+        askedScene = &scene;
+        askedModel = model;
+        askedFrame = scene.FrameCount();
+        modificator = model != nullptr ? model->ResearchSpeedModificator() : 0;
+    }
     return (Core::PointsProcessor::basicResearchSpeed + static_cast<float>(modificator)) / 100.0f *
            Core::GlobalRepository::testSpeedMultiplyer;
 }
@@ -76,9 +90,16 @@ void ProgressBar::SetValue(float current, float total, float pointsPerSecond) {
     const bool known = pointsPerSecond > 0.0f && std::isfinite(pointsPerSecond);
     if (TimeLeft != nullptr) {
         TimeLeft->Owner().SetActive(known);
-        if (known)
-            TimeLeft->SetText(FormatTimeLeft(
-                (static_cast<double>(total) - static_cast<double>(current)) / pointsPerSecond));
+        if (known) {
+            // The text changes once a second: it is made again only then.
+            const double seconds =
+                std::ceil((static_cast<double>(total) - static_cast<double>(current)) /
+                          static_cast<double>(pointsPerSecond));
+            if (!(seconds == shownSeconds)) {
+                shownSeconds = seconds;
+                TimeLeft->SetText(FormatTimeLeft(seconds));
+            }
+        }
     }
     if (Hourglass != nullptr)
         Hourglass->SetActive(known && TimeLeft != nullptr);

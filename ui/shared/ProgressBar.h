@@ -6,6 +6,7 @@
 
 namespace Tarvic::Engine {
 class Image;
+class Scene;
 class TextLabel;
 }  // namespace Tarvic::Engine
 
@@ -32,7 +33,7 @@ public:
     static std::string FormatTimeLeft(double seconds);
     // Points a second now: research at the research speed, construction,
     // upgrades and trips at one point a second, both times the game speed.
-    static float ResearchSpeed();
+    static float ResearchSpeed(const Engine::Scene& scene);
     static float WorkSpeed();
 
     Engine::Image* progress = nullptr;
@@ -42,6 +43,10 @@ public:
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
+
+private:
+    // The whole seconds the time text shows.
+    double shownSeconds = -1.0;
 };
 
 }  // namespace Tarvic::Scripts::UI

@@ -92,7 +92,7 @@ void TechCard::Render() {
             Progressbar->Owner().SetActive(true);
             Progressbar->SetValue(tech->GeneratedSearchPoints(),
                                   static_cast<float>(tech->ResearchPoints()),
-                                  Scripts::UI::ProgressBar::ResearchSpeed());
+                                  Scripts::UI::ProgressBar::ResearchSpeed(GetScene()));
             break;
         case Status::finished:
             Effects->Owner().SetActive(true);
@@ -128,7 +128,7 @@ void TechCard::OnFrame() {
     if (tech->Status() == Status::inProgress)
         Progressbar->SetValue(tech->GeneratedSearchPoints(),
                               static_cast<float>(tech->ResearchPoints()),
-                              Scripts::UI::ProgressBar::ResearchSpeed());
+                              Scripts::UI::ProgressBar::ResearchSpeed(GetScene()));
     if (tech->Status() == Status::active && locked && !IsAnyResearchRunning()) {
         ShowRequirements();
         locked = false;

@@ -70,7 +70,7 @@ void Technology::RenderOpened() {
         ProgressBar->Owner().SetActive(true);
         ProgressBar->SetValue(tech->GeneratedSearchPoints(),
                               static_cast<float>(tech->ResearchPoints()),
-                              Scripts::UI::ProgressBar::ResearchSpeed());
+                              Scripts::UI::ProgressBar::ResearchSpeed(GetScene()));
     } else if (tech->Status() == Status::finished) {
         Description->Owner().SetActive(true);
     }
@@ -106,7 +106,7 @@ void Technology::OnFrame() {
     if (tech->Status() == Status::inProgress)
         ProgressBar->SetValue(tech->GeneratedSearchPoints(),
                               static_cast<float>(tech->ResearchPoints()),
-                              Scripts::UI::ProgressBar::ResearchSpeed());
+                              Scripts::UI::ProgressBar::ResearchSpeed(GetScene()));
     if (currentStatus.Update(tech->Status()))
         Render();
 }

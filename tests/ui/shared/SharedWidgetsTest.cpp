@@ -61,6 +61,28 @@ TEST_F(ProgressBarTest, BrokenNumbersGiveAReadableText) {
     EXPECT_EQ(ProgressBar::FormatValue(-0.5f, 10.0f), "0/10");
 }
 
+TEST_F(ProgressBarTest, TimeLeftIsRoundedUpToTheSecondAtTheSpeedGiven) {
+    const std::pair<double, const char*> times[] = {
+        {0.0, "0:00"},    {0.2, "0:01"},       {5.0, "0:05"},  {59.5, "1:00"},
+        {750.0, "12:30"}, {3723.0, "1:02:03"}, {-3.0, "0:00"},
+    };
+    for (const auto& [seconds, text] : times)
+        EXPECT_EQ(ProgressBar::FormatTimeLeft(seconds), text) << seconds;
+
+    auto& bar = Create<ProgressBar>("shared/ProgressBar");
+    ASSERT_NE(bar.TimeLeft, nullptr);
+    bar.SetValue(5.0f, 10.0f, 1.0f);
+    EXPECT_EQ(bar.percentText->Text(), "5/10");
+    EXPECT_EQ(bar.TimeLeft->Text(), "0:05");
+    EXPECT_TRUE(bar.TimeLeft->Owner().IsActiveSelf());
+    EXPECT_TRUE(bar.Hourglass->IsActiveSelf());
+    bar.SetValue(5.0f, 100.0f, 1.15f);  // a research with +15 % speed
+    EXPECT_EQ(bar.TimeLeft->Text(), "1:23");
+    bar.SetValue(5.0f, 10.0f, 0.0f);  // no speed known: no time
+    EXPECT_FALSE(bar.TimeLeft->Owner().IsActiveSelf());
+    EXPECT_FALSE(bar.Hourglass->IsActiveSelf());
+}
+
 TEST_F(ProgressBarTest, TemplateWithoutTheTextIsRefusedAtLoad) {
     Engine::Templates::Define(
         "test/BadBar", R"({ "children": [ { "name": "progress", "image": { "fill": 0 } } ] })");

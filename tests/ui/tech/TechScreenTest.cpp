@@ -297,6 +297,42 @@ TEST_F(TechScreenTest, FinishedResearchRebuildsTheListAndKeepsTheCard) {
     EXPECT_FALSE(Shown(card->ResearchButton));
 }
 
+TEST_F(TechScreenTest, ATapInTheFrameTheListWasRebuiltIsIgnored) {
+    Screen* screen = Open<Screen>();
+    ASSERT_NE(screen, nullptr);
+    Tap("ResearchButton");
+    Wait(10.5);  // gathering finishes in this frame and the list is rebuilt
+    ASSERT_EQ(TechOf(TechLabel::gathering).Status(), Status::finished);
+    // Aimed at the list as it was drawn: nothing happens.
+    TapOnly("TechGrid/fire");
+    EXPECT_EQ(screen->Card()->GetTech(), &TechOf(TechLabel::gathering));
+    Frame();
+    // Once a frame has shown the new order, taps act again.
+    Tap("TechGrid/fire");
+    EXPECT_EQ(screen->Card()->GetTech(), &TechOf(TechLabel::fire));
+}
+
+TEST_F(TechScreenTest, TheSelectionStaysOnItsRecordThroughAStatusChange) {
+    Screen* screen = Open<Screen>();
+    ASSERT_NE(screen, nullptr);
+    Tap("TechGrid/fire");  // locked: its ring shows all the same
+    const auto selectedOf = [&](TechLabel label) {
+        for (const Technology* item : screen->Items()) {
+            if (item->GetTech()->Label() == label)
+                return item->IsSelected() && Shown(item->ActiveBackground);
+        }
+        return false;
+    };
+    EXPECT_TRUE(selectedOf(TechLabel::fire));
+    TechOf(TechLabel::gathering).StartResearch();
+    Frame();
+    Wait(10.5);
+    Frame();
+    ASSERT_EQ(TechOf(TechLabel::fire).Status(), Status::active);
+    EXPECT_TRUE(selectedOf(TechLabel::fire)) << "fire opened, moved up, and kept its ring";
+    EXPECT_FALSE(selectedOf(TechLabel::gathering));
+}
+
 TEST_F(TechScreenTest, FinishedCardListsTheBuildingsItOpensInModelOrder) {
     Research({TechLabel::gathering, TechLabel::fire});
     Screen* screen = Open<Screen>();
