@@ -81,8 +81,8 @@ TEST_F(InSightTest, TheStripShowsEveryResourceAndFollowsTheStock) {
 
 TEST_F(InSightTest, AmountsStayFourCharactersWide) {
     const std::pair<int, const char*> cases[] = {
-        {0, "0"},          {9999, "9999"},       {10000, "10k"},  {999999, "999k"},
-        {1000000, "1.0M"}, {1250000, "1.2M"},    {12500000, "12M"}, {-5, "-5"},
+        {0, "0"},          {9999, "9999"},    {10000, "10k"},    {999999, "999k"},
+        {1000000, "1.0M"}, {1250000, "1.2M"}, {12500000, "12M"}, {-5, "-5"},
     };
     for (const auto& [amount, text] : cases)
         EXPECT_EQ(ResourceStrip::FormatAmount(amount), text) << amount;
