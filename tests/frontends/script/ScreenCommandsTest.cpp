@@ -18,6 +18,7 @@ namespace Tarvic::Frontends::Script {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class ScreenCommandsTest : public ::testing::Test {
 protected:
@@ -88,6 +89,19 @@ TEST_F(ScreenCommandsTest, ATapTakesExactlyOneFrameAfterIt) {
     EXPECT_LE(Ticks() - before, frame + 1);
     // The screen was opened before that frame: its captions are in.
     EXPECT_THAT(Execute("screen"), HasSubstr("\nTECHNOLOGIES\n[1] X\n"));
+}
+
+TEST_F(ScreenCommandsTest, TapAllClosesEveryPopUpTopmostFirstAndNoneIsNoError) {
+    Start();
+    PastTheGuide();
+    Execute("do event goodOmens");
+    Execute("do event eclipse");
+    EXPECT_THAT(Execute("screen"), HasSubstr("Eclipse"));
+    EXPECT_EQ(Execute("tap-all CloseButton"), "");
+    const std::string after = Execute("screen");
+    EXPECT_THAT(after, Not(HasSubstr("CLOSE"))) << after;
+    EXPECT_EQ(Execute("tap-all CloseButton"), "") << "none left is no error";
+    EXPECT_EQ(Failure("tap-all"), "usage: tap-all NAME");
 }
 
 TEST_F(ScreenCommandsTest, AFailedTapTakesNoFrameAndTapsNothing) {
