@@ -1,8 +1,10 @@
 #include "core/Game.h"
 
 #include <memory>
+#include <utility>
 
 #include "core/ActivityManager.h"
+#include "core/AwayReporter.h"
 #include "core/GlobalRepository.h"
 #include "core/PointsProcessor.h"
 #include "core/PopulationManager.h"
@@ -19,6 +21,16 @@
 
 namespace Tarvic::Core {
 
+namespace {
+
+// One at a time: the game that runs is the one the request is for.
+std::function<void()>& RelaunchRequest() {
+    static std::function<void()> request;
+    return request;
+}
+
+}  // namespace
+
 Game::Game(GameScene::ViewsSetup views) : views_(std::move(views)) {}
 
 Game::~Game() {
@@ -30,6 +42,12 @@ void Game::Launch() {
     if (IsRunning())
         Quit();
     scene_ = std::make_unique<Engine::Scene>();
+    // Whoever runs the frames (a front end's loop, the driver), a relaunch
+    // that was asked for happens before the next one.
+    scene_->SetBeforeStep([this] {
+        if (auto request = std::exchange(RelaunchRequest(), nullptr))
+            Relaunch(request);
+    });
     objects_ = GameScene::Build(*scene_, views_);
 }
 
@@ -40,19 +58,44 @@ void Game::Frame() {
 void Game::Quit() {
     if (!IsRunning())
         return;
+    auto request = std::exchange(RelaunchRequest(), nullptr);
     scene_->Quit();
     scene_.reset();
     objects_ = GameScene{};
     ResetProcessState();
+    if (request)
+        request();
+}
+
+void Game::RequestRelaunch(std::function<void()> whileClosed) {
+    RelaunchRequest() = std::move(whileClosed);
+}
+
+bool Game::IsRelaunchRequested() {
+    return static_cast<bool>(RelaunchRequest());
+}
+
+void Game::Relaunch(const std::function<void()>& whileClosed) {
+    // As a quit and a new start would, in the same scene object.
+    scene_->Quit();
+    scene_->Clear();
+    objects_ = GameScene{};
+    ResetProcessState();
+    whileClosed();
+    objects_ = GameScene::Build(*scene_, views_);
+    if (onRelaunched)
+        onRelaunched();
 }
 
 void Game::ResetProcessState() {
+    RelaunchRequest() = nullptr;
     GlobalRepository::GameModel.reset();
     GlobalRepository::EventsPool.reset();
     GlobalRepository::testSpeedMultiplyer = 1.0f;
 
     PopulationManager::instance = nullptr;
     ActivityManager::instance = nullptr;
+    AwayReporter::instance = nullptr;
     Memdra::Localization::LocalizationManager::instance = nullptr;
     PushNotificationManager::instance = nullptr;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "core/GameScene.h"
@@ -24,11 +25,22 @@ public:
     void Launch();
     void Frame();
     // OnQuit of every object, the scene torn down, then ResetProcessState().
+    // A relaunch asked for and not made yet runs its step on the way out.
     void Quit();
     bool IsRunning() const { return scene_ != nullptr; }
 
     Engine::Scene& GetScene() { return *scene_; }
     GameScene& Objects() { return objects_; }
+
+    // Asks the running game to close and launch again before its next frame
+    // (the scene's step runs it first, whoever drives the frames),
+    // running `whileClosed` in between (an import installs its save there).
+    // The scene stays the same object, so the front ends that hold it go on.
+    static void RequestRelaunch(std::function<void()> whileClosed);
+    static bool IsRelaunchRequested();
+    // Called after each relaunch that a request made (the driver waits for
+    // analytics there, as it does after its own launches).
+    std::function<void()> onRelaunched;
 
     // Forgets all that lives in memory only: the global repository, every
     // singleton slot, every static event's handlers, the analytics and
@@ -38,6 +50,8 @@ public:
     static void ResetProcessState();
 
 private:
+    void Relaunch(const std::function<void()>& whileClosed);
+
     GameScene::ViewsSetup views_;
     std::unique_ptr<Engine::Scene> scene_;
     GameScene objects_;

@@ -1,5 +1,6 @@
 #include "core/GameScene.h"
 
+#include "core/AwayReporter.h"
 #include "core/GameEventsManager.h"
 #include "core/GameManager.h"
 #include "core/PointsProcessor.h"
@@ -23,6 +24,9 @@ GameScene GameScene::Build(Engine::Scene& scene, const ViewsSetup& views) {
         &scene.CreateObject("PopulationManager").AddComponent<PopulationManager>();
     objects.gameEventsManager =
         &scene.CreateObject("GameEventsManager").AddComponent<GameEventsManager>();
+    objects.awayReporter = &scene.CreateObject("AwayReporter").AddComponent<AwayReporter>();
+    objects.awayReporter->pointsProcessor = objects.pointsProcessor;
+    objects.awayReporter->populationManager = objects.populationManager;
     if (views)
         views(scene, objects);
     return objects;

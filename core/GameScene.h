@@ -20,6 +20,7 @@ namespace Tarvic::Core {
 class PointsProcessor;
 class PopulationManager;
 class GameEventsManager;
+class AwayReporter;
 
 // The game scene: which objects exist and the order the engine calls them in.
 //
@@ -32,6 +33,8 @@ class GameEventsManager;
 //                              activities; the five-second save
 //   "PopulationManager"        the population, its alerts and notification
 //   "GameEventsManager"        random events
+//   "AwayReporter"             what the time away brought, after the
+//                              first frame's catch-up
 // then whatever the view setup adds (the screens), after the managers.
 // Every frame calls them in the same order: the managers have moved the game
 // before any view draws it.
@@ -53,6 +56,7 @@ public:
     PointsProcessor* pointsProcessor = nullptr;
     PopulationManager* populationManager = nullptr;
     GameEventsManager* gameEventsManager = nullptr;
+    AwayReporter* awayReporter = nullptr;
 };
 
 }  // namespace Tarvic::Core

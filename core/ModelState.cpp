@@ -6,6 +6,7 @@
 
 #include "model/GameModel.h"
 #include "model/Labels.h"
+#include "platform/NumberText.h"
 #include "platform/Services.h"
 
 namespace Tarvic::Core {
@@ -20,9 +21,7 @@ Json FloatValue(float value) {
     if (!std::isfinite(value))
         return nullptr;
     const std::string text = ModelState::FloatText(value);
-    double widened = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), widened);
-    return widened;
+    return Platform::NumberText::Parse<double>(text).value_or(0.0);
 }
 
 template <typename Enum>

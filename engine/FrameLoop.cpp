@@ -4,15 +4,6 @@
 
 namespace Tarvic::Engine {
 
-namespace {
-
-// DateTime ticks are 100 ns.
-std::chrono::nanoseconds ToNanoseconds(Platform::TimeSpan span) {
-    return std::chrono::nanoseconds(span.Ticks() * 100);
-}
-
-}  // namespace
-
 FrameLoop::FrameLoop(Scene& scene, const Platform::Clock* clock) : scene_(&scene), clock_(clock) {}
 
 Platform::DateTime FrameLoop::Now() const {
@@ -31,7 +22,7 @@ void FrameLoop::RunFrame() {
     double delta = 0.0;
     if (lastFrameStart_) {
         // A wall clock may be set back; a frame never lasts less than nothing.
-        const auto elapsed = ToNanoseconds(now - *lastFrameStart_);
+        const auto elapsed = (now - *lastFrameStart_).ToChrono();
         delta = elapsed.count() > 0 ? std::chrono::duration<double>(elapsed).count() : 0.0;
     } else {
         delta = std::chrono::duration<double>(FrameInterval()).count();
@@ -53,13 +44,13 @@ void FrameLoop::Run(const std::function<bool()>& keepGoing,
         RunFrame();
         if (interval.count() == 0)
             continue;
-        *nextFrame = *nextFrame + Platform::TimeSpan(interval.count() / 100);
+        *nextFrame = *nextFrame + Platform::TimeSpan::FromChrono(interval);
         const Platform::DateTime after = Now();
-        const auto wait = ToNanoseconds(*nextFrame - after);
+        const auto wait = (*nextFrame - after).ToChrono();
         if (wait.count() > 0) {
             if (wait > interval) {
                 // The clock went back: start the schedule again from here.
-                nextFrame = after + Platform::TimeSpan(interval.count() / 100);
+                nextFrame = after + Platform::TimeSpan::FromChrono(interval);
                 sleep(interval);
             } else {
                 sleep(wait);

@@ -50,6 +50,18 @@ SceneObject* FindTagged(const SceneObject& object, std::string_view tag) {
 Scene::Scene() : root_(std::make_unique<SceneObject>(*this, nullptr, std::string())) {}
 
 Scene::~Scene() {
+    DestroyEverything(true);
+    root_.reset();
+}
+
+void Scene::Clear() {
+    DestroyEverything(false);
+    quit_ = false;
+    destroyPending_ = false;
+    MarkChanged();
+}
+
+void Scene::DestroyEverything(bool withRoot) {
     // Everything goes, and every component still hears OnDestroy once, even
     // when a handler builds further objects on the way out.
     constexpr int MaxRounds = 16;
@@ -58,6 +70,11 @@ Scene::~Scene() {
             child->MarkDestroyed();
         CallOnDestroyPending();
         TearDownDestroyed();
+        if (!withRoot) {
+            if (root_->children_.empty())
+                break;
+            continue;
+        }
         for (std::size_t i = 0; i < root_->components_.size(); ++i) {
             Component& component = *root_->components_[i];
             if (!component.destroyed_) {
@@ -68,7 +85,6 @@ Scene::~Scene() {
         if (root_->children_.empty())
             break;
     }
-    root_.reset();
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
@@ -82,6 +98,8 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
 }
 
 void Scene::Step() {
+    if (beforeStep_)
+        beforeStep_();
     inFrame_ = true;
     std::vector<Component*> components;
     CollectComponents(*root_, components);

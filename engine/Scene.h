@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ public:
     SceneObject* FindWithTag(std::string_view tag) const;
 
     void Step();
+    // Runs at the start of every Step, before any component is called and
+    // outside the frame: where the owner may Clear the scene and build it
+    // anew (a game launched again) whoever drives the frames.
+    void SetBeforeStep(std::function<void()> hook) { beforeStep_ = std::move(hook); }
     std::uint64_t FrameCount() const { return frameCount_; }
     bool IsInFrame() const { return inFrame_; }
 
@@ -61,6 +66,10 @@ public:
 
     // Runs OnQuit of every component (tree order), once.
     void Quit();
+    // Destroys every object at once (OnDestroy, children first) and makes the
+    // scene as good as new, so that a game can be launched in it again: the
+    // front ends that hold the scene keep holding the same one. Not during a frame.
+    void Clear();
     // Destroys every object that is not kept across scene loads.
     // Between frames they go at once; during a frame, at its end.
     void Unload();
@@ -68,9 +77,11 @@ public:
 private:
     friend class SceneObject;
     void TearDownDestroyed();
+    void DestroyEverything(bool withRoot);
     void CallOnDestroyPending();
 
     std::unique_ptr<SceneObject> root_;
+    std::function<void()> beforeStep_;
     std::uint64_t frameCount_ = 0;
     std::uint64_t revision_ = 0;
     std::uint64_t layoutRevision_ = 0;

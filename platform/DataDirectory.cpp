@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -37,7 +39,58 @@ std::filesystem::path DefaultDataDirectory() {
     return std::filesystem::current_path(code) / "tarvic";
 }
 
+// The value of KEY="..." in user-dirs.dirs, with "$HOME/" read as the home
+// folder; only absolute paths and $HOME-relative ones are allowed there.
+std::optional<std::filesystem::path> UserDirsEntry(const std::filesystem::path& file,
+                                                   std::string_view key,
+                                                   const std::filesystem::path& home) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0 || line.size() <= key.size() || line[key.size()] != '=')
+            continue;
+        std::string value = line.substr(key.size() + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0) {
+            std::string rest = value.substr(5);
+            while (!rest.empty() && rest.front() == '/')
+                rest.erase(rest.begin());
+            // "$HOME/" alone means the home folder itself, which is no documents folder.
+            if (rest.empty())
+                return std::nullopt;
+            return home / rest;
+        }
+        if (!value.empty() && value.front() == '/')
+            return std::filesystem::path(value);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::filesystem::path DocumentsDirectory() {
+    const std::filesystem::path home = HomeDirectory().value_or(std::filesystem::path("."));
+    std::optional<std::filesystem::path> wanted;
+    if (const char* own = std::getenv("XDG_DOCUMENTS_DIR"); own != nullptr && *own == '/')
+        wanted = std::filesystem::path(own);
+    if (!wanted) {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        const std::filesystem::path configHome =
+            config != nullptr && *config == '/' ? std::filesystem::path(config) : home / ".config";
+        wanted = UserDirsEntry(configHome / "user-dirs.dirs", "XDG_DOCUMENTS_DIR", home);
+    }
+    if (!wanted)
+        wanted = home / "Documents";
+    std::error_code code;
+    std::filesystem::create_directories(*wanted, code);
+    if (code || !std::filesystem::is_directory(*wanted, code)) {
+        Log::Error("documents folder: cannot create " + wanted->string() + "; using " +
+                   home.string());
+        return home;
+    }
+    return *wanted;
+}
 
 std::filesystem::path ResolveDataDirectory(const std::optional<std::filesystem::path>& override) {
     const std::filesystem::path directory =

@@ -9,4 +9,11 @@ namespace Tarvic::Platform {
 // unless the command line named another. Created on first use.
 std::filesystem::path ResolveDataDirectory(const std::optional<std::filesystem::path>& override);
 
+// Where the player keeps documents, for files the game writes for the player
+// (an export of the save): $XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR
+// line of $XDG_CONFIG_HOME/user-dirs.dirs (~/.config by default), else
+// ~/Documents; created when missing. The home folder when none of them can
+// be made.
+std::filesystem::path DocumentsDirectory();
+
 }  // namespace Tarvic::Platform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +9,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/NumberText.h"
 
 namespace Tarvic::Platform {
 
@@ -344,13 +345,10 @@ std::string DateTime::ToBinaryString() const {
 }
 
 std::optional<DateTime> DateTime::FromBinaryString(std::string_view text) {
-    // from_chars takes an optional '-' and digits only: no blanks, no '+'.
-    std::int64_t data = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, data);
-    if (text.empty() || error != std::errc{} || stop != end)
+    const auto data = NumberText::Parse<std::int64_t>(text);
+    if (!data)
         return std::nullopt;
-    return TryFromBinary(data);
+    return TryFromBinary(*data);
 }
 
 std::string DateTime::ToIsoString() const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
+#include <ratio>
 
 namespace Tarvic::Platform {
 
@@ -25,6 +27,16 @@ public:
     static TimeSpan FromDays(double days);
 
     constexpr std::int64_t Ticks() const { return ticks_; }
+
+    // The same length as a std::chrono duration (exact), for waits and timers.
+    using Duration = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+    constexpr Duration ToChrono() const { return Duration(ticks_); }
+    // Parts of a tick are dropped (towards zero).
+    template <typename Rep, typename Period>
+    static constexpr TimeSpan FromChrono(std::chrono::duration<Rep, Period> duration) {
+        return TimeSpan(std::chrono::duration_cast<Duration>(duration).count());
+    }
+
     double TotalMilliseconds() const;
     double TotalSeconds() const;
     double TotalMinutes() const;

@@ -42,6 +42,13 @@ void AnalyticsReporter::LogEvent(const std::string& name, const std::string& par
     AnalyticsBackend::LogEvent(name, param, value);
 }
 
+void AnalyticsReporter::LogEvent(const std::string& name,
+                                 std::vector<std::pair<std::string, std::string>> params) {
+    if (!ready.load(std::memory_order_acquire))
+        return;
+    AnalyticsBackend::LogEvent(name, std::move(params));
+}
+
 bool AnalyticsReporter::IsReady() {
     return ready.load(std::memory_order_acquire);
 }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backends/AnalyticsBackend.h"
 
@@ -16,6 +18,9 @@ public:
     static void LogEvent(const std::string& name);
     static void LogEvent(const std::string& name, const std::string& param,
                          const std::string& value);
+    // The game's own events (beside the catalogue) with several parameters.
+    static void LogEvent(const std::string& name,
+                         std::vector<std::pair<std::string, std::string>> params);
 
     // True once the dependency check reported the backend available.
     static bool IsReady();

@@ -1,28 +1,55 @@
-// tarvic-save: looks into save files, for players, modders and tests.
-//   tarvic-save dump FILE    the file's graph as JSON on standard output
-//   tarvic-save check FILE   whether the game would load the file, and why not
-// Exit codes: 0 done / would load, 1 the file is refused, 2 bad command line.
+// tarvic-save: looks into save files and carries games, for players, modders
+// and tests.
+//   tarvic-save dump FILE      the file's graph as JSON on standard output
+//   tarvic-save check FILE     whether the game would load the file, and why not
+//   tarvic-save export FILE    the game of the data directory as one portable file
+//   tarvic-save export --text  the same as base64 text on standard output
+//   tarvic-save import FILE    that game instead of the current one, which is
+//                              kept as a dated copy in the data directory
+//   tarvic-save import --text  the text form, from standard input
+// Exit codes: 0 done / would load, 1 the file is refused or cannot be
+// written, 2 bad command line.
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/SaveTransfer.h"
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
+#include "platform/Base64.h"
+#include "platform/Device.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 #include "platform/serialization/Format.h"
 #include "platform/serialization/SaveDump.h"
 
 namespace {
 
 using namespace Tarvic;
+using Core::SaveTransfer;
+
+constexpr const char* UsageText =
+    "usage: tarvic-save dump FILE            print the save's graph as JSON\n"
+    "       tarvic-save check FILE           say whether the game would load it\n"
+    "       tarvic-save [--data-dir DIR] export FILE|--text\n"
+    "                                        the game as one portable file, or as\n"
+    "                                        base64 text on standard output\n"
+    "       tarvic-save [--data-dir DIR] import FILE|--text\n"
+    "                                        play that game instead (--text: from\n"
+    "                                        standard input); the current one is\n"
+    "                                        kept as a dated copy in the data directory\n"
+    "The data directory is $XDG_DATA_HOME/tarvic (or ~/.local/share/tarvic) unless\n"
+    "--data-dir names another. Close the game before an import.\n";
 
 int Usage() {
-    std::fputs(
-        "usage: tarvic-save dump FILE    print the save's graph as JSON\n"
-        "       tarvic-save check FILE   say whether the game would load it\n",
-        stderr);
+    std::fputs(UsageText, stderr);
     return 2;
 }
 
@@ -57,15 +84,106 @@ int Check(const std::string& file) {
     return 0;
 }
 
+int Export(const std::string& target) {
+    std::string error;
+    const auto package = SaveTransfer::FromDataDirectory(&error);
+    if (!package) {
+        std::fprintf(stderr, "tarvic-save: nothing to export: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string bytes = SaveTransfer::Encode(*package);
+    if (target == "--text") {
+        const std::string text = Platform::Base64::Encode(bytes);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fputc('\n', stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!Platform::Files::WriteAtomically(target, bytes, &error)) {
+        std::fprintf(stderr, "tarvic-save: %s: %s\n", target.c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("exported the game of %s to %s\n",
+                Platform::Services::GetDataDirectory().string().c_str(), target.c_str());
+    return 0;
+}
+
+int Import(const std::string& source) {
+    std::string error;
+    std::optional<std::string> bytes;
+    if (source == "--text") {
+        std::string text((std::istreambuf_iterator<char>(std::cin)),
+                         std::istreambuf_iterator<char>());
+        bytes = Platform::Base64::Decode(text, &error);
+        if (bytes)
+            error.clear();
+        else
+            error = "the text is not an export: " + error;
+    } else {
+        bytes = Platform::Files::ReadFile(source, 16u * 1024u * 1024u, &error);
+    }
+    const std::string name = source == "--text" ? "the pasted text" : source;
+    if (!bytes) {
+        std::fprintf(stderr, "tarvic-save: %s: refused: %s; nothing was changed\n", name.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    const auto checked = SaveTransfer::Check(*bytes);
+    if (!checked) {
+        std::fprintf(stderr, "tarvic-save: %s: refused: %s; nothing was changed\n", name.c_str(),
+                     checked.error.c_str());
+        return 1;
+    }
+    const auto installed = SaveTransfer::Install(*checked.package);
+    if (!installed.ok) {
+        std::fprintf(stderr, "tarvic-save: %s: %s; the current game is as it was\n", name.c_str(),
+                     installed.error.c_str());
+        return 1;
+    }
+    std::printf("imported %s (%s)\n", name.c_str(), SaveTransfer::Describe(checked).c_str());
+    if (installed.keptCopy)
+        std::printf("the game it replaced is kept as %s\nto bring it back: tarvic-save import %s\n",
+                    installed.keptCopy->string().c_str(), installed.keptCopy->string().c_str());
+    return 0;
+}
+
+// export and import work on a data directory: the device's services for it.
+int WithDataDirectory(const std::optional<std::filesystem::path>& directory,
+                      std::string_view command, const std::string& argument) {
+    try {
+        Platform::Device::Options options;
+        options.dataDirectory = directory;
+        const Platform::Device device(std::move(options));
+        return command == "export" ? Export(argument) : Import(argument);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "tarvic-save: %s\n", failure.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3)
+    std::vector<std::string_view> words(argv + 1, argv + argc);
+    if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
+    std::optional<std::filesystem::path> directory;
+    if (words.size() >= 2 && words[0] == "--data-dir") {
+        if (words[1].empty())
+            return Usage();
+        directory = std::filesystem::path(words[1]);
+        words.erase(words.begin(), words.begin() + 2);
+    }
+    if (words.size() != 2)
         return Usage();
-    const std::string_view command = argv[1];
-    if (command == "dump")
-        return Dump(argv[2]);
-    if (command == "check")
-        return Check(argv[2]);
+    const std::string_view command = words[0];
+    const std::string argument(words[1]);
+    if (!directory && command == "dump")
+        return Dump(argument);
+    if (!directory && command == "check")
+        return Check(argument);
+    if (command == "export" || command == "import")
+        return WithDataDirectory(directory, command, argument);
     return Usage();
 }

@@ -1,6 +1,5 @@
 // tarvic: the game. In a window where there is a display, else (or with
 // --text) in the terminal; --screenshot draws one picture without a display.
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -13,6 +12,7 @@
 #include "core/Game.h"
 #include "frontends/terminal/TextMode.h"
 #include "platform/Device.h"
+#include "platform/NumberText.h"
 #include "platform/Process.h"
 #include "platform/Services.h"
 #include "platform/backends/DesktopNotificationService.h"
@@ -70,16 +70,18 @@ int Fail(const std::string& why) {
 
 template <typename T>
 bool ParseNumber(std::string_view text, T& out) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
+    const auto number = Platform::NumberText::Parse<T>(text);
+    out = number.value_or(out);
+    return number.has_value();
 }
 
 bool ParseSize(std::string_view text, int& width, int& height) {
-    const auto x = text.find('x');
-    if (x == std::string_view::npos)
+    const auto size = Platform::NumberText::ParseSize(text, 1, 8192);
+    if (!size || size->width < 90 || size->height < 160)
         return false;
-    return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) &&
-           width >= 90 && height >= 160 && width <= 8192 && height <= 8192;
+    width = size->width;
+    height = size->height;
+    return true;
 }
 
 // Desktop notifications, shown by the waiter installed beside the game; a

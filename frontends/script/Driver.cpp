@@ -1,14 +1,13 @@
 #include "frontends/script/Driver.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <limits>
+#include <iterator>
 #include <sstream>
 #include <string>
-#include <system_error>
 
 #include "core/GameEventsManager.h"
 #include "core/GlobalRepository.h"
@@ -24,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/NumberText.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/backends/AnalyticsBackend.h"
@@ -61,31 +61,19 @@ void ExpectArguments(const Driver::Arguments& arguments, std::size_t least, std:
         Fail(std::string("usage: ") + usage);
 }
 
+template <typename T>
+T ParseNumber(const std::string& text, const char* what) {
+    const auto value = Platform::NumberText::Parse<T>(text);
+    if (!value)
+        Fail(std::string("not a ") + what + ": " + text);
+    return *value;
+}
+
 std::int64_t ParseCount(const std::string& text, const char* what) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end || value < 0)
+    const auto count = ParseNumber<std::int64_t>(text, what);
+    if (count < 0)
         Fail(std::string("not a ") + what + ": " + text);
-    return value;
-}
-
-int ParseInt(const std::string& text, const char* what) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end)
-        Fail(std::string("not a ") + what + ": " + text);
-    return value;
-}
-
-float ParseFloat(const std::string& text, const char* what) {
-    float value = 0.0f;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
-        Fail(std::string("not a ") + what + ": " + text);
-    return value;
+    return count;
 }
 
 template <typename Enum>
@@ -98,6 +86,87 @@ Enum ParseName(const std::string& text, const char* what) {
 
 Model::GameModel& TheModel() {
     return *GlobalRepository::GameModel;
+}
+
+// The actions of "do": what follows the name (for the usage line), how many
+// words that is, and what they do; `words` are those after the name.
+struct Action {
+    const char* name;
+    const char* usage;
+    std::size_t arity;
+    void (*run)(Driver& driver, const Driver::Arguments& words);
+};
+
+const Action Actions[] = {
+    {"research", "TECH", 1,
+     [](Driver&, const Driver::Arguments& words) {
+         auto* tech = TheModel().GetTechnologyByLabel(
+             ParseName<Model::Tech::TechLabel>(words[0], "technology"));
+         tech->StartResearch();
+         ExpectStarted(words[0], tech->Status(), Model::Tech::TechStatus::inProgress);
+     }},
+    {"build", "BUILDING", 1,
+     [](Driver&, const Driver::Arguments& words) {
+         auto* building = TheModel().GetBuildingByLabel(
+             ParseName<Model::Building::BuildingLabel>(words[0], "building"));
+         building->StartBuilding();
+         ExpectStarted(words[0], building->Status(), Model::Building::BuildingStatus::inProgress);
+     }},
+    {"upgrade", "BUILDING", 1,
+     [](Driver&, const Driver::Arguments& words) {
+         auto* building = TheModel().GetBuildingByLabel(
+             ParseName<Model::Building::BuildingLabel>(words[0], "building"));
+         auto* upgrade = building->GetNextUpgrade();
+         if (upgrade == nullptr)
+             Fail(words[0] + " has no further upgrade");
+         upgrade->StartUpgrade();
+         ExpectStarted(words[0] + "'s upgrade", upgrade->Status(),
+                       Model::Building::BuildingStatus::inProgress);
+     }},
+    {"start", "ACTIVITY", 1,
+     [](Driver&, const Driver::Arguments& words) {
+         auto* activity = TheModel().GetActivityByLabel(
+             ParseName<Model::Activity::ActivityLabel>(words[0], "activity"));
+         activity->StartActivity();
+         ExpectStarted(words[0], activity->Status(), Model::Activity::ActivityStatus::inProgress);
+     }},
+    {"collect", "ACTIVITY I", 2,
+     [](Driver&, const Driver::Arguments& words) {
+         auto* activity = TheModel().GetActivityByLabel(
+             ParseName<Model::Activity::ActivityLabel>(words[0], "activity"));
+         const std::int64_t index = ParseCount(words[1], "loot index");
+         const auto& loot = activity->GetLoot();
+         if (index >= static_cast<std::int64_t>(loot.size()))
+             Fail(words[0] + " has no loot item " + words[1]);
+         // Collecting empties the loot list: hand over a copy.
+         const Model::Activity::ResourceInventoryItem item = *loot[static_cast<std::size_t>(index)];
+         activity->CollectLoot(item);
+     }},
+    {"add", "RESOURCE N", 2,
+     [](Driver&, const Driver::Arguments& words) {
+         const auto label = ParseName<Model::Resource::ResourceLabel>(words[0], "resource");
+         TheModel().ResourceInventory().AddResource(label,
+                                                    ParseNumber<int>(words[1], "whole number"));
+     }},
+    {"event", "EVENT", 1,
+     [](Driver& driver, const Driver::Arguments& words) {
+         const auto label = ParseName<Model::EffectEvent::EventLabel>(words[0], "event");
+         const auto eventItem = GlobalRepository::EventsPool->GetEventByLabel(label);
+         if (eventItem == nullptr)
+             Fail("no catalogue event " + words[0]);
+         driver.GetGame().Objects().gameEventsManager->StrikeEvent(eventItem);
+     }},
+    {"population", "X", 1,
+     [](Driver&, const Driver::Arguments& words) {
+         TheModel().SetPopulation(ParseNumber<float>(words[0], "number"));
+     }},
+};
+
+std::string ActionNames() {
+    std::string names;
+    for (const Action& action : Actions)
+        names += (names.empty() ? "" : ", ") + std::string(action.name);
+    return names;
 }
 
 }  // namespace
@@ -139,14 +208,11 @@ std::optional<TimeSpan> Driver::ParseDuration(std::string_view text) {
     }
     if (digits == 0)
         return std::nullopt;
-    double value = 0.0;
-    const std::string_view unsigned_number = number.front() == '+' ? number.substr(1) : number;
-    const auto result =
-        std::from_chars(unsigned_number.data(), unsigned_number.data() + unsigned_number.size(),
-                        value, std::chars_format::fixed);
-    if (result.ec != std::errc())
+    const auto value =
+        Platform::NumberText::Parse<double>(number.front() == '+' ? number.substr(1) : number);
+    if (!value)
         return std::nullopt;
-    const double ticks = std::round(value * static_cast<double>(unitTicks));
+    const double ticks = std::round(*value * static_cast<double>(unitTicks));
     // Whole calendars are 3.2e18 ticks; anything longer is a mistake.
     if (!(std::fabs(ticks) <= static_cast<double>(Platform::DateTime::MaxTicks)))
         return std::nullopt;
@@ -188,6 +254,9 @@ Driver::Driver(Options options)
         throw;
     }
     AddBuiltInCommands();
+    // A game that launches itself again (an import) is waited for as the
+    // driver's own launches are.
+    game_.onRelaunched = [] { Memdra::Analytics::AnalyticsReporter::WaitForInitialization(); };
     try {
         Launch();
     } catch (...) {
@@ -332,69 +401,15 @@ void Driver::AddBuiltInCommands() {
     });
     AddCommand("do", [](Driver& driver, const Arguments& arguments, std::ostream&) {
         if (arguments.size() < 2)
-            Fail("usage: do ACTION ...");
-        auto& model = TheModel();
-        const std::string& action = arguments[1];
-        if (action == "research") {
-            ExpectArguments(arguments, 2, 2, "do research TECH");
-            auto* tech = model.GetTechnologyByLabel(
-                ParseName<Model::Tech::TechLabel>(arguments[2], "technology"));
-            tech->StartResearch();
-            ExpectStarted(arguments[2], tech->Status(), Model::Tech::TechStatus::inProgress);
-        } else if (action == "build") {
-            ExpectArguments(arguments, 2, 2, "do build BUILDING");
-            auto* building = model.GetBuildingByLabel(
-                ParseName<Model::Building::BuildingLabel>(arguments[2], "building"));
-            building->StartBuilding();
-            ExpectStarted(arguments[2], building->Status(),
-                          Model::Building::BuildingStatus::inProgress);
-        } else if (action == "upgrade") {
-            ExpectArguments(arguments, 2, 2, "do upgrade BUILDING");
-            auto* building = model.GetBuildingByLabel(
-                ParseName<Model::Building::BuildingLabel>(arguments[2], "building"));
-            auto* upgrade = building->GetNextUpgrade();
-            if (upgrade == nullptr)
-                Fail(arguments[2] + " has no further upgrade");
-            upgrade->StartUpgrade();
-            ExpectStarted(arguments[2] + "'s upgrade", upgrade->Status(),
-                          Model::Building::BuildingStatus::inProgress);
-        } else if (action == "start") {
-            ExpectArguments(arguments, 2, 2, "do start ACTIVITY");
-            auto* activity = model.GetActivityByLabel(
-                ParseName<Model::Activity::ActivityLabel>(arguments[2], "activity"));
-            activity->StartActivity();
-            ExpectStarted(arguments[2], activity->Status(),
-                          Model::Activity::ActivityStatus::inProgress);
-        } else if (action == "collect") {
-            ExpectArguments(arguments, 3, 3, "do collect ACTIVITY I");
-            auto* activity = model.GetActivityByLabel(
-                ParseName<Model::Activity::ActivityLabel>(arguments[2], "activity"));
-            const std::int64_t index = ParseCount(arguments[3], "loot index");
-            const auto& loot = activity->GetLoot();
-            if (index >= static_cast<std::int64_t>(loot.size()))
-                Fail(arguments[2] + " has no loot item " + arguments[3]);
-            // Collecting empties the loot list: hand over a copy.
-            const Model::Activity::ResourceInventoryItem item =
-                *loot[static_cast<std::size_t>(index)];
-            activity->CollectLoot(item);
-        } else if (action == "add") {
-            ExpectArguments(arguments, 3, 3, "do add RESOURCE N");
-            const auto label = ParseName<Model::Resource::ResourceLabel>(arguments[2], "resource");
-            model.ResourceInventory().AddResource(label, ParseInt(arguments[3], "whole number"));
-        } else if (action == "event") {
-            ExpectArguments(arguments, 2, 2, "do event EVENT");
-            const auto label = ParseName<Model::EffectEvent::EventLabel>(arguments[2], "event");
-            const auto eventItem = GlobalRepository::EventsPool->GetEventByLabel(label);
-            if (eventItem == nullptr)
-                Fail("no catalogue event " + arguments[2]);
-            auto* manager = driver.game_.Objects().gameEventsManager;
-            manager->StrikeEvent(eventItem);
-        } else if (action == "population") {
-            ExpectArguments(arguments, 2, 2, "do population X");
-            model.SetPopulation(ParseFloat(arguments[2], "number"));
-        } else {
-            Fail("unknown action: " + action);
-        }
+            Fail("usage: do ACTION ... (" + ActionNames() + ")");
+        const auto action = std::find_if(std::begin(Actions), std::end(Actions),
+                                         [&](const Action& a) { return arguments[1] == a.name; });
+        if (action == std::end(Actions))
+            Fail("unknown action: " + arguments[1] + " (" + ActionNames() + ")");
+        const Arguments words(arguments.begin() + 2, arguments.end());
+        if (words.size() != action->arity)
+            Fail(std::string("usage: do ") + action->name + " " + action->usage);
+        action->run(driver, words);
     });
 }
 
@@ -422,11 +437,9 @@ int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostre
                 return fail("not a local time YYYY-MM-DDTHH:MM:SS: " + value);
             options.clock = start;
         } else if (option == "--seed") {
-            std::uint64_t seed = 0;
-            const auto result = std::from_chars(value.data(), value.data() + value.size(), seed);
-            if (result.ec != std::errc() || result.ptr != value.data() + value.size())
+            options.seed = Platform::NumberText::Parse<std::uint64_t>(value);
+            if (!options.seed)
                 return fail("not a seed: " + value);
-            options.seed = seed;
         } else if (option == "--script") {
             script = value;
         } else {

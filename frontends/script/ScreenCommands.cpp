@@ -9,6 +9,7 @@
 #include "engine/TapRouter.h"
 #include "engine/TextRenderer.h"
 #include "ui/main/MainScene.h"
+#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Script {
 
@@ -52,6 +53,14 @@ void TapAll(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
     throw Driver::CommandError("tap-all " + arguments[1] + ": still there after 1000 taps");
 }
 
+void Drop(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
+    if (arguments.size() != 2)
+        throw Driver::CommandError("usage: drop FILE");
+    if (!Scripts::UI::SettingsPopup::OfferFile(arguments[1]))
+        throw Driver::CommandError("no main screen takes a dropped file");
+    driver.RunFrames(1);
+}
+
 void Screen(Driver& driver, const Driver::Arguments& arguments, std::ostream& out) {
     if (arguments.size() != 1)
         throw Driver::CommandError("usage: screen");
@@ -65,6 +74,7 @@ void ScreenCommands::Add(Driver& driver) {
     driver.AddCommand("tap", &Tap);
     driver.AddCommand("tap-all", &TapAll);
     driver.AddCommand("screen", &Screen);
+    driver.AddCommand("drop", &Drop);
 }
 
 Driver::Extension ScreenCommands::Extension() {

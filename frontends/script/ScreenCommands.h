@@ -10,6 +10,8 @@ namespace Tarvic::Frontends::Script {
 //   tap-all NAME tap the topmost shown element named NAME, a frame after each,
 //                until none is left (close every pop-up); none is no error
 //   screen       print the screen as text
+//   drop FILE    offer a file for import, as one dropped on the window, then
+//                run one frame
 class ScreenCommands {
 public:
     ScreenCommands() = delete;

@@ -1,6 +1,5 @@
 #include "frontends/script/ScreenshotCommand.h"
 
-#include <charconv>
 #include <filesystem>
 #include <ostream>
 #include <tuple>
@@ -8,20 +7,13 @@
 #include "frontends/script/Driver.h"
 #include "frontends/window/Screenshot.h"
 #include "frontends/window/SdlError.h"
+#include "platform/NumberText.h"
 
 namespace Tarvic::Frontends::Script {
 
 namespace {
 
 constexpr int MaxSide = 8192;
-
-std::optional<int> ParseSide(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > MaxSide)
-        return std::nullopt;
-    return value;
-}
 
 void Screenshot(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
     if (arguments.size() < 2 || arguments.size() > 3)
@@ -44,14 +36,10 @@ void Screenshot(Driver& driver, const Driver::Arguments& arguments, std::ostream
 }  // namespace
 
 std::optional<std::pair<int, int>> ScreenshotCommand::ParseSize(std::string_view text) {
-    const auto x = text.find('x');
-    if (x == std::string_view::npos)
+    const auto size = Platform::NumberText::ParseSize(text, 1, MaxSide);
+    if (!size)
         return std::nullopt;
-    const auto width = ParseSide(text.substr(0, x));
-    const auto height = ParseSide(text.substr(x + 1));
-    if (!width || !height)
-        return std::nullopt;
-    return std::pair{*width, *height};
+    return std::pair{size->width, size->height};
 }
 
 void ScreenshotCommand::Add(Driver& driver) {

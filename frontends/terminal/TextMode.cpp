@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <charconv>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
@@ -19,7 +20,9 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "frontends/terminal/LineSource.h"
+#include "platform/NumberText.h"
 #include "platform/Services.h"
+#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Terminal {
 
@@ -65,8 +68,20 @@ bool AllDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::chrono::nanoseconds ToNanoseconds(Platform::TimeSpan span) {
-    return std::chrono::nanoseconds(span.Ticks() * 100);
+// A path as a terminal hands it over: a dropped file comes quoted, and "~/"
+// is the home folder as in a shell.
+std::filesystem::path TypedPath(std::string_view typed) {
+    std::string path(typed);
+    if (path.size() >= 2 && (path.front() == '\'' || path.front() == '"') &&
+        path.back() == path.front())
+        path = path.substr(1, path.size() - 2);
+    if (path.rfind("file://", 0) == 0)
+        path = path.substr(7);
+    if (path.rfind("~/", 0) == 0) {
+        if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+            path = std::string(home) + path.substr(1);
+    }
+    return path;
 }
 
 // Set by SIGINT, SIGTERM and SIGHUP; the loop quits the game at its next turn.
@@ -138,6 +153,8 @@ bool TextMode::Stopped() const {
 }
 
 int TextMode::Run() {
+    // An import here takes a typed path.
+    Scripts::UI::SettingsPopup::Hooks().importPromptKey = "settings_import_type";
     game_->Launch();
     Engine::FrameLoop loop(game_->GetScene());
     Platform::DateTime frameStart = Platform::Now();
@@ -145,12 +162,12 @@ int TextMode::Run() {
     notice_ = HelpText;
     Show(Draw::Always);
     while (!quit_ && !Stopped() && *out_) {
-        const Platform::TimeSpan interval(loop.FrameInterval().count() / 100);
+        const auto interval = Platform::TimeSpan::FromChrono(loop.FrameInterval());
         // A clock set back counts as a frame due.
         const Platform::TimeSpan elapsed = Platform::ElapsedBetween(frameStart, Platform::Now());
         const Platform::TimeSpan wait =
             std::clamp(interval - elapsed, Platform::TimeSpan(), interval);
-        const LineSource::Input input = input_->Next(ToNanoseconds(wait));
+        const LineSource::Input input = input_->Next(wait.ToChrono());
         if (input.kind == LineSource::Input::Kind::End)
             break;
         const bool answering = input.kind == LineSource::Input::Kind::Line;
@@ -195,16 +212,19 @@ TextMode::Draw TextMode::Handle(std::string line) {
     }
     if (AllDigits(typed))
         return Tap(std::string(typed));
+    if (Scripts::UI::SettingsPopup::WantsFile()) {
+        // The settings pop-up asked for the path of a file to import.
+        Scripts::UI::SettingsPopup::OfferFile(TypedPath(typed));
+        return Draw::Always;
+    }
     notice_ = "not a key: \"" + Printable(typed, QuotedLength) +
               "\"; type a number from the screen, h for help, q to quit";
     return Draw::Always;
 }
 
 TextMode::Draw TextMode::Tap(const std::string& typed) {
-    int key = 0;
-    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), key);
-    if (error != std::errc() || end != typed.data() + typed.size() || key < 1 ||
-        static_cast<std::size_t>(key) > shownKeys_.size()) {
+    const int key = Platform::NumberText::Parse<int>(typed).value_or(0);
+    if (key < 1 || static_cast<std::size_t>(key) > shownKeys_.size()) {
         notice_ = "no button has the key " + Printable(typed, QuotedLength);
         return Draw::Always;
     }

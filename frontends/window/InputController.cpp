@@ -12,6 +12,7 @@
 #include "engine/SceneWalker.h"
 #include "engine/TapRouter.h"
 #include "platform/Log.h"
+#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Window {
 
@@ -158,6 +159,18 @@ InputController::Action InputController::Handle(const SDL_Event& event) {
                 PointerUp(FromPixels(event.tfinger.x * static_cast<float>(outputWidth_),
                                      event.tfinger.y * static_cast<float>(outputHeight_)));
                 fingerDown_ = false;
+            }
+            return Action::None;
+        case SDL_DROPFILE:
+            // A file dropped on the window is offered for import; the
+            // settings pop-up checks it and asks before anything changes.
+            if (event.drop.file != nullptr) {
+                const std::string file = event.drop.file;
+                SDL_free(event.drop.file);
+                if (!Scripts::UI::SettingsPopup::OfferFile(file))
+                    Platform::Log::Info("window: dropped " + file +
+                                        ", but no game screen takes it");
+                return Action::Redraw;
             }
             return Action::None;
         case SDL_KEYDOWN:

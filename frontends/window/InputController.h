@@ -31,6 +31,8 @@ namespace Tarvic::Frontends::Window {
 // configured letters tap their menu buttons (see WindowConfig). F11 asks the
 // window to switch between fullscreen and a window.
 //
+// A file dropped on the window is offered to the settings pop-up for import.
+//
 // The controller never keeps a pointer it has not checked: the pressed and
 // focused elements are looked up in the scene again before every use, since
 // a tap may close the screen they belong to.

@@ -198,6 +198,11 @@ void AnalyticsBackend::LogEvent(std::string_view name, std::string_view paramete
                      {{std::string(parameterName), std::string(parameterValue)}}));
 }
 
+void AnalyticsBackend::LogEvent(std::string_view name,
+                                std::vector<std::pair<std::string, std::string>> params) {
+    Record(MakeEvent(AnalyticsKind, name, std::move(params)));
+}
+
 void AnalyticsBackend::LogPublisherEvent(std::string_view name,
                                          std::vector<std::pair<std::string, std::string>> params) {
     Record(MakeEvent(PublisherKind, name, std::move(params)));

@@ -73,6 +73,9 @@ public:
     static void LogEvent(std::string_view name);
     static void LogEvent(std::string_view name, std::string_view parameterName,
                          std::string_view parameterValue);
+    // Events of the game's own, beside the catalogue, may carry several.
+    static void LogEvent(std::string_view name,
+                         std::vector<std::pair<std::string, std::string>> params);
     // The publisher's reports go to the same file under their own kind.
     static void LogPublisherEvent(std::string_view name,
                                   std::vector<std::pair<std::string, std::string>> params = {});

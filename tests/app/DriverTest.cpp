@@ -250,7 +250,17 @@ TEST_F(DriverTest, TheFirstFailingCommandStopsTheScript) {
         {"wait soon\n", "error: not a duration: soon"},
         {"frame -3\n", "error: not a frame count: -3"},
         {"state now\n", "error: usage: state"},
-        {"do dance\n", "error: unknown action: dance"},
+        {"do dance\n",
+         "error: unknown action: dance (research, build, upgrade, start, collect, add, event, "
+         "population)"},
+        {"do\n",
+         "error: usage: do ACTION ... (research, build, upgrade, start, collect, add, "
+         "event, population)"},
+        {"do research\n", "error: usage: do research TECH"},
+        {"do collect forestGathering\n", "error: usage: do collect ACTIVITY I"},
+        {"do add wood 5 6\n", "error: usage: do add RESOURCE N"},
+        {"do population inf\n", "error: not a number: inf"},
+        {"do collect forestGathering +0\n", "error: not a loot index: +0"},
     };
     for (const auto& c : cases) {
         const auto run = Run(c.script, {"--clock", "2026-06-15T12:00:00"});

@@ -168,7 +168,8 @@ log
     EXPECT_THAT(screens[1], Not(Contains("Seek Knowledge")));
     EXPECT_THAT(screens[1], Contains("[k] BEGIN"));
     EXPECT_THAT(screens[2], ElementsAre(population, held(0),
-                                        "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES"));
+                                        "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES",
+                            "[k] Settings"));
     EXPECT_EQ(run.settings[0]["tutorial_finished"], 1);
 
     // Opening the technologies clears their badge; the title shows at once,
@@ -192,7 +193,8 @@ log
     // own badge only, for good.
     EXPECT_THAT(screens[6],
                 ElementsAre(population, held(0),
-                            "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)"));
+                            "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)",
+                            "[k] Settings"));
     EXPECT_THAT(screens[7], Contains("[k] TECHNOLOGIES [k] BUILDINGS [k] ACTIVITIES (new)"));
     EXPECT_THAT(screens[7], Contains("[k] > Fire Tame the flame."));
     EXPECT_THAT(screens[7], Contains("[k] Gathering Take what the land gives. (done)"));
@@ -208,7 +210,8 @@ log
     // The strip follows the stock on the next frame; `do` and `screen` run none.
     EXPECT_THAT(screens[8], ElementsAre(population, held(0),
                                         "[k] TECHNOLOGIES (new) [k] BUILDINGS (new) [k] "
-                                        "ACTIVITIES (new)"));
+                                        "ACTIVITIES (new)",
+                                        "[k] Settings"));
     EXPECT_THAT(screens[9], Contains("[k] > Bonfire (can build)"));
     EXPECT_THAT(screens[9], Contains("<wood> Wood 100/70 \u2713"));
     EXPECT_THAT(screens[9], Contains("[k] BUILD"));
@@ -332,6 +335,7 @@ wait 26h
 state                   # 2 grown to the limit
 away 1m                 # a fresh start, without the pop-ups of the events
 frame
+tap CloseButton         # the report of the minute away
 tap BuildingsButton
 tap walls
 screen                  # 0 the walls' card: hands enough
@@ -357,6 +361,7 @@ wait 1000s
 away 2d                 # grown again, with no events while away
 frame
 state                   # 5 the village
+tap CloseButton         # the report of the two days
 tap ActivitiesButton
 tap forestGathering
 tap StartActivityButton

@@ -38,7 +38,7 @@ protected:
         loop.Run([&] { return left-- > 0; },
                  [&](nanoseconds wait) {
                      sleeps.push_back(wait);
-                     clock.Advance(Platform::TimeSpan(wait.count() / 100));
+                     clock.Advance(Platform::TimeSpan::FromChrono(wait));
                  });
     }
 

@@ -54,5 +54,37 @@ TEST_F(DataDirectoryTest, UncreatableDirectoryIsLogged) {
     EXPECT_EQ(LogLines().Lines()[0].level, LogLevel::Error);
 }
 
+TEST_F(DataDirectoryTest, TheDocumentsFolderFollowsTheUsersFolderSettings) {
+    const fs::path home = DataDir() / "home";
+    const fs::path config = DataDir() / "config";
+    fs::create_directories(config);
+    Testing::ScopedEnv homeVariable("HOME", home.string());
+    Testing::ScopedEnv configVariable("XDG_CONFIG_HOME", config.string());
+    struct Case {
+        std::optional<std::string> own;   // XDG_DOCUMENTS_DIR
+        std::optional<std::string> line;  // its line in user-dirs.dirs
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, std::nullopt, home / "Documents"},
+        {std::nullopt, R"(XDG_DOCUMENTS_DIR="$HOME/Papers")", home / "Papers"},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"" + (DataDir() / "elsewhere").string() + "\"",
+         DataDir() / "elsewhere"},
+        // The home folder itself and relative paths are no documents folder.
+        {std::nullopt, R"(XDG_DOCUMENTS_DIR="$HOME/")", home / "Documents"},
+        {std::nullopt, R"(XDG_DOCUMENTS_DIR="Papers")", home / "Documents"},
+        {(DataDir() / "own").string(), R"(XDG_DOCUMENTS_DIR="$HOME/Papers")", DataDir() / "own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.string());
+        Testing::ScopedEnv own("XDG_DOCUMENTS_DIR", c.own);
+        std::ofstream(config / "user-dirs.dirs")
+            << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+            << c.line.value_or("") << "\n";
+        EXPECT_EQ(DocumentsDirectory(), c.expected);
+        EXPECT_TRUE(fs::is_directory(c.expected));
+    }
+}
+
 }  // namespace
 }  // namespace Tarvic::Platform

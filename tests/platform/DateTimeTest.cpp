@@ -180,6 +180,18 @@ TEST(DateTimeArithmetic, TimeSpanUnits) {
     EXPECT_EQ(TimeSpan::FromSeconds(std::nan("")).Ticks(), 0);
 }
 
+TEST(DateTimeArithmetic, TimeSpanAndChronoDurationsConvertExactlyDownToATick) {
+    using namespace std::chrono_literals;
+    EXPECT_EQ(std::chrono::nanoseconds(TimeSpan::FromSeconds(1.5).ToChrono()), 1'500'000'000ns);
+    EXPECT_EQ(std::chrono::nanoseconds(TimeSpan(-3).ToChrono()), -300ns);
+    EXPECT_EQ(TimeSpan::FromChrono(16'666'666ns), TimeSpan(166'666));  // a 60 Hz frame
+    EXPECT_EQ(TimeSpan::FromChrono(-150ns), TimeSpan(-1));             // towards zero
+    EXPECT_EQ(TimeSpan::FromChrono(2min), TimeSpan::FromMinutes(2));
+    // A span far too long for nanoseconds still is one as a chrono duration.
+    const TimeSpan ages = TimeSpan::FromDays(3'000'000);
+    EXPECT_EQ(TimeSpan::FromChrono(ages.ToChrono()), ages);
+}
+
 // ---- Time zones ----
 
 struct ZoneCase {

@@ -50,7 +50,7 @@ struct ProgramOptions {
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const ProgramOptions& options);
 
-// The built driver and game, or "" where this test program was not told of
+// The built driver, game and save tool, or "" where this test program was not told of
 // them (they are not built).
 inline const char* CliPath() {
 #ifdef TARVIC_CLI_PATH
@@ -62,6 +62,13 @@ inline const char* CliPath() {
 inline const char* GamePath() {
 #ifdef TARVIC_GAME_PATH
     return TARVIC_GAME_PATH;
+#else
+    return "";
+#endif
+}
+inline const char* SaveToolPath() {
+#ifdef TARVIC_SAVE_PATH
+    return TARVIC_SAVE_PATH;
 #else
     return "";
 #endif

@@ -2,16 +2,23 @@
 
 #include <exception>
 
+#include "core/AwayReporter.h"
 #include "core/GameEventsManager.h"
+#include "core/GlobalRepository.h"
 #include "core/PopulationManager.h"
+#include "engine/Button.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TemplateBinding.h"
 #include "engine/Templates.h"
 #include "model/EffectEvent.h"
+#include "model/GameModel.h"
 #include "platform/Log.h"
 #include "ui/activities/ActivitiesScreen.h"
+#include "ui/activities/ActivityItem.h"
+#include "ui/build/BuildingItem.h"
 #include "ui/build/BuildingScreen.h"
+#include "ui/main/AwayReportPopup.h"
 #include "ui/main/BackgroundManager.h"
 #include "ui/main/BottomMenu.h"
 #include "ui/main/EventPopup.h"
@@ -20,10 +27,13 @@
 #include "ui/main/PopulationBar.h"
 #include "ui/main/ResourceStrip.h"
 #include "ui/main/RunningTasks.h"
+#include "ui/main/SettingsButton.h"
+#include "ui/main/SettingsPopup.h"
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
 #include "ui/tech/TechScreen.h"
+#include "ui/tech/Technology.h"
 
 namespace Tarvic::Scripts::UI {
 
@@ -47,9 +57,98 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
         fps->AddComponent<Memdra::Tools::Fps>();
         views.Fps = fps;
     }
+    if (Engine::SceneObject* gear = binding.FindOptional("SettingsButton");
+        gear != nullptr && gear->GetComponent<SettingsButton>() == nullptr)
+        gear->AddComponent<SettingsButton>();
     binding.Check();
     views.MainCanvas = &canvas;
     return views;
+}
+
+bool HasLiveChild(const Engine::SceneObject* place) {
+    if (place == nullptr)
+        return false;
+    for (const auto& child : place->Children()) {
+        if (!child->IsDestroyed())
+            return true;
+    }
+    return false;
+}
+
+// The newest screen of kind S under the screens' place.
+template <typename S>
+S* NewestScreen(const Engine::SceneObject* parent) {
+    if (parent == nullptr)
+        return nullptr;
+    for (auto at = parent->Children().rbegin(); at != parent->Children().rend(); ++at) {
+        if ((*at)->IsDestroyed())
+            continue;
+        if (S* screen = (*at)->GetComponent<S>())
+            return screen;
+    }
+    return nullptr;
+}
+
+// Taps the list item of `screen` that `matches`, as the player's tap would:
+// it marks the item and shows its card.
+template <typename S, typename Matches>
+void TapItem(S* screen, Matches matches) {
+    if (screen == nullptr)
+        return;
+    for (auto* item : screen->Items()) {
+        if (item != nullptr && matches(*item)) {
+            if (auto* button = item->Owner().template GetComponent<Engine::Button>())
+                button->Tap();
+            return;
+        }
+    }
+}
+
+// What the entries of the away report open: the screen of the record, with
+// its card shown, or the event's pop-up.
+AwayReportPopup::Openers ReportOpeners(Engine::Scene* home) {
+    using Tarvic::ActivitiesScreen;
+    using Tarvic::UI::BuildScreen::BuildingScreen;
+    using Tarvic::UI::TechScreen::TechScreen;
+    AwayReportPopup::Openers openers;
+    openers.technology = [home](Core::Model::Tech::TechLabel label) {
+        const auto views = MainScene::Find(*home);
+        auto* tech = Core::GlobalRepository::GameModel->GetTechnologyByLabel(label);
+        if (views.bottomMenu == nullptr || tech == nullptr)
+            return;
+        views.bottomMenu->OpenTechnologyScreen();
+        auto* screen = NewestScreen<TechScreen>(views.ScreensParent);
+        if (screen == nullptr)
+            return;
+        screen->SwitchCategory(tech->Category());
+        TapItem(screen, [tech](const auto& item) { return item.GetTech() == tech; });
+    };
+    openers.building = [home](Core::Model::Building::BuildingLabel label) {
+        const auto views = MainScene::Find(*home);
+        if (views.bottomMenu == nullptr)
+            return;
+        views.bottomMenu->OpenBuildingsScreen();
+        TapItem(NewestScreen<BuildingScreen>(views.ScreensParent), [label](const auto& item) {
+            return item.GetBuilding() != nullptr && item.GetBuilding()->Label() == label;
+        });
+    };
+    openers.activity = [home](Core::Model::Activity::ActivityLabel label) {
+        const auto views = MainScene::Find(*home);
+        if (views.bottomMenu == nullptr)
+            return;
+        views.bottomMenu->OpenActivitiescreen();
+        TapItem(NewestScreen<ActivitiesScreen>(views.ScreensParent), [label](const auto& item) {
+            return item.GetActivity() != nullptr && item.GetActivity()->Label() == label;
+        });
+    };
+    openers.eventItem = [home](const std::shared_ptr<Core::Model::EffectEvent>& eventItem) {
+        Engine::SceneObject* place = MainScene::Find(*home).EventPopupPlace;
+        if (place == nullptr)
+            return;
+        if (auto* popup = Engine::Templates::Create<EventPopup>(EventPopup::Template, *place))
+            popup->Init(eventItem);
+    };
+    return openers;
 }
 
 }  // namespace
@@ -108,6 +207,36 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
             if (auto* popup = Engine::Templates::Create<EventPopup>(EventPopup::Template, *place))
                 popup->Init(eventItem);
         };
+    }
+    if (auto* reporter = objects.awayReporter) {
+        reporter->ShowReport = [home](const Core::AwayReport& report) {
+            const Views shown = Find(*home);
+            if (shown.PopupCanvas == nullptr)
+                return false;
+            // After the guide, and never on top of an alert or an event: the
+            // player reads those first.
+            const bool guideShown =
+                shown.tutorial != nullptr && !shown.tutorial->Owner().IsDestroyed();
+            if (guideShown || HasLiveChild(shown.PopupCanvas) ||
+                HasLiveChild(shown.EventPopupPlace))
+                return false;
+            if (auto* popup = Engine::Templates::Create<AwayReportPopup>(AwayReportPopup::Template,
+                                                                         *shown.PopupCanvas))
+                popup->Init(report, ReportOpeners(home));
+            // A report that cannot be built is not tried again every frame.
+            return true;
+        };
+    }
+    if (Engine::SceneObject* gear = canvas->FindChild("SettingsButton")) {
+        if (auto* settings = gear->GetComponent<SettingsButton>()) {
+            settings->pointsProcessor = objects.pointsProcessor;
+            settings->populationManager = objects.populationManager;
+            // The outcome of an import that launched this game.
+            if (auto notice = SettingsPopup::TakeNotice()) {
+                if (auto* popup = settings->OpenPopup())
+                    popup->ShowMessage(*notice);
+            }
+        }
     }
     return views;
 }

@@ -99,7 +99,7 @@ public:
                     stop_->store(true);
                     return {};
                 case Step::What::Idle: {
-                    const auto span = std::min(Platform::TimeSpan(wait.count() / 100), step.idle);
+                    const auto span = std::min(Platform::TimeSpan::FromChrono(wait), step.idle);
                     clock_->Advance(span);
                     step.idle = step.idle - span;
                     if (step.idle <= Platform::TimeSpan())
@@ -525,6 +525,48 @@ TEST_F(TarvicRunTest, PlaysAPipedScript) {
     EXPECT_TRUE(Has(printed, "RESEARCH")) << printed;
     EXPECT_TRUE(Has(printed, "not a key: \"nonsense\"")) << printed;
     ExpectSavedAndReported();
+}
+
+TEST_F(TarvicRunTest, ImportsAGameWhosePathIsTypedInTheSettings) {
+    // A game elsewhere, carried here as an export file.
+    const auto other = DataDir() / "other";
+    const auto file = DataDir() / "carried.tarvic";
+    const auto scratch = DataDir() / "scratch";
+    const auto script = DataDir() / "script.txt";
+    std::ofstream(script) << "do research gathering\nwait 20s\n";
+    const auto played = Testing::RunProgram(
+        Testing::CliPath(), {"--data-dir", other.string(), "--script", script.string()},
+        Testing::ProgramOptions(scratch));
+    ASSERT_EQ(played.status, 0) << played.Text();
+    const auto exported = Testing::RunProgram(
+        Testing::SaveToolPath(), {"--data-dir", other.string(), "export", file.string()},
+        Testing::ProgramOptions(scratch));
+    ASSERT_EQ(exported.status, 0) << exported.errors;
+
+    // The guide, the gear (key 4 after the menu), Import, the path as a
+    // terminal pastes a dropped file, then the confirmation (after Export,
+    // Import and the warnings' switch).
+    std::ofstream(script) << "1\n1\n1\n1\n4\n2\n'" << DataDir().string() << "/nowhere.tarvic'\n'"
+                          << file.string() << "'\n4\n\nq\n";
+    const auto arguments = Arguments();
+    const Testing::ProgramRun run =
+        Testing::RunProgram(arguments.front(), {arguments.begin() + 1, arguments.end()},
+                            Testing::ProgramOptions(scratch).ReadingFrom(script).MergingErrors());
+    const std::string printed = run.Text();
+    ASSERT_EQ(run.status, 0) << printed;
+    EXPECT_TRUE(Has(printed, "Type the path of an export file and press Enter.")) << printed;
+    EXPECT_TRUE(Has(printed, "nowhere.tarvic cannot be imported")) << printed;
+    EXPECT_TRUE(Has(printed, "carried.tarvic holds a tribe of 1")) << printed;
+    EXPECT_TRUE(Has(printed, "The imported tribe is yours.")) << printed;
+    bool kept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(gameDir))
+        kept = kept || entry.path().filename().string().rfind("before-import-", 0) == 0;
+    EXPECT_TRUE(kept);
+    // The game here is now the one that researched gathering.
+    const auto checked = Testing::RunProgram(Testing::SaveToolPath(),
+                                             {"dump", (gameDir / "game_model.dat").string()},
+                                             Testing::ProgramOptions(scratch));
+    EXPECT_TRUE(Has(checked.Text(), "generatedResearchPoints")) << checked.errors;
 }
 
 class TarvicSignalTest : public TarvicRunTest, public ::testing::WithParamInterface<int> {};

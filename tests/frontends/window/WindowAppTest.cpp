@@ -10,6 +10,9 @@
 
 #include "core/Game.h"
 #include "core/GlobalRepository.h"
+#include "core/PointsProcessor.h"
+#include "core/SaveTransfer.h"
+#include "core/StoredTick.h"
 #include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/TapRouter.h"
@@ -23,6 +26,7 @@
 #include "model/Tech.h"
 #include "tests/frontends/window/SdlFixture.h"
 #include "ui/main/MainScene.h"
+#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Window {
 namespace {
@@ -237,7 +241,7 @@ TEST_F(WindowAppTest, TheLoopSleepsBetweenItsFramesAtSixtyASecond) {
         waits.push_back(wait);
         framesAtWait.push_back(game->GetScene().FrameCount());
         // The sleep is what moves the clock: the frames themselves take no time.
-        Clock().Advance(Platform::TimeSpan(wait.count() / 100));
+        Clock().Advance(Platform::TimeSpan::FromChrono(wait));
         if (waits.size() == 120) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
@@ -343,6 +347,51 @@ TEST_F(WindowAppTest, TheGamesScreensAreDrawnInTheFramesThatChangeTheirPixelsOnl
         EXPECT_GE(draws, screen.fewestDraws);
         EXPECT_LE(draws, screen.mostDraws);
     }
+}
+
+TEST_F(WindowAppTest, EscapeClosesTheAwayReportAndADroppedFileIsOfferedForImport) {
+    // Past the guide, back after two minutes away.
+    Settings().SetInt("tutorial_finished", 1);
+    Core::StoredTick::Save(Core::PointsProcessor::LastTickKey,
+                           Platform::Now() - Platform::TimeSpan::FromMinutes(2));
+    game = std::make_unique<Core::Game>(&Scripts::UI::MainScene::Setup);
+    WindowApp& window = Open();
+    window.Begin(*game);
+    window.StepFrame();
+    Engine::Scene& gameScene = game->GetScene();
+    const auto popups = [&gameScene] {
+        std::vector<std::string> names;
+        for (const auto& child : Scripts::UI::MainScene::Find(gameScene).PopupCanvas->Children()) {
+            if (!child->IsDestroyed())
+                names.push_back(child->Name());
+        }
+        return names;
+    };
+    ASSERT_THAT(popups(), ElementsAre("AwayReportPopup"));
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    Push(key);
+    ASSERT_TRUE(window.HandleEvents());
+    window.StepFrame();
+    EXPECT_THAT(popups(), ElementsAre());
+
+    // The game itself, carried out and dropped back on the window.
+    const auto file = DataDir() / "carried.tarvic";
+    Tarvic::Testing::Put(file, Core::SaveTransfer::Encode(Core::SaveTransfer::FromRunningGame(
+                                   *Core::GlobalRepository::GameModel, {})));
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup(file.string().c_str());
+    Push(drop);
+    ASSERT_TRUE(window.HandleEvents());
+    window.StepFrame();
+    EXPECT_THAT(popups(), ElementsAre("SettingsPopup"));
+    ASSERT_NE(Scripts::UI::SettingsPopup::Current(), nullptr);
+    EXPECT_THAT(Scripts::UI::SettingsPopup::Current()->Message->Text(),
+                ::testing::HasSubstr("carried.tarvic holds a tribe of 1"));
+    EXPECT_TRUE(Scripts::UI::SettingsPopup::Current()->ConfirmButton->IsActiveSelf());
 }
 
 }  // namespace

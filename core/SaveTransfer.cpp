@@ -1,0 +1,403 @@
+#include "core/SaveTransfer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "core/PointsProcessor.h"
+#include "core/PopulationManager.h"
+#include "model/GameModel.h"
+#include "model/GameModelStorage.h"
+#include "platform/Base64.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/serialization/Crc32.h"
+#include "platform/serialization/Format.h"
+
+namespace Tarvic::Core {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+using Model::GameModelStorage;
+
+namespace {
+
+// The model version this build writes; a save of a later one is refused.
+constexpr int NewestModelVersion = 1;
+// The save's own bound, plus room for the settings.
+constexpr std::size_t MaxPackageSize = Platform::Serialization::Limits{}.maxFileSize + 64u * 1024u;
+constexpr std::size_t MaxSettingsSize = 64u * 1024u;
+
+std::uint32_t Fixed32At(std::string_view bytes, std::size_t offset) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + i]))
+                 << (8 * i);
+    return value;
+}
+
+void PutFixed32(std::string& out, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i)
+        out += static_cast<char>(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+bool IsTickKey(std::string_view key) {
+    return key == PointsProcessor::LastTickKey || key == PopulationManager::LastTickKey;
+}
+
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+    return bytes.substr(0, prefix.size()) == prefix;
+}
+
+SaveTransfer::Checked Refuse(std::string why) {
+    SaveTransfer::Checked checked;
+    checked.error = std::move(why);
+    return checked;
+}
+
+// The settings of a package, each carried key checked as the game reads it.
+std::optional<SaveTransfer::Settings> ReadSettings(const Json& object, std::string& error) {
+    SaveTransfer::Settings settings;
+    const auto& carried = SaveTransfer::CarriedKeys();
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(carried.begin(), carried.end(), key) == carried.end()) {
+            // A later game may carry more; what this one does not know stays behind.
+            Platform::Log::Info("import: settings key \"" + key + "\" is not one this game keeps");
+            continue;
+        }
+        if (IsTickKey(key)) {
+            const auto tick = value.is_string()
+                                  ? Platform::DateTime::FromBinaryString(value.get<std::string>())
+                                  : std::nullopt;
+            if (!tick || tick->Ticks() < 0 || tick->Ticks() > Platform::DateTime::MaxTicks) {
+                error = "its setting " + key + " is not a valid moment";
+                return std::nullopt;
+            }
+            settings[key] = value.get<std::string>();
+        } else if (value.is_number_integer()) {
+            const auto number = value.get<std::int64_t>();
+            if (number < INT32_MIN || number > INT32_MAX) {
+                error = "its setting " + key + " is out of range";
+                return std::nullopt;
+            }
+            settings[key] = static_cast<int>(number);
+        } else {
+            error = "its setting " + key + " is not a whole number";
+            return std::nullopt;
+        }
+    }
+    return settings;
+}
+
+SaveTransfer::Checked CheckPackage(std::string_view file) {
+    using SaveTransfer = Tarvic::Core::SaveTransfer;
+    if (file.size() > MaxPackageSize)
+        return Refuse("the file has " + std::to_string(file.size()) +
+                      " bytes, more than an export can have");
+    if (file.size() < SaveTransfer::HeaderSize || !StartsWith(file, SaveTransfer::Magic)) {
+        if (!file.empty() &&
+            (StartsWith(SaveTransfer::Magic, file) || StartsWith(file, SaveTransfer::Magic)))
+            return Refuse("the file is truncated: " + std::to_string(file.size()) +
+                          " bytes, shorter than the header");
+        if (StartsWith(file, Platform::Serialization::Magic))
+            return Refuse(
+                "it is a bare save file, not an export (make one with tarvic-save export)");
+        return Refuse("it is not an export of this game");
+    }
+    const std::uint32_t version = Fixed32At(file, 8);
+    if (version == 0)
+        return Refuse("the file is damaged: its version is 0");
+    if (version > SaveTransfer::PackageVersion)
+        return Refuse("it was exported by a newer game (export version " + std::to_string(version) +
+                      "; this game reads version " + std::to_string(SaveTransfer::PackageVersion) +
+                      ")");
+    const std::uint32_t length = Fixed32At(file, 12);
+    const std::size_t present = file.size() - SaveTransfer::HeaderSize;
+    if (length > present)
+        return Refuse("the file is truncated: " + std::to_string(present) + " of its " +
+                      std::to_string(length) + " bytes are there");
+    if (length < present)
+        return Refuse("the file has " + std::to_string(present - length) +
+                      " stray bytes after its end");
+    const std::string_view body = file.substr(SaveTransfer::HeaderSize);
+    if (Platform::Serialization::Crc32(body) != Fixed32At(file, 16))
+        return Refuse("the file is damaged: its checksum does not match its content");
+
+    if (body.size() < 4)
+        return Refuse("the file is damaged: no settings");
+    const std::uint32_t headerLength = Fixed32At(body, 0);
+    if (headerLength > body.size() - 4 || headerLength > MaxSettingsSize)
+        return Refuse("the file is damaged: its settings run past its end");
+    const Json header = Json::parse(body.substr(4, headerLength), nullptr, false);
+    if (!header.is_object() || header.value("game", std::string()) != "tarvic")
+        return Refuse("the file is damaged: its settings are not readable");
+    SaveTransfer::Package package;
+    const auto exported = header.find("exportedAt");
+    const auto when = exported != header.end() && exported->is_string()
+                          ? Platform::DateTime::FromIsoString(exported->get<std::string>(),
+                                                              Platform::DateTimeKind::Local)
+                          : std::nullopt;
+    if (!when)
+        return Refuse("the file is damaged: it does not say when it was exported");
+    package.exportedAt = *when;
+    const auto settings = header.find("settings");
+    if (settings == header.end() || !settings->is_object())
+        return Refuse("the file is damaged: no settings");
+    std::string error;
+    auto read = ReadSettings(*settings, error);
+    if (!read)
+        return Refuse(error);
+    package.settings = std::move(*read);
+    package.save = std::string(body.substr(4 + headerLength));
+
+    // The save, as the game would load it.
+    std::string why;
+    auto model = GameModelStorage::Deserialize(package.save, &why);
+    if (!model)
+        return Refuse("the save in it would not load: " + why);
+    if (model->Version() > NewestModelVersion)
+        return Refuse("its save is of model version " + std::to_string(model->Version()) +
+                      ", from a newer game; this game knows up to version " +
+                      std::to_string(NewestModelVersion));
+    if (model->Version() < 0)
+        return Refuse("the save in it is damaged: model version " +
+                      std::to_string(model->Version()));
+    SaveTransfer::Checked checked;
+    checked.package = std::move(package);
+    checked.model = std::move(model);
+    return checked;
+}
+
+// The bytes of the file, if it is readable and decodes.
+std::optional<std::string> ReadableSave(const fs::path& file, std::string* error) {
+    std::string why;
+    auto bytes =
+        Platform::Files::ReadFile(file, Platform::Serialization::Limits{}.maxFileSize, &why);
+    if (bytes && GameModelStorage::Deserialize(*bytes, &why) != nullptr)
+        return bytes;
+    if (error != nullptr)
+        *error = file.filename().string() + ": " + why;
+    return std::nullopt;
+}
+
+bool Exists(const fs::path& file) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(file, ignored));
+}
+
+SaveTransfer::Settings CarriedSettings(const Platform::SettingsStore& store) {
+    SaveTransfer::Settings settings;
+    for (const auto& key : SaveTransfer::CarriedKeys()) {
+        if (auto value = store.Get(key))
+            settings[key] = *value;
+    }
+    return settings;
+}
+
+std::string DateStem(Platform::DateTime when, bool withTime) {
+    char text[32];
+    if (withTime)
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d%02d%02d", when.Year(), when.Month(),
+                      when.Day(), when.Hour(), when.Minute(), when.Second());
+    else
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", when.Year(), when.Month(), when.Day());
+    return text;
+}
+
+void ApplySettings(Platform::SettingsStore& store, const SaveTransfer::Settings& settings) {
+    for (const auto& key : SaveTransfer::CarriedKeys()) {
+        const auto found = settings.find(key);
+        if (found == settings.end()) {
+            store.DeleteKey(key);
+        } else if (const int* number = std::get_if<int>(&found->second)) {
+            store.SetInt(key, *number);
+        } else {
+            store.SetString(key, std::get<std::string>(found->second));
+        }
+    }
+}
+
+}  // namespace
+
+const std::vector<std::string>& SaveTransfer::CarriedKeys() {
+    // The managers' ticks, the menu's "new" flags and the guide's flag; the
+    // device's own settings (locale, version, notifications) stay where they are.
+    static const std::vector<std::string> keys{
+        PointsProcessor::LastTickKey,    PopulationManager::LastTickKey,
+        "menu_buttons_new_technologies", "menu_buttons_new_buildings",
+        "menu_buttons_new_activities",   "tutorial_finished",
+    };
+    return keys;
+}
+
+std::string SaveTransfer::Encode(const Package& package) {
+    Json settings = Json::object();
+    for (const auto& [key, value] : package.settings) {
+        if (const int* number = std::get_if<int>(&value))
+            settings[key] = *number;
+        else
+            settings[key] = std::get<std::string>(value);
+    }
+    const Json header{{"game", "tarvic"},
+                      {"exportedAt", package.exportedAt.ToIsoString()},
+                      {"settings", std::move(settings)}};
+    const std::string headerText = header.dump();
+
+    std::string body;
+    PutFixed32(body, static_cast<std::uint32_t>(headerText.size()));
+    body += headerText;
+    body += package.save;
+
+    std::string out(Magic);
+    PutFixed32(out, PackageVersion);
+    PutFixed32(out, static_cast<std::uint32_t>(body.size()));
+    PutFixed32(out, Platform::Serialization::Crc32(body));
+    out += body;
+    return out;
+}
+
+SaveTransfer::Checked SaveTransfer::Check(std::string_view bytes) {
+    try {
+        if (!StartsWith(bytes, Magic) && !StartsWith(bytes, Platform::Serialization::Magic)) {
+            // The text form pasted into a file reads as well.
+            std::string ignored;
+            if (auto decoded = Platform::Base64::Decode(bytes, &ignored);
+                decoded && StartsWith(*decoded, Magic))
+                return CheckPackage(*decoded);
+        }
+        return CheckPackage(bytes);
+    } catch (const std::exception& failure) {
+        return Refuse(std::string("the file is damaged: ") + failure.what());
+    }
+}
+
+std::optional<SaveTransfer::Package> SaveTransfer::FromDataDirectory(std::string* error) {
+    std::string saveError;
+    std::string backupError;
+    auto save = ReadableSave(GameModelStorage::StorageFilePath(), &saveError);
+    if (!save && Exists(GameModelStorage::BackupFilePath()))
+        save = ReadableSave(GameModelStorage::BackupFilePath(), &backupError);
+    if (!save) {
+        if (error != nullptr) {
+            if (!Exists(GameModelStorage::StorageFilePath()) &&
+                !Exists(GameModelStorage::BackupFilePath()))
+                *error = "there is no save in " + Platform::Services::GetDataDirectory().string();
+            else
+                *error = "no readable save: " + saveError +
+                         (backupError.empty() ? std::string() : "; " + backupError);
+        }
+        return std::nullopt;
+    }
+    Package package;
+    package.save = std::move(*save);
+    package.settings = CarriedSettings(Platform::Services::GetSettings());
+    package.exportedAt = Platform::Now();
+    return package;
+}
+
+SaveTransfer::Package SaveTransfer::FromRunningGame(
+    const Model::GameModel& model,
+    const std::vector<std::pair<std::string, Platform::DateTime>>& ticks) {
+    Package package;
+    package.save = GameModelStorage::Serialize(model).bytes;
+    package.settings = CarriedSettings(Platform::Services::GetSettings());
+    for (const auto& [key, tick] : ticks)
+        package.settings[key] = tick.ToBinaryString();
+    package.exportedAt = Platform::Now();
+    return package;
+}
+
+fs::path SaveTransfer::FreeName(const fs::path& folder, const std::string& stem) {
+    fs::path candidate = folder / (stem + Extension);
+    for (int n = 2; Exists(candidate) && n < 10000; ++n)
+        candidate = folder / (stem + "-" + std::to_string(n) + Extension);
+    return candidate;
+}
+
+std::optional<fs::path> SaveTransfer::ExportTo(const fs::path& folder, const Package& package,
+                                               std::string* error) {
+    const fs::path file = FreeName(folder, "tarvic-" + DateStem(package.exportedAt, false));
+    std::string why;
+    if (!Platform::Files::WriteAtomically(file, Encode(package), &why)) {
+        if (error != nullptr)
+            *error = why;
+        return std::nullopt;
+    }
+    Platform::Log::Info("exported the game to " + file.string());
+    return file;
+}
+
+SaveTransfer::Installed SaveTransfer::Install(const Package& package) {
+    Installed installed;
+    const fs::path save = GameModelStorage::StorageFilePath();
+    const fs::path backup = GameModelStorage::BackupFilePath();
+    auto& store = Platform::Services::GetSettings();
+    const Settings oldSettings = CarriedSettings(store);
+
+    // The game being replaced, as the next start would have loaded it; when
+    // neither file reads, the save's bytes as they are.
+    std::optional<std::string> oldSave = ReadableSave(save, nullptr);
+    const bool saveUnreadable = !oldSave && Exists(save);
+    if (!oldSave && Exists(backup))
+        oldSave = ReadableSave(backup, nullptr);
+    for (const fs::path& file : {save, backup}) {
+        if (!oldSave && Exists(file))
+            oldSave = Platform::Files::ReadFile(file, MaxPackageSize, nullptr);
+    }
+    if (oldSave) {
+        Package old{*oldSave, oldSettings, Platform::Now()};
+        const fs::path copy = FreeName(Platform::Services::GetDataDirectory(),
+                                       "before-import-" + DateStem(old.exportedAt, true));
+        std::string why;
+        if (!Platform::Files::WriteAtomically(copy, Encode(old), &why)) {
+            installed.error = "the current game could not be kept aside: " + why;
+            Platform::Log::Error("import refused: " + installed.error);
+            return installed;
+        }
+        installed.keptCopy = copy;
+        Platform::Log::Info("import: the game it replaces is kept as " + copy.string());
+    } else if (Exists(save) || Exists(backup)) {
+        installed.error = "the current save could not be read to keep it aside";
+        Platform::Log::Error("import refused: " + installed.error);
+        return installed;
+    }
+
+    if (saveUnreadable) {
+        // Replaced below; kept under another name, as a save does with it.
+        Platform::Files::MoveAside(save, "damaged");
+    }
+    std::string why;
+    if (!Platform::Files::WriteAtomically(save, package.save, &why)) {
+        installed.error = "the save could not be written: " + why;
+        Platform::Log::Error("import failed: " + installed.error);
+        return installed;
+    }
+    ApplySettings(store, package.settings);
+    if (!store.Save()) {
+        installed.error = "the settings could not be written";
+        Platform::Log::Error("import failed: " + installed.error + "; putting the old game back");
+        ApplySettings(store, oldSettings);
+        if (oldSave && !Platform::Files::WriteAtomically(save, *oldSave, &why))
+            Platform::Log::Error("import: the old save could not be put back: " + why +
+                                 "; it is kept in " + installed.keptCopy->string());
+        return installed;
+    }
+    installed.ok = true;
+    Platform::Log::Info("imported a game exported " + package.exportedAt.ToIsoString());
+    return installed;
+}
+
+std::string SaveTransfer::Describe(const Checked& checked) {
+    if (!checked)
+        return checked.error;
+    const auto& model = *checked.model;
+    char population[32];
+    std::snprintf(population, sizeof population, "%g", static_cast<double>(model.Population()));
+    return "exported " + checked.package->exportedAt.ToIsoString() + ", model version " +
+           std::to_string(model.Version()) + ", population " + population;
+}
+
+}  // namespace Tarvic::Core

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+
+namespace Tarvic::Platform::NumberText {
+
+// The whole text as a number of type T, or nullopt: an optional '-' and
+// digits (for floating types also a fraction or an exponent), with nothing
+// before or after it (no blanks, no '+'). Out of T's range, or not finite,
+// is nullopt too.
+template <typename T>
+std::optional<T> Parse(std::string_view text) {
+    static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    if constexpr (std::is_floating_point_v<T>) {
+        // from_chars reads "inf" and "nan" too.
+        if (!std::isfinite(value))
+            return std::nullopt;
+    }
+    return value;
+}
+
+struct Size {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+// "WxH": two whole numbers from min to max joined by an 'x' ("1080x1920").
+std::optional<Size> ParseSize(std::string_view text, int min, int max);
+
+}  // namespace Tarvic::Platform::NumberText

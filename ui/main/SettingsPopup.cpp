@@ -1,0 +1,243 @@
+#include "ui/main/SettingsPopup.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/Game.h"
+#include "engine/Button.h"
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+#include "model/GameModel.h"
+#include "platform/DataDirectory.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "services/PushNotificationManager.h"
+#include "ui/main/AwayReportPopup.h"
+#include "ui/main/SettingsButton.h"
+#include "ui/shared/ScreenCaptions.h"
+
+namespace Tarvic::Scripts::UI {
+
+using Core::SaveTransfer;
+
+SettingsPopup* SettingsPopup::current = nullptr;
+
+namespace {
+
+// The outcome of an import, worded when it is shown: while the game is
+// closed for the import there are no texts to word it with.
+struct PendingNotice {
+    std::string key;
+    std::map<std::string, std::string> values;
+};
+
+std::optional<PendingNotice>& Notice() {
+    static std::optional<PendingNotice> notice;
+    return notice;
+}
+
+std::string Text(const std::string& key) {
+    return AwayReportPopup::Text(key);
+}
+
+std::string Fill(const std::string& key, const std::map<std::string, std::string>& values) {
+    return AwayReportPopup::Fill(Text(key), values);
+}
+
+std::string Moment(Platform::DateTime when) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", when.Year(), when.Month(),
+                  when.Day(), when.Hour(), when.Minute());
+    return text;
+}
+
+// A reason for the player: the checks speak in lower case without a stop.
+std::string Reason(std::string why) {
+    while (!why.empty() && (why.back() == '.' || why.back() == ' '))
+        why.pop_back();
+    return why;
+}
+
+SettingsPopup::FrontEnd DefaultFrontEnd() {
+    SettingsPopup::FrontEnd frontEnd;
+    frontEnd.deliverExport = [](const SaveTransfer::Package& package,
+                                std::string& error) -> std::optional<std::string> {
+        const auto file = SaveTransfer::ExportTo(Platform::DocumentsDirectory(), package, &error);
+        if (!file)
+            return std::nullopt;
+        return file->string();
+    };
+    return frontEnd;
+}
+
+}  // namespace
+
+SettingsPopup::FrontEnd& SettingsPopup::Hooks() {
+    static FrontEnd frontEnd = DefaultFrontEnd();
+    return frontEnd;
+}
+
+std::optional<std::string> SettingsPopup::TakeNotice() {
+    const auto notice = std::exchange(Notice(), std::nullopt);
+    if (!notice)
+        return std::nullopt;
+    return Fill(notice->key, notice->values);
+}
+
+bool SettingsPopup::WantsFile() {
+    return current != nullptr && current->waitingForFile;
+}
+
+bool SettingsPopup::OfferFile(const std::filesystem::path& file) {
+    std::string error;
+    const auto bytes = Platform::Files::ReadFile(file, 8u * 1024u * 1024u, &error);
+    SettingsPopup* popup = current;
+    if (popup == nullptr && SettingsButton::Current() != nullptr)
+        popup = SettingsButton::Current()->OpenPopup();
+    if (popup == nullptr)
+        return false;
+    const std::string name = file.filename().string();
+    if (!bytes) {
+        Platform::Log::Error("import: " + error);
+        popup->offered.reset();
+        popup->ConfirmButton->SetActive(false);
+        popup->waitingForFile = true;
+        popup->ShowMessage(Fill("settings_import_refused", {{"file", name}, {"reason", error}}));
+        return true;
+    }
+    popup->Offer(*bytes, name);
+    return true;
+}
+
+bool SettingsPopup::OfferBytes(const std::string& bytes, const std::string& name) {
+    SettingsPopup* popup = current;
+    if (popup == nullptr && SettingsButton::Current() != nullptr)
+        popup = SettingsButton::Current()->OpenPopup();
+    if (popup == nullptr)
+        return false;
+    popup->Offer(bytes, name);
+    return true;
+}
+
+void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
+    binding.Bind("ExportButton", exportButton)
+        .Bind("ImportButton", importButton)
+        .Bind("NotificationsButton", NotificationsButton)
+        .Bind("NotificationsButton", notificationsButton)
+        .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
+        .Bind("Message", Message)
+        .Bind("ConfirmButton", ConfirmButton)
+        .Bind("ConfirmButton", confirmButton)
+        .Bind("CloseButton", closeButton);
+}
+
+void SettingsPopup::OnBound() {
+    Tarvic::UI::ScreenCaptions::Attach(Owner());
+    exportButton->SetOnTap([this] { Export(); });
+    importButton->SetOnTap([this] { Import(); });
+    notificationsButton->SetOnTap([this] { ToggleNotifications(); });
+    confirmButton->SetOnTap([this] { Confirm(); });
+    closeButton->SetOnTap([this] { Close(); });
+    ConfirmButton->SetActive(false);
+    ShowNotificationsSwitch();
+    current = this;
+}
+
+void SettingsPopup::OnDestroy() {
+    if (current == this)
+        current = nullptr;
+}
+
+void SettingsPopup::ShowMessage(const std::string& text) {
+    Message->SetText(text);
+}
+
+void SettingsPopup::ShowNotificationsSwitch() {
+    notificationsLabel->SetText(Text(PushNotificationManager::NotificationsEnabled()
+                                         ? "settings_notifications_on"
+                                         : "settings_notifications_off"));
+}
+
+void SettingsPopup::ToggleNotifications() {
+    PushNotificationManager::SetNotificationsEnabled(
+        !PushNotificationManager::NotificationsEnabled());
+    ShowNotificationsSwitch();
+}
+
+void SettingsPopup::Export() {
+    waitingForFile = false;
+    offered.reset();
+    ConfirmButton->SetActive(false);
+    std::string error;
+    std::optional<SaveTransfer::Package> package;
+    if (currentGame)
+        package = currentGame();
+    else
+        package = SaveTransfer::FromDataDirectory(&error);
+    std::optional<std::string> where;
+    if (package && Hooks().deliverExport)
+        where = Hooks().deliverExport(*package, error);
+    if (!where) {
+        Platform::Log::Error("export failed: " + error);
+        ShowMessage(Fill("settings_export_failed", {{"reason", Reason(error)}}));
+        return;
+    }
+    ShowMessage(Fill("settings_export_done", {{"file", *where}}));
+}
+
+void SettingsPopup::Import() {
+    waitingForFile = true;
+    offered.reset();
+    ConfirmButton->SetActive(false);
+    ShowMessage(Text(Hooks().importPromptKey));
+    if (Hooks().chooseImport)
+        Hooks().chooseImport();
+}
+
+void SettingsPopup::Offer(const std::string& bytes, const std::string& name) {
+    waitingForFile = true;
+    offered.reset();
+    ConfirmButton->SetActive(false);
+    auto checked = SaveTransfer::Check(bytes);
+    if (!checked) {
+        Platform::Log::Error("import of " + name + " refused: " + checked.error);
+        ShowMessage(
+            Fill("settings_import_refused", {{"file", name}, {"reason", Reason(checked.error)}}));
+        return;
+    }
+    const int people = static_cast<int>(std::floor(checked.model->Population()));
+    ShowMessage(Fill("settings_import_ask", {{"file", name},
+                                             {"population", std::to_string(people)},
+                                             {"when", Moment(checked.package->exportedAt)}}));
+    offered = std::move(checked.package);
+    offeredName = name;
+    ConfirmButton->SetActive(true);
+}
+
+void SettingsPopup::Confirm() {
+    if (!offered)
+        return;
+    // Replacing the game needs a new start: the front end's loop closes this
+    // one, the save is installed while it is closed, and the imported game
+    // starts in the same window.
+    Core::Game::RequestRelaunch([package = std::move(*offered)] {
+        const auto installed = SaveTransfer::Install(package);
+        if (installed.ok && installed.keptCopy)
+            Notice() =
+                PendingNotice{"settings_import_done", {{"file", installed.keptCopy->string()}}};
+        else if (installed.ok)
+            Notice() = PendingNotice{"settings_import_done_fresh", {}};
+        else
+            Notice() =
+                PendingNotice{"settings_import_failed", {{"reason", Reason(installed.error)}}};
+    });
+    offered.reset();
+    waitingForFile = false;
+    ConfirmButton->SetActive(false);
+}
+
+void SettingsPopup::Close() {
+    Owner().Destroy();
+}
+
+}  // namespace Tarvic::Scripts::UI
