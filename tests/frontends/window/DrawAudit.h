@@ -164,9 +164,12 @@ private:
         if (const auto* layout =
                 element != nullptr ? element->GetComponent<Engine::Layout>() : nullptr) {
             const Engine::Rect box = layout->PixelRect();
-            if (painted.x < box.x - 1.5f || painted.y < box.y - 1.5f ||
-                painted.x + painted.w > box.Right() + 1.5f ||
-                painted.y + painted.h > box.Bottom() + label.FontSize() * scale / 2.0f + 1.5f)
+            const auto left = static_cast<float>(painted.x);
+            const auto top = static_cast<float>(painted.y);
+            const auto right = static_cast<float>(painted.Right());
+            const auto bottom = static_cast<float>(painted.Bottom());
+            if (left < box.x - 1.5f || top < box.y - 1.5f || right > box.Right() + 1.5f ||
+                bottom > box.Bottom() + label.FontSize() * scale / 2.0f + 1.5f)
                 Add(path, "text \"" + label.Text() + "\" runs out of its element");
         }
 

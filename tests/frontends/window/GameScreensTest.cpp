@@ -279,6 +279,9 @@ TEST_F(GameScreensTest, MainScreenAndTheThreeMenuScreens) {
     Tap("ActivitiesButton");
     Shoot("activities");
     Tap("CloseButton");
+    Tap("SettingsButton");
+    Shoot("settings");
+    CloseEveryPopUp();
     // Every card of a new world: nearly everything locked, with all it needs.
     ShootEveryCard("start");
 }
