@@ -24,9 +24,11 @@
 #include "model/GameModelStorage.h"
 #include "platform/Base64.h"
 #include "platform/Device.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/backends/NotificationFile.h"
 #include "platform/serialization/Format.h"
 #include "platform/serialization/SaveDump.h"
 
@@ -131,6 +133,15 @@ int Import(const std::string& source) {
     if (!checked) {
         std::fprintf(stderr, "tarvic-save: %s: refused: %s; nothing was changed\n", name.c_str(),
                      checked.error.c_str());
+        return 1;
+    }
+    // A running game would write its own save over the imported one.
+    if (Platform::FileLock::IsHeld(Platform::Services::GetDataDirectory() /
+                                   Platform::NotificationFile::GameLockName)) {
+        std::fprintf(stderr,
+                     "tarvic-save: the game is running on %s; close it and import again; "
+                     "nothing was changed\n",
+                     Platform::Services::GetDataDirectory().string().c_str());
         return 1;
     }
     const auto installed = SaveTransfer::Install(*checked.package);

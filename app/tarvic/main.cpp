@@ -84,15 +84,13 @@ bool ParseSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
-// Desktop notifications, shown by the waiter installed beside the game; a
-// switch given on the command line is kept.
+// Desktop notifications, shown by the waiter installed beside the game. While
+// the switch is off nothing is scheduled, so no waiter starts; switched on in
+// the game, the next schedule starts one.
 std::shared_ptr<Platform::NotificationService> DesktopNotifications(
     const Options& options, const std::filesystem::path& data) {
-    const bool enabled =
-        options.notifications.value_or(PushNotificationManager::NotificationsEnabled());
     Platform::DesktopNotificationService::Options desktop;
-    if (enabled)
-        desktop.waiter = Platform::Process::OwnExecutable().parent_path() / "tarvic-notify";
+    desktop.waiter = Platform::Process::OwnExecutable().parent_path() / "tarvic-notify";
     desktop.launchedFrom = options.launchedFrom;
     return Platform::DesktopNotificationService::ForGame(data, Platform::Now(), desktop);
 }

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ bool IsDisplayDriverChosen() {
 SdlRuntime::SdlRuntime(bool video) : video_(video) {
     // Our windows are the game's own; the screensaver may run while idle.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's class (X11) and app id (Wayland) name the desktop entry,
+    // so that desktops group the window with its entry and icon, whatever
+    // the program file is called. A class set from outside is kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", DesktopEntryId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", DesktopEntryId, 0);
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
         throw SdlError::Last("SDL events");
     if (video_ && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -8,6 +8,10 @@ namespace Tarvic::Frontends::Window {
 // memory needs. Throws SdlError when a library cannot start.
 class SdlRuntime {
 public:
+    // The desktop entry's name (tarvic.desktop), which the window's class
+    // matches.
+    static constexpr const char* DesktopEntryId = "tarvic";
+
     explicit SdlRuntime(bool video);
     ~SdlRuntime();
     SdlRuntime(const SdlRuntime&) = delete;

@@ -42,9 +42,10 @@ DesktopNotificationService::DesktopNotificationService(std::filesystem::path dat
       options_(std::move(options)),
       gameLock_(TakeGameLock(directory_, options_.lockWait)),
       local_(directory_, launchTime) {
+    // No waiter yet: this game delivers while it runs, and starts one when it
+    // schedules or quits.
     if (options_.launchedFrom)
         TakeLaunchIntent(*options_.launchedFrom);
-    StartWaiterIfNeeded();
 }
 
 DesktopNotificationService::~DesktopNotificationService() = default;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/SaveTransfer.h"
+#include "platform/FileLock.h"
 #include "platform/serialization/FileEnvelope.h"
 #include "platform/serialization/Format.h"
 #include "platform/serialization/ObjectGraph.h"
@@ -233,6 +234,18 @@ TEST_F(CarriedSavesTest, ARefusedImportSaysWhyAndChangesNothing) {
         EXPECT_THAT(run.errors, HasSubstr("nothing was changed"));
         EXPECT_EQ(Contents(home), before);
     }
+    // A game running there would write over the import.
+    {
+        const auto lock = Platform::FileLock::TryLock(home / "game.lock");
+        ASSERT_TRUE(lock);
+        const auto run = Tool(home, {"import", Export(home).string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.errors, HasSubstr("the game is running"));
+        EXPECT_THAT(run.errors, HasSubstr("nothing was changed"));
+    }
+    fs::remove(scratch / "exported.tarvic");
+    fs::remove(home / "game.lock");
+    EXPECT_EQ(Contents(home), before);
     // Not base64 on standard input either.
     const fs::path text = scratch / "text.txt";
     Testing::Put(text, "this is not a pasted game!\n");

@@ -2,6 +2,7 @@
 // schedules it and quits, tarvic-notify shows it on a notification server of
 // our own (tests/support/notification_server.py, on a session bus that each
 // test starts with dbus-run-session), and a click opens the game from it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -34,10 +35,20 @@ using namespace std::chrono_literals;
 using Json = nlohmann::json;
 namespace NotificationFile = Platform::NotificationFile;
 
-std::string ReadText(const fs::path& file) {
-    std::stringstream text;
-    text << std::ifstream(file).rdbuf();
-    return text.str();
+using Testing::Slurp;
+
+// A file of /proc, read with plain system calls: its process may end while
+// it is read, which a stream reports by throwing.
+std::string ReadProcFile(const fs::path& file) {
+    std::string text;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    return text;
 }
 
 // Polls `done` for up to `limit`.
@@ -98,7 +109,7 @@ protected:
         }
         ASSERT_TRUE(Eventually([&] { return fs::exists(ready); }))
             << "the test notification server did not start (dbus-run-session, python3-dbus)";
-        std::string address = ReadText(ready);
+        std::string address = Slurp(ready);
         while (!address.empty() && (address.back() == '\n'))
             address.pop_back();
         busAddress = address;
@@ -156,7 +167,7 @@ protected:
             const std::string name = process.path().filename().string();
             if (name.find_first_not_of("0123456789") != std::string::npos)
                 continue;
-            std::string command = ReadText(process.path() / "cmdline");
+            std::string command = ReadProcFile(process.path() / "cmdline");
             std::replace(command.begin(), command.end(), '\0', ' ');
             if (command.rfind(program + " ", 0) == 0 &&
                 command.find(data.string() + " ") != std::string::npos)
@@ -182,7 +193,7 @@ protected:
         const fs::path file = data / NotificationFile::FileName;
         if (!fs::exists(file))
             return Json{{"scheduled", Json::array()}};
-        return Json::parse(ReadText(file));
+        return Json::parse(Slurp(file));
     }
 
     // Moves every scheduled alert to `seconds` from now, as a reschedule by
@@ -338,13 +349,12 @@ TEST_F(DesktopNotificationsTest, AClickStartsTheGameFromTheAlert) {
 
     ServerCall("Click", {std::to_string(Calls("Notify")[0]["id"].get<int>()), "default"});
     ASSERT_TRUE(Eventually([&] { return Has(AnalyticsNames(), "notification_opened"); }));
-    ASSERT_TRUE(Eventually([&] { return ReadText(screen).find("CLOSE") != std::string::npos; }));
-    EXPECT_EQ(ReadText(fs::path(screen.string() + ".args")),
+    ASSERT_TRUE(Eventually([&] { return Slurp(screen).find("CLOSE") != std::string::npos; }));
+    EXPECT_EQ(Slurp(fs::path(screen.string() + ".args")),
               "--data-dir " + data.string() + " --notification " +
                   std::to_string(entry["id"].get<int>()) + "\n");
-    EXPECT_NE(ReadText(screen).find("We need more food!"), std::string::npos)
-        << "the alert pop-up:\n"
-        << ReadText(screen);
+    EXPECT_NE(Slurp(screen).find("We need more food!"), std::string::npos) << "the alert pop-up:\n"
+                                                                           << Slurp(screen);
     const auto names = AnalyticsNames();
     const auto opened = std::find(names.begin(), names.end(), "notification_opened");
     ASSERT_NE(opened, names.end());
@@ -371,30 +381,29 @@ TEST_F(DesktopNotificationsTest, AClickWhileTheGameRunsIsHandledByThatGame) {
     }
     std::ofstream commands(pipe);
     ASSERT_TRUE(Eventually([&] {
-        return ReadText(screen).find("Population") != std::string::npos &&
+        return Slurp(screen).find("Population") != std::string::npos &&
                Platform::FileLock::IsHeld(data / NotificationFile::GameLockName);
     }));
     EXPECT_FALSE(Has(AnalyticsNames(), "notification_opened"));
 
     ServerCall("Click", {std::to_string(Calls("Notify")[0]["id"].get<int>()), "default"});
     EXPECT_TRUE(Eventually([&] { return Has(AnalyticsNames(), "notification_opened"); }));
-    EXPECT_TRUE(Eventually(
-        [&] { return ReadText(screen).find("We need more food!") != std::string::npos; }));
-    EXPECT_EQ(LogLinesWith("clicked; the running game opens it"), 1u)
-        << ReadText(data / "tarvic.log");
+    EXPECT_TRUE(
+        Eventually([&] { return Slurp(screen).find("We need more food!") != std::string::npos; }));
+    EXPECT_EQ(LogLinesWith("clicked; the running game opens it"), 1u) << Slurp(data / "tarvic.log");
     EXPECT_EQ(LogLinesWith("clicked; starting the game"), 0u);
 
     commands << "q" << std::endl;
     commands.close();
     int status = 0;
     ASSERT_TRUE(Eventually([&] { return ::waitpid(game, &status, WNOHANG) == game; }));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(screen);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(screen);
 }
 
 TEST_F(DesktopNotificationsTest, WithoutASessionBusTheScheduleWaitsForTheNextStart) {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (scratch / "no-bus").string()).c_str(), 1);
     PlayAndQuit();
-    EXPECT_EQ(LogLinesWith("no desktop notification server"), 1u) << ReadText(data / "tarvic.log");
+    EXPECT_EQ(LogLinesWith("no desktop notification server"), 1u) << Slurp(data / "tarvic.log");
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(Waiters().empty());
     ASSERT_EQ(Schedule()["scheduled"].size(), 1u) << "kept";
@@ -412,7 +421,7 @@ TEST_F(DesktopNotificationsTest, SwitchedOffNothingIsScheduledAndNoWaiterStarts)
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(Waiters().empty());
     EXPECT_TRUE(Schedule()["scheduled"].empty());
-    EXPECT_EQ(Json::parse(ReadText(data / "settings.json")).value("notifications_enabled", -1), 0);
+    EXPECT_EQ(Json::parse(Slurp(data / "settings.json")).value("notifications_enabled", -1), 0);
 
     PlayAndQuit({"--notifications", "on"});
     EXPECT_EQ(Schedule()["scheduled"].size(), 1u);

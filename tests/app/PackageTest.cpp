@@ -1,0 +1,150 @@
+// The Debian package, built from this build tree with cpack: what it holds,
+// what lintian, desktop-file-validate and appstreamcli say of it, and the
+// game unpacked from it with dpkg-deb -x playing in the terminal from there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace Tarvic {
+namespace {
+
+namespace fs = std::filesystem;
+using Testing::Slurp;
+
+class PackageTest : public Testing::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+#ifndef TARVIC_CMAKE_COMMAND
+        GTEST_SKIP() << "the programs are not built";
+#else
+        scratch = DataDir() / "scratch";
+        output = DataDir() / "package";
+        const fs::path cpack = fs::path(TARVIC_CMAKE_COMMAND).parent_path() / "cpack";
+        const Testing::ProgramRun built =
+            Run(cpack.string(), {"-G", "DEB", "-B", output.string(), "--config",
+                                 std::string(TARVIC_BINARY_DIR) + "/CPackConfig.cmake"});
+        ASSERT_EQ(built.status, 0) << built.Text();
+        for (const auto& file : fs::directory_iterator(output)) {
+            if (file.path().extension() == ".deb")
+                debs.push_back(file.path());
+        }
+        ASSERT_EQ(debs.size(), 1u);
+        deb = debs[0];
+#endif
+    }
+
+    Testing::ProgramRun Run(const std::string& program, const std::vector<std::string>& arguments,
+                            std::optional<fs::path> input = std::nullopt) {
+        Testing::ProgramOptions options(scratch);
+        options.MergingErrors();
+        if (input)
+            options.ReadingFrom(*input);
+        return Testing::RunProgram(program, arguments, options);
+    }
+
+    std::string Field(const std::string& name) {
+        const auto run = Run("dpkg-deb", {"--field", deb.string(), name});
+        EXPECT_EQ(run.status, 0) << run.Text();
+        return run.lines.empty() ? "" : run.lines[0];
+    }
+
+    // Unpacked as dpkg would put it, but into a scratch folder.
+    fs::path Unpack() {
+        const fs::path root = DataDir() / "root";
+        const auto run = Run("dpkg-deb", {"-x", deb.string(), root.string()});
+        EXPECT_EQ(run.status, 0) << run.Text();
+        return root;
+    }
+
+    fs::path scratch;
+    fs::path output;
+    std::vector<fs::path> debs;
+    fs::path deb;
+};
+
+TEST_F(PackageTest, HoldsTheGameForTheDesktopWithItsDependenciesAndLintianFindsNoError) {
+    const std::string version = Field("Version");
+    const std::string arch = Run("dpkg", {"--print-architecture"}).lines.at(0);
+    EXPECT_EQ(deb.filename(), "tarvic_" + version + "_" + arch + ".deb");
+    EXPECT_EQ(Field("Package"), "tarvic");
+    EXPECT_EQ(Field("Section"), "games");
+    // Worked out from the programs by dpkg-shlibdeps.
+    const std::string depends = Field("Depends");
+    for (const char* library : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0",
+                                "libsdl2-image-2.0-0", "libnotify4", "fonts-dejavu-core"})
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+
+    const fs::path root = Unpack();
+    for (const char* file :
+         {"usr/games/tarvic", "usr/games/tarvic-cli", "usr/games/tarvic-save",
+          "usr/games/tarvic-notify", "usr/share/applications/tarvic.desktop",
+          "usr/share/metainfo/org.tarvic.Tarvic.metainfo.xml",
+          "usr/share/icons/hicolor/scalable/apps/tarvic.svg",
+          "usr/share/icons/hicolor/16x16/apps/tarvic.png",
+          "usr/share/icons/hicolor/48x48/apps/tarvic.png",
+          "usr/share/icons/hicolor/256x256/apps/tarvic.png",
+          "usr/share/icons/hicolor/512x512/apps/tarvic.png", "usr/share/man/man6/tarvic.6.gz",
+          "usr/share/man/man6/tarvic-cli.6.gz", "usr/share/doc/tarvic/copyright",
+          "usr/share/doc/tarvic/changelog.gz", "usr/share/tarvic/assets/Localization/en_us.json",
+          "usr/share/tarvic/assets/icons/tarvic.svg"})
+        EXPECT_TRUE(fs::exists(root / file)) << file;
+    EXPECT_FALSE(fs::exists(root / "usr/share/tarvic/assets/desktop/tarvic.desktop"))
+        << "the menu entry lives where desktops look only";
+
+    const auto desktop =
+        Run("desktop-file-validate", {(root / "usr/share/applications/tarvic.desktop").string()});
+    EXPECT_EQ(desktop.status, 0) << desktop.Text();
+    const auto metainfo = Run(
+        "appstreamcli", {"validate", "--no-net",
+                         (root / "usr/share/metainfo/org.tarvic.Tarvic.metainfo.xml").string()});
+    EXPECT_EQ(metainfo.status, 0) << metainfo.Text();
+    const auto manual =
+        Run("man", {"--warnings", "-l", (root / "usr/share/man/man6/tarvic.6.gz").string()});
+    EXPECT_EQ(manual.status, 0);
+    EXPECT_NE(manual.Text().find("--notifications"), std::string::npos) << manual.Text();
+
+    const auto lint = Run("lintian", {deb.string()});
+    for (const auto& line : lint.lines)
+        EXPECT_NE(line.rfind("E: ", 0), 0u) << line;
+    EXPECT_TRUE(lint.status == 0 || lint.status == 2) << lint.Text();
+}
+
+TEST_F(PackageTest, TheUnpackedGamePlaysInTheTerminalWithItsOwnAssets) {
+    const fs::path root = Unpack();
+    // Tell the unpacked texts from the source tree's: rename the technologies.
+    const fs::path texts = root / "usr/share/tarvic/assets/Localization/en_us.json";
+    std::string content = Slurp(texts);
+    const std::string from = "\"value\": \"Technologies\"";
+    ASSERT_NE(content.find(from), std::string::npos);
+    for (auto at = content.find(from); at != std::string::npos; at = content.find(from, at))
+        content.replace(at, from.size(), "\"value\": \"Lore\"");
+    Testing::Put(texts, content);
+
+    const fs::path input = scratch / "keys.txt";
+    Testing::Put(input, "h\nq\n");
+    const fs::path data = DataDir() / "data";
+    const auto played =
+        Run((root / "usr/games/tarvic").string(),
+            {"--text", "--notifications", "off", "--data-dir", data.string()}, input);
+    EXPECT_EQ(played.status, 0) << played.Text();
+    EXPECT_NE(played.Text().find("LORE"), std::string::npos) << played.Text();
+    EXPECT_NE(played.Text().find("Population"), std::string::npos);
+    EXPECT_TRUE(fs::exists(data / "game_model.dat"));
+
+    for (const char* program : {"tarvic-notify", "tarvic"}) {
+        const auto version = Run((root / "usr/games" / program).string(), {"--version"});
+        EXPECT_EQ(version.status, 0) << version.Text();
+        EXPECT_EQ(version.lines.at(0), std::string(program) + " " + Field("Version"));
+    }
+}
+
+}  // namespace
+}  // namespace Tarvic
