@@ -167,9 +167,9 @@ log
     EXPECT_THAT(screens[1], Contains("Feed Your People"));
     EXPECT_THAT(screens[1], Not(Contains("Seek Knowledge")));
     EXPECT_THAT(screens[1], Contains("[k] BEGIN"));
-    EXPECT_THAT(screens[2], ElementsAre(population, held(0),
-                                        "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES",
-                            "[k] Settings"));
+    EXPECT_THAT(screens[2],
+                ElementsAre(population, held(0),
+                            "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES", "[k] Settings"));
     EXPECT_EQ(run.settings[0]["tutorial_finished"], 1);
 
     // Opening the technologies clears their badge; the title shows at once,
@@ -191,10 +191,9 @@ log
     // Finished with the screen closed: the badges come, for the technologies
     // and for the forest that gathering opened; opening the screen clears its
     // own badge only, for good.
-    EXPECT_THAT(screens[6],
-                ElementsAre(population, held(0),
-                            "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)",
-                            "[k] Settings"));
+    EXPECT_THAT(screens[6], ElementsAre(population, held(0),
+                                        "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)",
+                                        "[k] Settings"));
     EXPECT_THAT(screens[7], Contains("[k] TECHNOLOGIES [k] BUILDINGS [k] ACTIVITIES (new)"));
     EXPECT_THAT(screens[7], Contains("[k] > Fire Tame the flame."));
     EXPECT_THAT(screens[7], Contains("[k] Gathering Take what the land gives. (done)"));
