@@ -49,6 +49,8 @@ void Game::Launch() {
             Relaunch(request);
     });
     objects_ = GameScene::Build(*scene_, views_);
+    if (onLaunched)
+        onLaunched();
 }
 
 void Game::Frame() {

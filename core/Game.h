@@ -38,6 +38,8 @@ public:
     // The scene stays the same object, so the front ends that hold it go on.
     static void RequestRelaunch(std::function<void()> whileClosed);
     static bool IsRelaunchRequested();
+    // Called after Launch built the scene, before its first frame.
+    std::function<void()> onLaunched;
     // Called after each relaunch that a request made (the driver waits for
     // analytics there, as it does after its own launches).
     std::function<void()> onRelaunched;

@@ -16,6 +16,7 @@
 #include "platform/Process.h"
 #include "platform/Services.h"
 #include "platform/backends/DesktopNotificationService.h"
+#include "services/AnalyticsReporter.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/MainScene.h"
 
@@ -112,6 +113,11 @@ int Play(const Options& options) {
         Scripts::UI::MainScene::Setup(scene, objects);
         Scripts::UI::MainScene::ShowFps(scene, fps);
     });
+    // The opening of the notification is reported on the first frame; the
+    // analytics check is local and quick, so wait for it rather than drop
+    // the report of the launch the player clicked.
+    if (options.launchedFrom)
+        game.onLaunched = [] { Memdra::Analytics::AnalyticsReporter::WaitForInitialization(); };
 #ifdef TARVIC_WITH_WINDOW
     if (!options.text) {
         std::unique_ptr<Frontends::Window::WindowApp> window;

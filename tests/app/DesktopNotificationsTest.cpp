@@ -243,9 +243,13 @@ protected:
         return script;
     }
 
-    // The schedule a game leaves, made here: one alert `seconds` ahead.
-    void ScheduleByHand(double seconds) {
+    // The schedule a game leaves, one alert `seconds` ahead; without a
+    // waiter when the game plays off the bus.
+    void ScheduleByHand(double seconds, bool withWaiter = true) {
+        if (!withWaiter)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
         PlayAndQuit();
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
         FireIn(seconds);
     }
 
@@ -333,10 +337,8 @@ TEST_F(DesktopNotificationsTest, TwoGamesQuittingInARowLeaveOneWaiter) {
 }
 
 TEST_F(DesktopNotificationsTest, AClickStartsTheGameFromTheAlert) {
-    ScheduleByHand(2);
-    for (const pid_t waiter : Waiters())
-        ::kill(waiter, SIGTERM);
-    ASSERT_TRUE(Eventually([&] { return Waiters().empty(); }));
+    ScheduleByHand(2, false);
+    EXPECT_TRUE(Waiters().empty());
     // A waiter that starts the game in the terminal, to read its screen.
     const fs::path screen = scratch / "screen.txt";
     const auto start = Testing::RunProgram(
@@ -348,7 +350,8 @@ TEST_F(DesktopNotificationsTest, AClickStartsTheGameFromTheAlert) {
     EXPECT_TRUE(AnalyticsNames().empty() || !Has(AnalyticsNames(), "notification_opened"));
 
     ServerCall("Click", {std::to_string(Calls("Notify")[0]["id"].get<int>()), "default"});
-    ASSERT_TRUE(Eventually([&] { return Has(AnalyticsNames(), "notification_opened"); }));
+    ASSERT_TRUE(Eventually([&] { return Has(AnalyticsNames(), "notification_opened"); }))
+        << Slurp(data / "tarvic.log") << Slurp(screen) << Slurp(record);
     ASSERT_TRUE(Eventually([&] { return Slurp(screen).find("CLOSE") != std::string::npos; }));
     EXPECT_EQ(Slurp(fs::path(screen.string() + ".args")),
               "--data-dir " + data.string() + " --notification " +
