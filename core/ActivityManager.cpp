@@ -43,8 +43,8 @@ void ActivityManager::OnFrame() {
     auto& model = *GlobalRepository::GameModel;
     for (Model::Activity* activity :
          model.GetActivities(Model::Activity::ActivityStatus::inProgress)) {
-        Platform::Log::Info("activity step: " +
-                            std::string(Model::Labels::Name(activity->Label())));
+        Platform::Log::Debug("activity step: " +
+                             std::string(Model::Labels::Name(activity->Label())));
         activity->SetProcessPointsCurrent(activity->ProcessPointsCurrent() + 1.0f);
         if (activity->ProcessPointsTotal() <= activity->ProcessPointsCurrent()) {
             activity->FinishActivity();

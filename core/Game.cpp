@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "model/BuildingUpgrade.h"
 #include "model/GameModel.h"
+#include "model/GameModelStorage.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/backends/AnalyticsBackend.h"
@@ -92,6 +93,7 @@ void Game::Relaunch(const std::function<void()>& whileClosed) {
 void Game::ResetProcessState() {
     RelaunchRequest() = nullptr;
     GlobalRepository::GameModel.reset();
+    Model::GameModelStorage::ForgetRun();
     GlobalRepository::EventsPool.reset();
     GlobalRepository::testSpeedMultiplyer = 1.0f;
 

@@ -9,6 +9,7 @@
 #include "model/EventsPool.h"
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/backends/PublisherReporter.h"
@@ -20,6 +21,7 @@ using Core::GlobalRepository;
 
 void GameManager::OnCreate() {
     GetScene().SetTargetFrameRate(TargetFrameRate);
+    RemoveStaleTemporaryFiles();
     InitGameModel();
     InitEventsPool();
     Memdra::Analytics::AnalyticsReporter::InitAnalytics();
@@ -33,6 +35,13 @@ void GameManager::OnQuit() {
     Platform::PublisherReporter::ReportEnd();
 }
 
+void GameManager::RemoveStaleTemporaryFiles() {
+    // What writes cut short by a kill left behind; nothing writes yet.
+    for (const auto& file :
+         Platform::Files::RemoveStaleTemporaryFiles(Platform::Services::GetDataDirectory()))
+        Platform::Log::Info("removed " + file.string() + ", left by an interrupted write");
+}
+
 void GameManager::InitGameModel() {
     using Core::Model::GameModelStorage;
     if (GameModelStorage::IsSaveExists()) {
@@ -40,6 +49,7 @@ void GameManager::InitGameModel() {
         // storage falls back to the backup, or moves both files aside (they
         // are kept for a look later) and a new world is built.
         auto result = GameModelStorage::LoadOrRecover();
+        loadOutcome = result.outcome;
         switch (result.outcome) {
             case GameModelStorage::LoadOutcome::LoadedBackup:
                 Platform::Log::Error("the save file could not be read (" + result.error +
@@ -48,6 +58,12 @@ void GameManager::InitGameModel() {
             case GameModelStorage::LoadOutcome::Unreadable:
                 Platform::Log::Error("neither the save file nor its backup could be read (" +
                                      result.error + "); they were moved aside; a new world begins");
+                break;
+            case GameModelStorage::LoadOutcome::NewerVersion:
+                // The storage now writes nothing; the world below only keeps
+                // the scene running while the player is told.
+                Platform::Log::Error("the save comes from a newer version of the game (" +
+                                     result.error + "); it is kept untouched");
                 break;
             case GameModelStorage::LoadOutcome::NoSave:
             case GameModelStorage::LoadOutcome::Loaded:

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
-
-namespace Tarvic::Core::Model {
-class GameModel;
-}
+#include "model/GameModelStorage.h"
 
 namespace Tarvic::Scripts {
 
@@ -18,17 +15,22 @@ public:
     // The model this manager built because no save could be loaded; null when
     // the save was loaded. Owned by the global repository.
     Core::Model::GameModel* CreatedModel() const { return gameModel; }
+    // What became of the save at start (NoSave on a first launch).
+    Core::Model::GameModelStorage::LoadOutcome LoadOutcome() const { return loadOutcome; }
 
 protected:
     void OnCreate() override;
     void OnQuit() override;
 
 private:
+    void RemoveStaleTemporaryFiles();
     void InitGameModel();
     void InitEventsPool();
     void InitPublisherSdk();
 
     Core::Model::GameModel* gameModel = nullptr;
+    Core::Model::GameModelStorage::LoadOutcome loadOutcome =
+        Core::Model::GameModelStorage::LoadOutcome::NoSave;
 };
 
 }  // namespace Tarvic::Scripts

@@ -126,10 +126,10 @@ std::int64_t TakeDrift(float& p, float foodIncome, int populationLimit, float fo
                        std::int64_t steps) {
     const int taken = static_cast<int>(std::min<std::int64_t>(steps, DriftSample));
     double seen[DriftSample + 1];
-    seen[0] = p;
+    seen[0] = static_cast<double>(p);
     for (int i = 1; i <= taken; ++i) {
         p = PopulationCatchUp::Step(p, foodIncome, populationLimit, foodPerPop);
-        seen[i] = p;
+        seen[i] = static_cast<double>(p);
     }
     const auto binade = Binade::Of(p);
     if (!binade || !Monotone(foodPerPop))

@@ -18,7 +18,7 @@ namespace {
 void LogWoodStock(std::string_view prefix) {
     if (GameModel* model = CurrentModel()) {
         const int wood = model->ResourceInventory().GetAmount(Resource::ResourceLabel::wood);
-        Platform::Log::Info(std::string(prefix) + std::to_string(wood));
+        Platform::Log::Debug(std::string(prefix) + std::to_string(wood));
     }
 }
 
@@ -125,6 +125,13 @@ void Activity::StartActivity() {
 
 void Activity::FinishActivity() {
     currentLootList = GenerateLoot();
+    if (currentLootList.empty()) {
+        // Nothing to collect would keep it finished for good; it can run again.
+        Platform::Log::Error(
+            Labels::Compose("", label, " finished without loot; it is ready to start again"));
+        status = ActivityStatus::active;
+        return;
+    }
     status = ActivityStatus::finished;
     MarkNew();
     const std::string name(Labels::Name(label));
@@ -178,7 +185,7 @@ void Activity::CollectLoot(const ResourceInventoryItem& model) {
         gameModel->ResourceInventory().AddResource(pickedLabel, pickedAmount);
     currentLootList.clear();
     status = ActivityStatus::active;
-    Platform::Log::Info("loot list count: " + std::to_string(currentLootList.size()));
+    Platform::Log::Debug("loot list count: " + std::to_string(currentLootList.size()));
     LogWoodStock("wood: ");
 }
 

@@ -113,9 +113,9 @@ std::vector<std::unique_ptr<Effect>> Building::GetEffectsWithUpgrades() const {
             finished.push_back(upgrade.get());
     }
 
-    Platform::Log::Info("effect sum0 count: " + std::to_string(resultEffects.size()));
+    Platform::Log::Debug("effect sum0 count: " + std::to_string(resultEffects.size()));
     for (const auto& effect : resultEffects)
-        Platform::Log::Info("effect sum0: " + EffectText(*effect));
+        Platform::Log::Debug("effect sum0: " + EffectText(*effect));
 
     std::vector<std::unique_ptr<Effect>> result;
     result.reserve(resultEffects.size());
@@ -127,20 +127,21 @@ std::vector<std::unique_ptr<Effect>> Building::GetEffectsWithUpgrades() const {
             const auto match = std::ranges::find_if(
                 result,
                 [&](const std::unique_ptr<Effect>& own) { return own->type == effect->type; });
-            Platform::Log::Info("matched effect: " + (match != result.end() ? EffectText(**match)
-                                                                            : std::string("none")));
+            Platform::Log::Debug("matched effect: " + (match != result.end()
+                                                           ? EffectText(**match)
+                                                           : std::string("none")));
             if (match != result.end()) {
-                Platform::Log::Info("matched effect add:" + EffectText(**match));
+                Platform::Log::Debug("matched effect add:" + EffectText(**match));
                 (*match)->amount = ModelMath::SaturatingAdd((*match)->amount, effect->amount);
             } else {
                 result.push_back(std::make_unique<Effect>(*effect));
-                Platform::Log::Info("matched effect new:" + EffectText(*effect));
+                Platform::Log::Debug("matched effect new:" + EffectText(*effect));
             }
         }
     }
 
     for (const auto& effect : result)
-        Platform::Log::Info("effect summ2: " + EffectText(*effect));
+        Platform::Log::Debug("effect summ2: " + EffectText(*effect));
     return result;
 }
 

@@ -45,10 +45,10 @@ void BuildingUpgrade::UpdateStatus() {
 }
 
 void BuildingUpgrade::StartUpgrade() {
-    Platform::Log::Info(std::string(Labels::Name(status)));
+    Platform::Log::Debug(std::string(Labels::Name(status)));
     if (status != BuildingStatus::active)
         return;
-    Platform::Log::Info("StartUpgrade");
+    Platform::Log::Debug("StartUpgrade");
     status = BuildingStatus::inProgress;
     InvokeStatusChangedEvent();
     generatedBuildingPoints = 0.0f;

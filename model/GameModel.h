@@ -72,6 +72,9 @@ public:
     int ResearchSpeedModificator() const;
     float GetFoodIncome() const;
 
+    // The model version this build writes; a save of a higher one comes from
+    // a newer build.
+    static constexpr int CurrentVersion = 1;
     int Version() const { return version; }
     float BasicFoodIncome() const { return basicFoodIncome; }
     int BasicPopulationLimit() const { return basicPopulationLimit; }

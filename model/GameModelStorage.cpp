@@ -1,6 +1,8 @@
 #include "model/GameModelStorage.h"
 
+#include <cstdint>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 
@@ -9,7 +11,9 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/serialization/FileEnvelope.h"
+#include "platform/serialization/Format.h"
 #include "platform/serialization/FormatError.h"
+#include "platform/serialization/SaveDump.h"
 
 namespace Tarvic::Core::Model {
 
@@ -41,7 +45,7 @@ void KeepBackup(const fs::path& save, const fs::path& backup) {
     if (!Exists(save))
         return;
     std::string error;
-    const auto current = Platform::Files::ReadFile(save, limits.maxFileSize, &error);
+    const auto current = Platform::Files::ReadDataFile(save, limits.maxFileSize, &error);
     if (current) {
         try {
             Serialization::FileEnvelope::Open(*current, limits);
@@ -76,7 +80,64 @@ void KeepBackup(const fs::path& save, const fs::path& backup) {
         Platform::Log::Error("cannot keep the previous save as " + backup.string() + ": " + error);
 }
 
+// Kept on the main thread only.
+GameModelStorage::SaveOutcome lastOutcome;
+bool savesHeld = false;
+
+void Report(bool ok, const std::string& error) {
+    lastOutcome.ok = ok;
+    lastOutcome.error = ok ? std::string() : error;
+    if (!ok)
+        Platform::Log::Error("cannot save the game: " + error);
+}
+
+// Versions a newer build may have written; anything beyond is damage.
+constexpr std::uint32_t NewestPlausibleFormat = Serialization::FormatVersion + 100;
+constexpr std::int64_t NewestPlausibleModel = GameModel::CurrentVersion + 1000;
+
+// The root's model version, read with the file's own class table; none when
+// the file is not well formed or has no such field.
+std::optional<std::int64_t> DumpedModelVersion(std::string_view bytes) {
+    std::string json;
+    std::string error;
+    if (!Serialization::SaveDump::ToJson(bytes, json, error, limits))
+        return std::nullopt;
+    const auto document = nlohmann::json::parse(json, nullptr, false);
+    if (document.is_discarded())
+        return std::nullopt;
+    const auto objects = document.find("objects");
+    if (objects == document.end() || !objects->is_array() || objects->empty())
+        return std::nullopt;
+    const auto& root = objects->front();
+    if (!root.is_object() || root.value("class", "") != "GameModel" || !root.contains("fields"))
+        return std::nullopt;
+    const auto& fields = root["fields"];
+    const auto version = fields.find("version");
+    if (version == fields.end() || !version->is_number_integer())
+        return std::nullopt;
+    return version->get<std::int64_t>();
+}
+
+std::string NewerBuildText() {
+    return "it was written by a newer version of the game; this one knows model version " +
+           std::to_string(GameModel::CurrentVersion) + " and file format " +
+           std::to_string(Serialization::FormatVersion);
+}
+
 }  // namespace
+
+bool GameModelStorage::IsFromNewerBuild(std::string_view bytes) {
+    const std::string_view magic = Serialization::Magic;
+    if (bytes.size() >= Serialization::HeaderSize && bytes.substr(0, magic.size()) == magic) {
+        std::uint32_t format = 0;
+        for (std::size_t at = 4; at-- > 0;)
+            format = (format << 8) | static_cast<unsigned char>(bytes[8 + at]);
+        if (format > Serialization::FormatVersion)
+            return format <= NewestPlausibleFormat;
+    }
+    const auto version = DumpedModelVersion(bytes);
+    return version && *version > GameModel::CurrentVersion && *version <= NewestPlausibleModel;
+}
 
 fs::path GameModelStorage::StorageFilePath() {
     // Worked out at every use: tests and --data-dir change the directory.
@@ -109,12 +170,30 @@ std::unique_ptr<GameModel> GameModelStorage::Deserialize(std::string_view bytes,
     return std::move(result.root);
 }
 
-std::unique_ptr<GameModel> GameModelStorage::ReadFile(const fs::path& file, std::string* error) {
+std::unique_ptr<GameModel> GameModelStorage::ReadFile(const fs::path& file, std::string* error,
+                                                      bool* newer) {
     std::string why;
-    const auto bytes = Platform::Files::ReadFile(file, limits.maxFileSize, &why);
+    bool fromNewerBuild = false;
+    const auto bytes = Platform::Files::ReadDataFile(file, limits.maxFileSize, &why);
     std::unique_ptr<GameModel> model;
-    if (bytes)
+    if (bytes) {
         model = Deserialize(*bytes, &why);
+        // A newer build may have changed the classes so that this one cannot
+        // decode its file at all: its refusal is no proof of damage.
+        if (model ? model->Version() > GameModel::CurrentVersion : IsFromNewerBuild(*bytes)) {
+            fromNewerBuild = !model || model->Version() <= NewestPlausibleModel;
+            why = fromNewerBuild
+                      ? NewerBuildText()
+                      : "its model version " + std::to_string(model->Version()) + " is impossible";
+            model.reset();
+        } else if (model && model->Version() < 0) {
+            // Would run the migration again over content that has it.
+            why = "its model version " + std::to_string(model->Version()) + " is impossible";
+            model.reset();
+        }
+    }
+    if (newer != nullptr)
+        *newer = fromNewerBuild;
     if (error != nullptr)
         *error = model ? std::string() : why;
     return model;
@@ -129,20 +208,37 @@ GameModelStorage::LoadResult GameModelStorage::LoadOrRecover() {
     if (!saveExists && !backupExists)
         return result;
 
+    // Not this build's to read, replace or move: refused, kept as it is.
+    const auto refuseNewer = [&result](const fs::path& file, const std::string& error) {
+        result.model.reset();
+        result.outcome = LoadOutcome::NewerVersion;
+        result.error = file.filename().string() + ": " + error;
+        Platform::Log::Error("the save file " + file.string() + " cannot be used: " + error +
+                             "; it is kept untouched and nothing is saved over it");
+        HoldSaves();
+        return std::move(result);
+    };
+
     try {
         if (saveExists) {
             std::string error;
-            result.model = ReadFile(save, &error);
+            bool newer = false;
+            result.model = ReadFile(save, &error, &newer);
             if (result.model) {
                 result.outcome = LoadOutcome::Loaded;
                 return result;
             }
+            if (newer)
+                return refuseNewer(save, error);
             result.error = save.filename().string() + ": " + error;
             Platform::Log::Error("the save file " + save.string() + " cannot be read: " + error);
         }
         if (backupExists) {
             std::string error;
-            result.model = ReadFile(backup, &error);
+            bool newer = false;
+            result.model = ReadFile(backup, &error, &newer);
+            if (newer)
+                return refuseNewer(backup, error);
             if (result.model) {
                 result.outcome = LoadOutcome::LoadedBackup;
                 Platform::Log::Error("loaded the previous save " + backup.string());
@@ -181,24 +277,44 @@ std::unique_ptr<GameModel> GameModelStorage::Load() {
 }
 
 bool GameModelStorage::Save(const GameModel& model) {
+    if (savesHeld)
+        return false;
     try {
         const auto written = Serialize(model);
         if (!written.error.empty()) {
-            Platform::Log::Error("cannot save the game: " + written.error);
+            Report(false, written.error);
             return false;
         }
         const fs::path save = StorageFilePath();
         KeepBackup(save, BackupFilePath());
         std::string error;
         if (!Platform::Files::WriteAtomically(save, written.bytes, &error)) {
-            Platform::Log::Error("cannot save the game: " + error);
+            Report(false, error);
             return false;
         }
+        Report(true, {});
         return true;
     } catch (const std::exception& failure) {
-        Platform::Log::Error(std::string("cannot save the game: ") + failure.what());
+        Report(false, failure.what());
         return false;
     }
+}
+
+GameModelStorage::SaveOutcome GameModelStorage::LastSaveOutcome() {
+    return lastOutcome;
+}
+
+void GameModelStorage::HoldSaves() {
+    savesHeld = true;
+}
+
+bool GameModelStorage::AreSavesHeld() {
+    return savesHeld;
+}
+
+void GameModelStorage::ForgetRun() {
+    lastOutcome = SaveOutcome{};
+    savesHeld = false;
 }
 
 void GameModelStorage::ResetStorage() {

@@ -29,6 +29,10 @@ public:
         Loaded,        // the save was read
         LoadedBackup,  // the save could not be read, its backup could
         Unreadable,    // neither could be read; both were moved aside
+        // The save (or the backup) comes from a newer build of the game: no
+        // model, nothing moved, and saves are held (HoldSaves) so that the
+        // file stays as that build left it.
+        NewerVersion,
     };
     struct LoadResult {
         std::unique_ptr<GameModel> model;
@@ -51,6 +55,20 @@ public:
     // it atomically. On any failure the last good file stays, an error is
     // logged and false comes back; nothing is thrown.
     static bool Save(const GameModel& model);
+
+    struct SaveOutcome {
+        bool ok = true;
+        std::string error;  // why the save failed; empty when it did not
+    };
+    // How the newest save that finished went; ok before the first. A failed
+    // save stays the outcome until one succeeds.
+    static SaveOutcome LastSaveOutcome();
+    // From now until ForgetRun, Save writes nothing: the file on disk is not
+    // this build's to replace.
+    static void HoldSaves();
+    static bool AreSavesHeld();
+    // Forgets what this run knew: the last outcome, held saves.
+    static void ForgetRun();
     // Deletes the save and its backup.
     static void ResetStorage();
 
@@ -61,9 +79,15 @@ public:
     static Platform::Serialization::WriteResult Serialize(
         const GameModel& model, const Platform::Serialization::WriteOptions& options = {});
     static std::unique_ptr<GameModel> Deserialize(std::string_view bytes, std::string* error);
-    // Reads and decodes one file; no recovery, no side effects.
+    // Reads and decodes one file; no recovery, no side effects. A file of a
+    // newer build is refused with `newer` set; one of an impossible model
+    // version is refused as damaged. A symbolic link is refused, not followed.
     static std::unique_ptr<GameModel> ReadFile(const std::filesystem::path& file,
-                                               std::string* error);
+                                               std::string* error, bool* newer = nullptr);
+    // Whether well-formed bytes come from a newer build: a newer file format,
+    // or a model version above this build's (read without the game's classes,
+    // which a newer build may have changed).
+    static bool IsFromNewerBuild(std::string_view bytes);
 };
 
 }  // namespace Tarvic::Core::Model

@@ -1,9 +1,12 @@
 #include "platform/DataDirectory.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -100,6 +103,32 @@ std::filesystem::path ResolveDataDirectory(const std::optional<std::filesystem::
     if (code)
         Log::Error("data directory: cannot create " + directory.string() + ": " + code.message());
     return directory;
+}
+
+std::string DataDirectoryProblem(const std::filesystem::path& directory) {
+    std::error_code code;
+    auto status = std::filesystem::status(directory, code);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        std::error_code why;
+        std::filesystem::create_directories(directory, why);
+        status = std::filesystem::status(directory, code);
+        if (status.type() == std::filesystem::file_type::not_found)
+            return "it does not exist and cannot be created" +
+                   (why ? ": " + why.message() : std::string());
+    }
+    if (code)
+        return code.message();
+    if (status.type() != std::filesystem::file_type::directory)
+        return "it is not a directory";
+    // The only sure test of writing is to write: permissions, read-only mounts
+    // and full quotas all show here. The name is one a launch cleans up.
+    std::string probe = (directory / "tarvic-probe.tmp-XXXXXX").string();
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::string("no file can be created in it: ") + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
 }
 
 }  // namespace Tarvic::Platform

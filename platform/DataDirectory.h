@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace Tarvic::Platform {
 
@@ -9,6 +10,10 @@ namespace Tarvic::Platform {
 // unless the command line named another. Created on first use.
 std::filesystem::path ResolveDataDirectory(const std::optional<std::filesystem::path>& override);
 
+// Why the game cannot keep its files in `directory` (it cannot be created,
+// is not a directory, or no file can be created in it); empty when it can.
+// A missing directory is created.
+std::string DataDirectoryProblem(const std::filesystem::path& directory);
 // Where the player keeps documents, for files the game writes for the player
 // (an export of the save): $XDG_DOCUMENTS_DIR, else the XDG_DOCUMENTS_DIR
 // line of $XDG_CONFIG_HOME/user-dirs.dirs (~/.config by default), else

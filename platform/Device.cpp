@@ -34,6 +34,11 @@ Device::Device(Options options) {
         temporary_ = true;
     } else {
         dataDirectory_ = ResolveDataDirectory(options.dataDirectory);
+        // Nothing could be saved there: better to stop now, and say why, than
+        // to let the player play for nothing.
+        if (const std::string problem = DataDirectoryProblem(dataDirectory_); !problem.empty())
+            throw std::runtime_error("cannot keep the game's files in " + dataDirectory_.string() +
+                                     ": " + problem);
     }
     Services::SetDataDirectory(dataDirectory_);
     Services::SetClock(options.clock ? std::move(options.clock) : std::make_shared<SystemClock>());

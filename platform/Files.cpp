@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -205,11 +206,20 @@ bool WriteAtomically(const std::filesystem::path& target, std::string_view data,
     return true;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t maxSize,
-                                    std::string* error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+namespace {
+
+std::string OpenProblem(const std::filesystem::path& file, int code) {
+    if (code == ELOOP)
+        return "cannot open " + file.string() +
+               ": it is a symbolic link, and the game follows none in its data directory";
+    return "cannot open " + file.string() + ": " + std::strerror(code);
+}
+
+std::optional<std::string> ReadWhole(const std::filesystem::path& file, std::size_t maxSize,
+                                     std::string* error, int extraFlags) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
     if (fd < 0) {
-        SetError(error, "cannot open " + file.string() + ": " + std::strerror(errno));
+        SetError(error, OpenProblem(file, errno));
         return std::nullopt;
     }
     struct Closer {
@@ -247,6 +257,65 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size
         }
     }
     return content;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t maxSize,
+                                    std::string* error) {
+    return ReadWhole(file, maxSize, error, 0);
+}
+
+std::optional<std::string> ReadDataFile(const std::filesystem::path& file, std::size_t maxSize,
+                                        std::string* error) {
+    return ReadWhole(file, maxSize, error, O_NOFOLLOW);
+}
+
+int OpenForAppend(const std::filesystem::path& file, std::string* error) {
+    int fd = -1;
+    do {
+        fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        SetError(error, OpenProblem(file, errno));
+    return fd;
+}
+
+bool IsStaleTemporaryName(std::string_view name) {
+    // "NAME.tmp-" and the six characters mkostemp puts in place of XXXXXX.
+    constexpr std::string_view marker = ".tmp-";
+    if (name.size() > marker.size() + 6) {
+        const std::string_view head = name.substr(0, name.size() - 6);
+        const std::string_view tail = name.substr(name.size() - 6);
+        const bool random = std::all_of(tail.begin(), tail.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+        if (random && head.ends_with(marker))
+            return true;
+    }
+    constexpr std::string_view linked = ".bak.tmp";
+    return name.size() > linked.size() && name.ends_with(linked);
+}
+
+std::vector<std::filesystem::path> RemoveStaleTemporaryFiles(
+    const std::filesystem::path& directory) {
+    std::vector<std::filesystem::path> removed;
+    std::error_code failed;
+    std::filesystem::directory_iterator entries(directory, failed);
+    if (failed)
+        return removed;
+    for (const auto& entry : entries) {
+        const std::filesystem::path& path = entry.path();
+        std::error_code code;
+        // Never a directory, whatever its name; a link goes, not what it names.
+        if (entry.is_directory(code) && !entry.is_symlink(code))
+            continue;
+        if (!IsStaleTemporaryName(path.filename().string()))
+            continue;
+        if (::unlink(path.c_str()) == 0)
+            removed.push_back(path);
+    }
+    return removed;
 }
 
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tarvic::Platform::Files {
 
@@ -27,6 +28,23 @@ bool WriteAtomically(const std::filesystem::path& target, std::string_view data,
 // Reads a whole file; nullopt when it is missing, unreadable or larger than maxSize.
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t maxSize,
                                     std::string* error = nullptr);
+// ReadFile for a file of the data directory: a symbolic link planted in its
+// place is refused, never followed.
+std::optional<std::string> ReadDataFile(const std::filesystem::path& file, std::size_t maxSize,
+                                        std::string* error = nullptr);
+
+// Opens a file of the data directory to append to, created private to the
+// user when missing; a symbolic link in its place is refused. The descriptor,
+// or -1 with `error` set.
+int OpenForAppend(const std::filesystem::path& file, std::string* error = nullptr);
+
+// What a durable write that was cut short leaves beside its target: the
+// temporary "NAME.tmp-XXXXXX" of WriteAtomically, and "NAME.tmp" of the
+// backup's second name. Only these are ever removed.
+bool IsStaleTemporaryName(std::string_view fileName);
+// Removes every such file in `directory` (not below it); gives what went.
+std::vector<std::filesystem::path> RemoveStaleTemporaryFiles(
+    const std::filesystem::path& directory);
 
 // Renames `file` to a new, unused name beside it that carries `reason` and the
 // current date and time; gives the new path. Never deletes anything.

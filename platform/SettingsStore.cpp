@@ -32,7 +32,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
         return;
 
     std::string problem;
-    std::optional<std::string> text = Files::ReadFile(file_, MaxFileSize, &problem);
+    std::optional<std::string> text = Files::ReadDataFile(file_, MaxFileSize, &problem);
     std::optional<nlohmann::json> document;
     if (text) {
         auto parsed = nlohmann::json::parse(*text, nullptr, false);

@@ -56,8 +56,10 @@ std::string LocalizationManager::GetLocalizedValue(const std::string& key,
                                                    bool dontUppercase) const {
     const auto found = localizedText.find(key);
     if (found == localizedText.end()) {
-        // The line is the key itself, so that a search of the log finds it.
-        Tarvic::Platform::Log::Info(key);
+        // Once per key: views ask again at every refresh.
+        if (reportedMissingKeys.insert(key).second)
+            Tarvic::Platform::Log::Error("localization: no text for the key " + key +
+                                         "; the player sees \"" + missingTextString + "\"");
         return missingTextString;
     }
     return dontUppercase ? found->second : ToUpper(found->second);

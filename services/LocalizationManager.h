@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/Component.h"
@@ -41,6 +42,8 @@ private:
     std::map<std::string, std::string, std::less<>> localizedText;
     bool isReady = false;
     std::string missingTextString = "--";
+    // Keys already logged as missing.
+    mutable std::set<std::string, std::less<>> reportedMissingKeys;
 };
 
 }  // namespace Memdra::Localization

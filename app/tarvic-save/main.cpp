@@ -10,6 +10,7 @@
 // Exit codes: 0 done / would load, 1 the file is refused or cannot be
 // written, 2 bad command line.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -190,10 +191,17 @@ int main(int argc, char** argv) {
         return Usage();
     const std::string_view command = words[0];
     const std::string argument(words[1]);
-    if (!directory && command == "dump")
-        return Dump(argument);
-    if (!directory && command == "check")
-        return Check(argument);
+    try {
+        if (!directory && command == "dump")
+            return Dump(argument);
+        if (!directory && command == "check")
+            return Check(argument);
+    } catch (const std::exception& error) {
+        // A fault of the reader, not of the file; the fuzzers hunt these.
+        std::fprintf(stderr, "tarvic-save: %s: the reader failed: %s\n", argument.c_str(),
+                     error.what());
+        return 1;
+    }
     if (command == "export" || command == "import")
         return WithDataDirectory(directory, command, argument);
     return Usage();

@@ -12,6 +12,7 @@
 #include "core/Game.h"
 #include "frontends/terminal/TextMode.h"
 #include "platform/Device.h"
+#include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Process.h"
 #include "platform/Services.h"
@@ -45,6 +46,7 @@ constexpr const char* Usage =
     "                      warn on the desktop, also while the game is closed, when\n"
     "                      the tribe stops growing (on by default; the choice is kept)\n"
     "  --notification ID   started by a click on notification ID\n"
+    "  --verbose           write debug lines to the log (tarvic.log) too\n"
     "  --help, --version\n"
     "\n"
     "In the window: click or touch to tap; T, B and A open the technologies,\n"
@@ -165,6 +167,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (option == "--text") {
             options.text = true;
+        } else if (option == "--verbose") {
+            Platform::Log::SetDebugEnabled(true);
         } else if (option == "--fullscreen") {
             options.fullscreen = true;
         } else if (option == "--fps") {

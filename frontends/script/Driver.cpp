@@ -397,7 +397,10 @@ void Driver::AddBuiltInCommands() {
     AddCommand("log", [](Driver& driver, const Arguments& arguments, std::ostream& out) {
         ExpectArguments(arguments, 0, 0, "log");
         for (const auto& line : driver.log_->Lines())
-            out << (line.level == Platform::LogLevel::Error ? "[error] " : "") << line.text << '\n';
+            out << (line.level == Platform::LogLevel::Error   ? "[error] "
+                    : line.level == Platform::LogLevel::Debug ? "[debug] "
+                                                              : "")
+                << line.text << '\n';
     });
     AddCommand("do", [](Driver& driver, const Arguments& arguments, std::ostream&) {
         if (arguments.size() < 2)
@@ -413,6 +416,25 @@ void Driver::AddBuiltInCommands() {
     });
 }
 
+const char* const Driver::Usage =
+    "usage: tarvic-cli [OPTIONS]\n"
+    "Plays the game headless on a fake clock, one command per line, from the\n"
+    "script or from standard input.\n"
+    "\n"
+    "  --script FILE       the commands (default: standard input)\n"
+    "  --data-dir DIR      keep the save and settings in DIR (default: a temporary\n"
+    "                      directory, removed at the end)\n"
+    "  --clock TIME        start the clock at the local time YYYY-MM-DDTHH:MM:SS\n"
+    "                      (default: now)\n"
+    "  --seed N            a seeded random source, the same game every time\n"
+    "  --verbose           keep debug lines in the log\n"
+    "  --help\n"
+    "\n"
+    "Commands: frame [N], wait D, away D (D: 500ms 15s 2m 3h 4d), state, settings,\n"
+    "analytics, notifications, log, do ACTION ..., and where the screens are built\n"
+    "tap NAME, screen, screenshot FILE. The first failing command prints\n"
+    "\"error: <why>\" and ends the script with status 2.\n";
+
 int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                  const Extension& extension) {
     Options options;
@@ -425,6 +447,15 @@ int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostre
     };
     for (int at = 1; at < argc; ++at) {
         const std::string_view option = argv[at];
+        if (option == "--help" || option == "-h") {
+            out << Usage;
+            out.flush();
+            return 0;
+        }
+        if (option == "--verbose") {
+            Platform::Log::SetDebugEnabled(true);
+            continue;
+        }
         if (at + 1 >= argc)
             return fail("option needs a value: " + std::string(option));
         const std::string value = argv[++at];

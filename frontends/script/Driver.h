@@ -37,7 +37,8 @@ namespace Tarvic::Frontends::Script {
 //   settings         the settings store as one line of JSON
 //   analytics        the analytics file, one JSON object per line
 //   notifications    the scheduled notifications as one line of JSON
-//   log              the developer log so far; error lines marked "[error] "
+//   log              the developer log so far; error lines marked "[error] ",
+//                    debug lines (with --verbose) "[debug] "
 //   do ACTION ...    research, build, upgrade, start, collect, add, event, population
 //
 // More commands ("tap", "screen") are added with AddCommand.
@@ -97,6 +98,8 @@ public:
         Core::GameScene::ViewsSetup views;
         std::function<void(Driver&)> addCommands;
     };
+    // What --help prints.
+    static const char* const Usage;
     // The whole program: options, script, exit status.
     static int Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                     const Extension& extension = {});

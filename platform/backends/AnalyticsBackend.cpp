@@ -1,14 +1,17 @@
 #include "platform/backends/AnalyticsBackend.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 
@@ -87,14 +90,14 @@ DependencyStatus CheckDataDirectory(const std::filesystem::path& directory) {
     std::error_code error;
     if (directory.empty() || !std::filesystem::is_directory(directory, error))
         return DependencyStatus::unavailableMissing;
-    std::FILE* file = std::fopen((directory / AnalyticsBackend::EventsFileName).c_str(), "a");
-    if (file == nullptr) {
+    const int fd = Files::OpenForAppend(directory / AnalyticsBackend::EventsFileName);
+    if (fd < 0) {
         const int code = errno;
         return code == EACCES || code == EPERM || code == EROFS
                    ? DependencyStatus::unavailablePermission
                    : DependencyStatus::unavailableOther;
     }
-    std::fclose(file);
+    ::close(fd);
     return DependencyStatus::available;
 }
 
@@ -103,13 +106,19 @@ void Record(AnalyticsEvent event) {
     if (!directory.empty()) {
         const std::filesystem::path file = directory / AnalyticsBackend::EventsFileName;
         const std::string line = event.ToJsonLine() + "\n";
-        std::FILE* out = std::fopen(file.c_str(), "a");
-        bool written = out != nullptr && std::fputs(line.c_str(), out) >= 0;
-        if (out != nullptr && std::fclose(out) != 0)
-            written = false;
-        if (!written)
-            Log::Error("analytics: cannot append to " + file.string() + ": " +
-                       std::strerror(errno));
+        std::string problem;
+        const int fd = Files::OpenForAppend(file, &problem);
+        if (fd >= 0) {
+            // One write: lines from two threads never interleave.
+            const ssize_t written = ::write(fd, line.data(), line.size());
+            if (written != static_cast<ssize_t>(line.size()))
+                problem = "cannot append to " + file.string() + ": " +
+                          (written < 0 ? std::strerror(errno) : "short write");
+            if (::close(fd) != 0 && problem.empty())
+                problem = "cannot append to " + file.string() + ": " + std::strerror(errno);
+        }
+        if (!problem.empty())
+            Log::Error("analytics: " + problem);
     }
     auto& state = State();
     std::lock_guard lock(state.mutex);
@@ -224,7 +233,10 @@ std::vector<std::string> AnalyticsBackend::EventLines() {
 std::vector<std::string> AnalyticsBackend::ReadEventsFile(
     const std::filesystem::path& dataDirectory) {
     std::vector<std::string> lines;
-    std::ifstream in(dataDirectory / EventsFileName);
+    const auto text = Files::ReadDataFile(dataDirectory / EventsFileName, 64u * 1024u * 1024u);
+    if (!text)
+        return lines;
+    std::istringstream in(*text);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty())
             lines.push_back(line);

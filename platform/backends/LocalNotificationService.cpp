@@ -23,6 +23,8 @@ using NotificationFile::ChannelFromJson;
 using NotificationFile::ChannelToJson;
 using NotificationFile::EntryFromJson;
 using NotificationFile::EntryToJson;
+using NotificationFile::MaxId;
+using NotificationFile::WholeNumber;
 
 std::shared_ptr<NotificationService>& InstalledNotificationService() {
     static std::shared_ptr<NotificationService> service;
@@ -64,7 +66,7 @@ void LocalNotificationService::Load(DateTime launchTime) {
     if (!std::filesystem::exists(file, ignored))
         return;
     std::string error;
-    const auto text = Files::ReadFile(file, MaxFileSize, &error);
+    const auto text = Files::ReadDataFile(file, MaxFileSize, &error);
     const Json json = text ? Json::parse(*text, nullptr, false) : Json();
     if (!text || json.is_discarded() || !json.is_object()) {
         Log::Error("notifications: " + file.string() + " is unreadable" +
@@ -73,7 +75,15 @@ void LocalNotificationService::Load(DateTime launchTime) {
         Files::MoveAside(file, "unreadable");
         return;
     }
-    const int storedNextId = json.value("nextId", 1);
+    int storedNextId = 1;
+    if (const auto next = json.find("nextId"); next != json.end()) {
+        if (const auto value = WholeNumber(*next, 1, MaxId + 1))
+            storedNextId = *value;
+        else
+            Log::Error("notifications: the next identifier in " + file.string() + " (" +
+                       next->dump() + ") is not a whole number from 1 to " +
+                       std::to_string(MaxId + 1) + "; counting on from the scheduled ones");
+    }
     if (const auto channels = json.find("channels");
         channels != json.end() && channels->is_array()) {
         for (const auto& item : *channels) {
@@ -139,6 +149,14 @@ int LocalNotificationService::ScheduleNotification(const Notification& notificat
                                                    std::string_view channelId) {
     if (channels_.find(channelId) == channels_.end())
         Log::Error("notifications: channel \"" + std::string(channelId) + "\" is not registered");
+    if (nextId_ > MaxId) {
+        // Two billion notifications later: the smallest identifier not in use.
+        nextId_ = 1;
+        while (
+            std::any_of(scheduled_.begin(), scheduled_.end(),
+                        [this](const ReceivedNotification& entry) { return entry.id == nextId_; }))
+            ++nextId_;
+    }
     ReceivedNotification entry{nextId_++, std::string(channelId), notification};
     scheduled_.push_back(std::move(entry));
     Save();

@@ -47,7 +47,7 @@ std::optional<Json> ReadJson(const std::filesystem::path& file, std::string* err
     if (!std::filesystem::exists(file, ignored))
         return Json::object();
     std::string why;
-    const auto text = Files::ReadFile(file, MaxFileSize, &why);
+    const auto text = Files::ReadDataFile(file, MaxFileSize, &why);
     if (!text) {
         if (error)
             *error = file.string() + " is unreadable: " + why;
@@ -63,6 +63,32 @@ std::optional<Json> ReadJson(const std::filesystem::path& file, std::string* err
 }
 
 }  // namespace
+
+std::string Text(const Json& json, const char* key, std::string fallback) {
+    const auto it = json.find(key);
+    return it != json.end() && it->is_string() ? it->get<std::string>() : std::move(fallback);
+}
+
+bool Flag(const Json& json, const char* key) {
+    const auto it = json.find(key);
+    return it != json.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::optional<int> WholeNumber(const Json& value, int low, int high) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(high) ||
+            (low > 0 && number < static_cast<std::uint64_t>(low)))
+            return std::nullopt;
+        return static_cast<int>(number);
+    }
+    if (!value.is_number_integer())
+        return std::nullopt;
+    const auto number = value.get<std::int64_t>();
+    if (number < low || number > high)
+        return std::nullopt;
+    return static_cast<int>(number);
+}
 
 const char* ImportanceName(NotificationImportance importance) {
     switch (importance) {
@@ -91,18 +117,21 @@ Json ChannelToJson(const NotificationChannel& channel) {
 }
 
 std::optional<NotificationChannel> ChannelFromJson(const Json& json) {
-    if (!json.is_object() || !json.contains("id") || !json["id"].is_string())
+    if (!json.is_object())
+        return std::nullopt;
+    const auto id = json.find("id");
+    if (id == json.end() || !id->is_string())
         return std::nullopt;
     NotificationChannel channel;
-    channel.id = json["id"].get<std::string>();
-    channel.name = json.value("name", "");
-    channel.description = json.value("description", "");
-    channel.importance = ImportanceByName(json.value("importance", "default"));
-    channel.canBypassDoNotDisturb = json.value("canBypassDoNotDisturb", false);
-    channel.canShowBadge = json.value("canShowBadge", false);
-    channel.enableLights = json.value("enableLights", false);
-    channel.enableVibration = json.value("enableVibration", false);
-    channel.lockScreenVisibility = VisibilityByName(json.value("lockScreenVisibility", "public"));
+    channel.id = id->get<std::string>();
+    channel.name = Text(json, "name");
+    channel.description = Text(json, "description");
+    channel.importance = ImportanceByName(Text(json, "importance", "default"));
+    channel.canBypassDoNotDisturb = Flag(json, "canBypassDoNotDisturb");
+    channel.canShowBadge = Flag(json, "canShowBadge");
+    channel.enableLights = Flag(json, "enableLights");
+    channel.enableVibration = Flag(json, "enableVibration");
+    channel.lockScreenVisibility = VisibilityByName(Text(json, "lockScreenVisibility", "public"));
     return channel;
 }
 
@@ -121,26 +150,25 @@ std::optional<ReceivedNotification> EntryFromJson(const Json& json) {
         return std::nullopt;
     const auto id = json.find("id");
     const auto fireTime = json.find("fireTime");
-    if (id == json.end() || !id->is_number_integer() || fireTime == json.end() ||
-        !fireTime->is_string())
+    if (id == json.end() || fireTime == json.end() || !fireTime->is_string())
         return std::nullopt;
     const auto time = DateTime::FromIsoString(fireTime->get<std::string>(), DateTimeKind::Local);
-    const auto idValue = id->get<std::int64_t>();
-    if (!time || idValue < 1 || idValue > std::numeric_limits<int>::max())
+    const auto idValue = WholeNumber(*id, 1, MaxId);
+    if (!time || !idValue)
         return std::nullopt;
     ReceivedNotification entry;
-    entry.id = static_cast<int>(idValue);
-    entry.channel = json.value("channel", "");
-    entry.notification.title = json.value("title", "");
-    entry.notification.text = json.value("text", "");
+    entry.id = *idValue;
+    entry.channel = Text(json, "channel");
+    entry.notification.title = Text(json, "title");
+    entry.notification.text = Text(json, "text");
     entry.notification.fireTime = *time;
-    entry.notification.autoCancel = json.value("autoCancel", false);
-    entry.notification.intentData = json.value("payload", "");
+    entry.notification.autoCancel = Flag(json, "autoCancel");
+    entry.notification.intentData = Text(json, "payload");
     return entry;
 }
 
 bool IsDelivered(const Json& entry) {
-    return entry.is_object() && entry.value("delivered", false);
+    return entry.is_object() && Flag(entry, "delivered");
 }
 
 std::optional<NotificationChannel> Schedule::Channel(const std::string& id) const {
@@ -183,7 +211,10 @@ bool MarkDelivered(const std::filesystem::path& dataDirectory, int id, std::stri
     bool found = false;
     if (entries != json->end() && entries->is_array()) {
         for (auto& item : *entries) {
-            if (item.is_object() && item.value("id", 0) == id) {
+            const auto itemId = item.is_object() && item.contains("id")
+                                    ? WholeNumber(item["id"], 1, MaxId)
+                                    : std::nullopt;
+            if (itemId == id) {
                 item["delivered"] = true;
                 found = true;
             }
@@ -227,7 +258,7 @@ std::vector<ReceivedNotification> TakeOpened(const std::filesystem::path& dataDi
     std::vector<ReceivedNotification> opened;
     for (const auto& [time, file] : files) {
         std::string why;
-        const auto text = Files::ReadFile(file, MaxFileSize, &why);
+        const auto text = Files::ReadDataFile(file, MaxFileSize, &why);
         const Json json = text ? Json::parse(*text, nullptr, false) : Json();
         auto entry = EntryFromJson(json);
         if (!entry) {

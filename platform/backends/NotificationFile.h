@@ -24,6 +24,16 @@ constexpr const char* WaiterLockName = "notify.lock";
 
 using Json = nlohmann::ordered_json;
 
+// Readers of one member that take only what the member's type allows: the
+// file may have been edited, and a wrong type must neither throw nor reach a
+// conversion that is undefined for it.
+std::string Text(const Json& json, const char* key, std::string fallback = {});
+bool Flag(const Json& json, const char* key);
+// A whole number in [low, high]; none for anything else, floats included.
+std::optional<int> WholeNumber(const Json& value, int low, int high);
+// Identifiers run from 1; the largest leaves room for the next one.
+constexpr int MaxId = 2147483647 - 1;
+
 Json ChannelToJson(const NotificationChannel& channel);
 std::optional<NotificationChannel> ChannelFromJson(const Json& json);
 Json EntryToJson(const ReceivedNotification& entry);

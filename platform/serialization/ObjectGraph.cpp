@@ -500,9 +500,9 @@ void* ReadRoot(std::string_view file, const ClassInfo& rootInfo, const Limits& l
         error = failure.what();
     } catch (const std::bad_alloc&) {
         error = "not enough memory to read the file";
-    } catch (const std::exception& failure) {
-        error = std::string("reading failed: ") + failure.what();
     }
+    // Anything else is a fault of the reader, not of the file: it goes on up,
+    // so that the fuzzers see it as the crash it is.
     return nullptr;
 }
 

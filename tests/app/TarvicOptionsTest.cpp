@@ -2,6 +2,7 @@
 // terminal game where no display can be opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,31 @@ TEST_F(TarvicOptionsTest, BadOptionsAreRefusedWithTheirReason) {
         EXPECT_EQ(run.status, 2) << c.arguments.front();
         EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
         EXPECT_TRUE(run.lines.empty()) << "no game was started for " << c.arguments.front();
+    }
+}
+
+// Nothing could be saved: the game says so in one line and does not start.
+TEST_F(TarvicOptionsTest, AnUnusableDataDirectoryIsOneLineOnStandardErrorAndAFailure) {
+    Testing::Put(DataDir() / "plain", "a file");
+    struct Case {
+        std::string directory;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {(DataDir() / "plain").string(), "it is not a directory"},
+        {(DataDir() / "plain" / "below").string(), "cannot be created: Not a directory"},
+        {"/proc/tarvic", "does not exist and cannot be created"},
+        {"/proc", "no file can be created in it"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Run({"--text", "--data-dir", c.directory});
+        EXPECT_EQ(run.status, 1) << c.directory;
+        EXPECT_TRUE(run.lines.empty()) << run.Text();
+        EXPECT_EQ(run.errors, "tarvic: cannot keep the game's files in " + c.directory + ": " +
+                                  run.errors.substr(run.errors.find(": ", 7) + 2))
+            << run.errors;
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     }
 }
 

@@ -137,6 +137,23 @@ TEST_F(GameLaunchTest, AnUnreadableSaveWithAGoodBackupContinuesFromTheBackup) {
         Tech::TechStatus::inProgress);
 }
 
+// A kill in the middle of a durable write leaves its temporary file behind.
+TEST_F(GameLaunchTest, ALaunchRemovesTheTemporaryFilesThatKilledWritesLeft) {
+    game.Launch();
+    game.Quit();
+    const std::vector<std::string> stale = {"game_model.dat.tmp-Ab12Cd", "settings.json.tmp-zzzzzz",
+                                            "game_model.dat.bak.tmp"};
+    for (const auto& name : stale)
+        std::ofstream(DataDir() / name) << "half a write";
+    std::ofstream(DataDir() / "notes.txt") << "the player's";
+
+    game.Launch();
+    for (const auto& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(DataDir() / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(DataDir() / "notes.txt"));
+    EXPECT_EQ(game.Objects().gameManager->CreatedModel(), nullptr) << "the save still loads";
+}
+
 TEST_F(GameLaunchTest, TheSceneHoldsTheManagersInFrameOrder) {
     game.Launch();
     std::vector<std::string> names;

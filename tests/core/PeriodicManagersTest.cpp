@@ -164,6 +164,7 @@ protected:
 };
 
 TEST_F(OnceASecondTest, ActivityManagerAddsOnePointPerSecondAndDropsTheFraction) {
+    Platform::Log::SetDebugEnabled(true);  // the trace is made of debug lines
     Add<ActivityManager>("ActivityManager");
     Forest().StartActivity();
     Frame();

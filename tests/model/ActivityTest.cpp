@@ -185,6 +185,26 @@ TEST_F(ActivityTest, NoActiveBucketItemGivesNoLootAndAnErrorLine) {
     EXPECT_EQ(ErrorLines().size(), 2u);
 }
 
+// Only a damaged save can leave an activity with nothing to draw from; a run
+// that brings nothing back must not keep it finished with nothing to collect.
+TEST_F(ActivityTest, ARunThatBringsNoLootEndsReadyToStartAgain) {
+    StartAnalytics();
+    auto& activity = ActivityOf(A::forestGathering);
+    for (const auto& item : activity.Bucket())
+        SetStored(*item, "status", BucketItem::BucketItemStatus::inactive);
+    ForceActivity(A::forestGathering, ActivityStatus::inProgress);
+    Settings().DeleteAll();
+    ClearLog();
+    activity.FinishActivity();
+    EXPECT_EQ(activity.Status(), ActivityStatus::active);
+    EXPECT_TRUE(activity.GetLoot().empty());
+    EXPECT_EQ(ErrorLines().size(), 2u);  // the empty draw, and the way out of it
+    EXPECT_FALSE(SettingsFlag("menu_buttons_new_activities"));
+    EXPECT_TRUE(AnalyticsEvents().empty());
+    activity.StartActivity();
+    EXPECT_EQ(activity.Status(), ActivityStatus::inProgress);
+}
+
 TEST_F(ActivityTest, CollectingPaysTheItemAndMakesTheActivityReadyAgain) {
     auto& activity = ActivityOf(A::hunting);
     ForceActivity(A::hunting, ActivityStatus::inProgress);

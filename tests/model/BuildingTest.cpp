@@ -130,6 +130,7 @@ TEST_F(BuildingTest, UpgradesUnlockByTheirResourcesAlone) {
 }
 
 TEST_F(BuildingTest, StartUpgradeLogsItsStatusAndNotifiesBeforeSpending) {
+    Platform::Log::SetDebugEnabled(true);  // the trace is made of debug lines
     Model().ResourceInventory().AddResource(R::wood, 100);
     auto& upgrade = UpgradeOf(B::bonfire, 2);
     upgrade.SetGeneratedPoints(2.5f);
@@ -188,6 +189,7 @@ TEST_F(BuildingTest, AnUpgradeOfANewTypeIsAppendedInTheOrderItComes) {
 }
 
 TEST_F(BuildingTest, MergingWritesItsTraceToTheLog) {
+    Platform::Log::SetDebugEnabled(true);  // the trace is made of debug lines
     Force(UpgradeOf(B::bonfire, 2), BuildingStatus::finished);
     auto& hut = BuildingOf(B::hut);
     hut.AddUpgrade(MakeUpgrade(2, E::productivity, 6));

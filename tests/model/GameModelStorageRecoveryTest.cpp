@@ -27,6 +27,7 @@ using Tag = Serialization::TypeTag;
 
 // A small hand-made game file; `change` spoils one part of it.
 struct Parts {
+    int version = 1;
     Tag pointsTag = Tag::Float32;
     std::uint32_t techCount = 1;
     std::uint32_t techId = 2;
@@ -39,7 +40,7 @@ std::string HandMade(const Parts& parts) {
         .Class("Requirements", {{"population", Tag::Int32}})
         .Object(0,
                 [&](Serialization::ByteWriter& out) {
-                    out.ZigZag(1);
+                    out.ZigZag(parts.version);
                     out.Varint(parts.techCount);
                     if (parts.techCount == 1)
                         out.Varint(parts.techId);
@@ -54,6 +55,13 @@ std::string HandMade(const Parts& parts) {
                 })
         .Object(2, [](Serialization::ByteWriter& out) { out.ZigZag(40); })
         .File();
+}
+
+// The same save with another model version.
+std::string WithVersion(const std::string& good, int version) {
+    auto model = GameModelStorage::Deserialize(good, nullptr);
+    SetStored(*model, "version", version);
+    return GameModelStorage::Serialize(*model).bytes;
 }
 
 struct DamageCase {
@@ -129,11 +137,15 @@ const std::vector<DamageCase> damageCases = {
          return bad;
      },
      "wrong magic number"},
-    {"newer format version",
+    {"impossible format version",
      [](const std::string& good) {
-         return Serialization::FileEnvelope::Seal(good.substr(Serialization::HeaderSize), 2);
+         return Serialization::FileEnvelope::Seal(good.substr(Serialization::HeaderSize), 9999);
      },
-     "format version 2, written by a newer game"},
+     "format version 9999, written by a newer game"},
+    {"negative model version", [](const std::string& good) { return WithVersion(good, -1); },
+     "its model version -1 is impossible"},
+    {"impossible model version", [](const std::string& good) { return WithVersion(good, 5000); },
+     "its model version 5000 is impossible"},
     {"too large", [](const std::string&) { return std::string(5u << 20, 'x'); },
      "larger than 4194304 bytes"},
     {"wrong root class",
@@ -201,6 +213,74 @@ TEST_F(GameModelStorageRecoveryTest, ADamagedSaveFallsBackToTheBackupAndIsKept) 
         EXPECT_FALSE(fs::exists(GameModelStorage::StorageFilePath()));
         EXPECT_EQ(*Files::ReadFile(GameModelStorage::BackupFilePath(), 1u << 20), GoodSave());
     }
+}
+
+// Files of a newer build: refused as such (never as damage), whether this
+// build can decode them or not.
+const std::vector<DamageCase> newerCases = {
+    {"newer model version", [](const std::string& good) { return WithVersion(good, 2); }, ""},
+    {"newer file format",
+     [](const std::string& good) {
+         return Serialization::FileEnvelope::Seal(good.substr(Serialization::HeaderSize), 2);
+     },
+     ""},
+    {"newer classes this build cannot read",
+     [](const std::string&) { return HandMade({.version = 3, .pointsTag = Tag::Int32}); }, ""},
+};
+
+TEST_F(GameModelStorageRecoveryTest, AFileOfANewerBuildIsRefusedAsSuch) {
+    for (const DamageCase& c : newerCases) {
+        SCOPED_TRACE(c.name);
+        const fs::path save = GameModelStorage::StorageFilePath();
+        const std::string bytes = c.make(GoodSave());
+        EXPECT_TRUE(GameModelStorage::IsFromNewerBuild(bytes));
+        Put(save, bytes);
+        std::string error;
+        bool newer = false;
+        EXPECT_EQ(GameModelStorage::ReadFile(save, &error, &newer), nullptr);
+        EXPECT_TRUE(newer);
+        EXPECT_NE(error.find("written by a newer version of the game"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(GameModelStorage::IsFromNewerBuild(GoodSave()));
+    EXPECT_FALSE(GameModelStorage::IsFromNewerBuild("garbage"));
+}
+
+// Not this build's file: neither read, nor moved aside, nor saved over, and
+// the backup is not taken in its place.
+TEST_F(GameModelStorageRecoveryTest, ASaveOfANewerBuildIsKeptUntouchedAndNothingIsSaved) {
+    const std::string newer = WithVersion(GoodSave(), 2);
+    struct Case {
+        const char* name;
+        std::string save;
+        std::string backup;
+    };
+    const Case cases[] = {
+        {"newer save, good backup", newer, GoodSave()},
+        {"damaged save, newer backup", "damaged", newer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameModelStorage::ForgetRun();
+        Put(GameModelStorage::StorageFilePath(), c.save);
+        Put(GameModelStorage::BackupFilePath(), c.backup);
+        ClearLog();
+
+        const auto result = GameModelStorage::LoadOrRecover();
+        EXPECT_EQ(result.outcome, Outcome::NewerVersion);
+        EXPECT_EQ(result.model, nullptr);
+        EXPECT_TRUE(result.movedAside.empty());
+        EXPECT_NE(result.error.find("newer version"), std::string::npos) << result.error;
+        EXPECT_FALSE(ErrorLines().empty());
+        EXPECT_TRUE(GameModelStorage::AreSavesHeld());
+
+        EXPECT_FALSE(GameModelStorage::Save(Model()));
+        EXPECT_EQ(*Files::ReadFile(GameModelStorage::StorageFilePath(), 1u << 20), c.save);
+        EXPECT_EQ(*Files::ReadFile(GameModelStorage::BackupFilePath(), 1u << 20), c.backup);
+        EXPECT_TRUE(SetAside().empty());
+    }
+    // A new run (the newer build's) saves again.
+    GameModelStorage::ForgetRun();
+    EXPECT_TRUE(GameModelStorage::Save(Model()));
 }
 
 TEST_F(GameModelStorageRecoveryTest, WithNoReadableFileBothAreMovedAsideAndANewWorldStarts) {

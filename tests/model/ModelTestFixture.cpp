@@ -1,5 +1,7 @@
 #include "tests/model/ModelTestFixture.h"
 
+#include "model/GameModelStorage.h"
+
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -37,6 +39,7 @@ void ModelTest::ResetStatics() {
     GlobalRepository::GameModel.reset();
     GlobalRepository::EventsPool.reset();
     GlobalRepository::testSpeedMultiplyer = 1.0f;
+    Core::Model::GameModelStorage::ForgetRun();
 }
 
 Core::Model::GameModel& ModelTest::NewWorld() {

@@ -54,6 +54,34 @@ TEST_F(DataDirectoryTest, UncreatableDirectoryIsLogged) {
     EXPECT_EQ(LogLines().Lines()[0].level, LogLevel::Error);
 }
 
+TEST_F(DataDirectoryTest, AProblemIsNamedWhenNoFileCanBeKeptThere) {
+    std::ofstream(DataDir() / "plain") << "file";
+    struct Case {
+        fs::path directory;
+        const char* problem;  // a part of it; "" for none
+    };
+    const Case cases[] = {
+        {DataDir(), ""},
+        {DataDir() / "plain", "not a directory"},
+        {DataDir() / "plain" / "tarvic", "cannot be created: Not a directory"},
+        {DataDir() / "new" / "deep", ""},  // created
+        {"/proc/tarvic", "does not exist and cannot be created"},
+        // Not even root may create a file here.
+        {"/proc", "no file can be created in it"},
+    };
+    for (const Case& c : cases) {
+        const std::string problem = DataDirectoryProblem(c.directory);
+        if (*c.problem == '\0')
+            EXPECT_EQ(problem, "") << c.directory;
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.directory << ": " << problem;
+    }
+    // The probe leaves nothing behind.
+    for (const auto& entry : fs::directory_iterator(DataDir()))
+        EXPECT_TRUE(entry.path().filename() == "plain" || entry.path().filename() == "new")
+            << entry.path();
+}
+
 TEST_F(DataDirectoryTest, TheDocumentsFolderFollowsTheUsersFolderSettings) {
     const fs::path home = DataDir() / "home";
     const fs::path config = DataDir() / "config";

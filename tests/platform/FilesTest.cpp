@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -171,6 +172,70 @@ TEST_F(FilesTest, MoveAsideStaysBesideTheFileAndReportsFailure) {
     EXPECT_FALSE(Files::MoveAside(directory_ / "missing", "corrupt", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(Files::MoveAside(directory_ / "missing", "corrupt"));
+}
+
+// A link planted in the data directory must not lead reads or appends outside.
+TEST_F(FilesTest, DataFilesRefuseALinkInTheirPlace) {
+    const fs::path outside = DataDir() / "outside.txt";
+    Put(outside, "not the game's");
+    const fs::path link = directory_ / "analytics.jsonl";
+    fs::create_symlink(outside, link);
+
+    std::string error;
+    EXPECT_EQ(Files::OpenForAppend(link, &error), -1);
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(Files::ReadDataFile(link, 1024, &error));
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    EXPECT_EQ(Slurp(outside), "not the game's");
+    // Assets and tools may be reached through links.
+    EXPECT_EQ(Files::ReadFile(link, 1024), "not the game's");
+
+    // A plain file is created private to the user and appended to.
+    const fs::path plain = directory_ / "tarvic.log";
+    for (int round = 0; round < 2; ++round) {
+        const int fd = Files::OpenForAppend(plain, &error);
+        ASSERT_GE(fd, 0) << error;
+        ASSERT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
+    }
+    EXPECT_EQ(Slurp(plain), "xx");
+    EXPECT_EQ(fs::status(plain).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(FilesTest, StaleTemporaryFilesOfTheGamesOwnNamingAreRemovedNothingElse) {
+    struct Case {
+        const char* name;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"game_model.dat.tmp-a1B2c3", true},
+        {"settings.json.tmp-XXXXXX", true},
+        {"notifications.json.tmp-000000", true},
+        {"game_model.dat.bak.tmp", true},
+        {"game_model.dat", false},
+        {"game_model.dat.bak", false},
+        {"game_model.dat.tmp-abc", false},     // not six characters
+        {"game_model.dat.tmp-abc-de", false},  // not what mkostemp writes
+        {"game_model.dat.unreadable-20260615-120000", false},
+        {".tmp-abcdef", false},  // no name before it
+        {"tarvic.log.1", false},
+        {"notes.tmp", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Files::IsStaleTemporaryName(c.name), c.stale) << c.name;
+        Put(directory_ / c.name, "x");
+    }
+    fs::create_directory(directory_ / "keep.tmp-abcdef");           // a folder is never removed
+    Put(directory_ / "keep.tmp-abcdef" / "inner.tmp-abcdef", "x");  // nor what is below
+
+    const auto removed = Files::RemoveStaleTemporaryFiles(directory_);
+    EXPECT_EQ(removed.size(), 4u);
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(directory_ / c.name), !c.stale) << c.name;
+    EXPECT_TRUE(fs::exists(directory_ / "keep.tmp-abcdef" / "inner.tmp-abcdef"));
+    EXPECT_TRUE(Files::RemoveStaleTemporaryFiles(directory_ / "missing").empty());
 }
 
 }  // namespace

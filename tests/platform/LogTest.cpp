@@ -86,5 +86,58 @@ TEST_F(LogTest, FileSinkAppendsOneLinePerCall) {
     nowhere.Write(LogLevel::Error, "dropped");  // no crash
 }
 
+TEST_F(LogTest, DebugLinesAreDroppedUnlessDebugLoggingIsOn) {
+    EXPECT_FALSE(Log::IsDebugEnabled());
+    Log::Debug("effect sum");
+    Log::Info("kept");
+    Log::SetDebugEnabled(true);
+    Log::Debug("traced");
+    const auto lines = LogLines().Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "kept");
+    EXPECT_EQ(lines[1].text, "traced");
+    EXPECT_EQ(lines[1].level, LogLevel::Debug);
+
+    const fs::path file = DataDir() / "tarvic.log";
+    FileLogSink sink(file);
+    sink.Write(LogLevel::Debug, "traced");
+    EXPECT_EQ(Slurp(file), "debug: traced\n");
+}
+
+// The file never grows past its cap: it becomes NAME.1 (the one old file
+// kept) and a new one starts; a log left over the cap starts anew at once.
+TEST_F(LogTest, FileSinkRotatesAtItsCapKeepingOneOldFile) {
+    const fs::path file = DataDir() / "tarvic.log";
+    const fs::path old = DataDir() / "tarvic.log.1";
+    const std::string line(99, 'x');  // 100 bytes with its newline
+    {
+        FileLogSink sink(file, 1000);
+        for (int i = 0; i < 25; ++i)
+            sink.Write(LogLevel::Normal, line);
+    }
+    // 10 lines fill a file: two rotations, the oldest ten lines gone.
+    EXPECT_EQ(fs::file_size(file), 500u);
+    EXPECT_EQ(fs::file_size(old), 1000u);
+    for (const auto& entry : fs::directory_iterator(DataDir()))
+        EXPECT_TRUE(entry.path() == file || entry.path() == old) << entry.path();
+
+    std::ofstream(file, std::ios::app) << std::string(600, 'y');
+    FileLogSink again(file, 1000);
+    EXPECT_EQ(fs::file_size(file), 0u);
+    EXPECT_EQ(fs::file_size(old), 1100u);
+}
+
+TEST_F(LogTest, FileSinkRefusesALinkInItsPlace) {
+    const fs::path outside = DataDir() / "outside.txt";
+    std::ofstream(outside) << "kept\n";
+    const fs::path file = DataDir() / "tarvic.log";
+    fs::create_symlink(outside, file);
+    FileLogSink sink(file);
+    EXPECT_FALSE(sink.IsOpen());
+    EXPECT_NE(sink.Problem().find("symbolic link"), std::string::npos) << sink.Problem();
+    sink.Write(LogLevel::Error, "dropped");
+    EXPECT_EQ(Slurp(outside), "kept\n");
+}
+
 }  // namespace
 }  // namespace Tarvic::Platform

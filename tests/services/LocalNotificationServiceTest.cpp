@@ -162,6 +162,58 @@ TEST_F(LocalNotificationServiceTest, MalformedEntriesAreDroppedAndTheRestKept) {
     EXPECT_EQ(service.ScheduleNotification(At(Clock().Now().AddMinutes(5)), "c"), 9);
 }
 
+// An edited file: numbers far out of range, floats, members of the wrong type.
+// Nothing may throw or convert out of range (the sanitizer build checks);
+// what cannot be read is dropped with an error line and the ids stay unique.
+TEST_F(LocalNotificationServiceTest, NumbersAndMembersOfTheWrongKindAreCheckedBeforeUse) {
+    const char* entry = R"({"id": 4, "fireTime": "2026-06-15T13:00:00", "channel": "c"})";
+    struct Case {
+        std::string file;
+        std::size_t scheduled;  // entries kept
+        int nextId;             // given to the next schedule
+        bool error;
+    };
+    const Case cases[] = {
+        {R"({"nextId": 3e30, "scheduled": [)" + std::string(entry) + "]}", 1, 5, true},
+        {R"({"nextId": -3e30})", 0, 1, true},
+        {R"({"nextId": 2.5})", 0, 1, true},
+        {R"({"nextId": "7"})", 0, 1, true},
+        {R"({"nextId": 18446744073709551615})", 0, 1, true},
+        {R"({"nextId": -9223372036854775808})", 0, 1, true},
+        {R"({"nextId": 2147483647})", 0, 1, false},  // the last id was given: wrap
+        {R"({"nextId": 12})", 0, 12, false},
+        {R"({"scheduled": [{"id": 1e40, "fireTime": "2026-06-15T13:00:00"},
+                           {"id": 2147483647, "fireTime": "2026-06-15T13:00:00"},
+                           {"id": 18446744073709551615, "fireTime": "2026-06-15T13:00:00"}]})",
+         0, 1, true},
+        {R"({"scheduled": [{"id": 2, "fireTime": "2026-06-15T13:00:00", "title": 5,
+                            "text": null, "channel": [], "autoCancel": "yes", "payload": {}}],
+             "channels": [{"id": "c", "name": 3, "importance": 1e99, "canShowBadge": 2}]})",
+         1, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove(File());
+        std::ofstream(File()) << c.file;
+        LogLines().Clear();
+        LocalNotificationService service(DataDir(), Clock().Now());
+        EXPECT_EQ(service.Scheduled().size(), c.scheduled);
+        bool logged = false;
+        for (const auto& line : LogLines().Lines())
+            logged = logged || line.level == LogLevel::Error;
+        EXPECT_EQ(logged, c.error);
+        EXPECT_EQ(service.ScheduleNotification(At(Clock().Now().AddMinutes(5)), "c"), c.nextId);
+    }
+    // Wrong types read as empty, never as a throw.
+    LocalNotificationService service(DataDir(), Clock().Now());
+    ASSERT_EQ(service.Scheduled().size(), 2u);
+    EXPECT_EQ(service.Scheduled()[0].notification.title, "");
+    EXPECT_FALSE(service.Scheduled()[0].notification.autoCancel);
+    ASSERT_TRUE(service.Channel("c"));
+    EXPECT_EQ(service.Channel("c")->name, "");
+    EXPECT_FALSE(service.Channel("c")->canShowBadge);
+}
+
 TEST_F(LocalNotificationServiceTest, FailedSaveIsLoggedAndTheScheduleStaysInMemory) {
     LocalNotificationService service(DataDir(), Clock().Now());
     Files::SetFaultInjector([](Files::WriteStep step, const std::filesystem::path&) {

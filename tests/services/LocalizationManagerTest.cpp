@@ -86,12 +86,25 @@ TEST_F(LocalizationManagerTest, LookupUpperCasesUnlessToldNotToAndLeavesMultibyt
     }
 }
 
-TEST_F(LocalizationManagerTest, MissingKeyIsLoggedAndGivesTheMissingText) {
+TEST_F(LocalizationManagerTest, AMissingKeyGivesTheMissingTextAndOneErrorLinePerKey) {
     WriteFile(R"({"items":[{"key":"a","value":"A"}]})");
     LocalizationManager& manager = CreateManager();
     LogLines().Clear();
-    EXPECT_EQ(manager.GetLocalizedValue("tech_wheel_name", false), "--");
-    EXPECT_TRUE(LogLines().Contains("tech_wheel_name"));
+    // Views ask at every refresh: the log names each missing key once.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(manager.GetLocalizedValue("tech_wheel_name", false), "--");
+        EXPECT_EQ(manager.GetLocalizedValue("tech_wheel_name", true), "--");
+        EXPECT_EQ(manager.GetLocalizedValue("tech_sail_name", true), "--");
+        EXPECT_EQ(manager.GetLocalizedValue("a", true), "A");
+    }
+    std::vector<std::string> errors;
+    for (const auto& line : LogLines().Lines()) {
+        EXPECT_EQ(line.level, LogLevel::Error) << line.text;
+        errors.push_back(line.text);
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("tech_wheel_name"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("tech_sail_name"), std::string::npos) << errors[1];
 }
 
 TEST_F(LocalizationManagerTest, CreationClaimsTheSlotLoadsSavesTheLocaleAndRaisesUpdateLocale) {

@@ -64,6 +64,7 @@ void TestEnvironment::ReloadSettings() {
 void TestEnvironment::TearDown() {
     device_.reset();
     Platform::Log::ClearSinks();
+    Platform::Log::SetDebugEnabled(false);
 }
 
 }  // namespace Tarvic::Testing

@@ -66,7 +66,7 @@ void ActivityItem::Render() {
 }
 
 void ActivityItem::ShowSelectedBorder(bool isShow) {
-    Platform::Log::Info(std::string("ShowSelectedBorder") + (isShow ? "True" : "False"));
+    Platform::Log::Debug(std::string("ShowSelectedBorder") + (isShow ? "True" : "False"));
     selected = isShow;
     SelectedBorder->SetActive(isShow);
     UnselectedBorder->SetActive(!isShow);

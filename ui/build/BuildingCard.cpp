@@ -177,7 +177,7 @@ void BuildingCard::RenderNextLevel(const BuildingUpgrade& next, bool withEffects
 
 void BuildingCard::RenderUpgrade() {
     BuildingUpgrade& next = *building->GetNextUpgrade();
-    Platform::Log::Info("next " + Describe(next));
+    Platform::Log::Debug("next " + Describe(next));
     RenderNextLevel(next, next.Status() != Status::inProgress);
     switch (next.Status()) {
         case Status::inactive:

@@ -4,6 +4,7 @@
 
 #include "core/AwayReporter.h"
 #include "core/GameEventsManager.h"
+#include "core/GameManager.h"
 #include "core/GlobalRepository.h"
 #include "core/PopulationManager.h"
 #include "engine/Button.h"
@@ -29,6 +30,7 @@
 #include "ui/main/RunningTasks.h"
 #include "ui/main/SettingsButton.h"
 #include "ui/main/SettingsPopup.h"
+#include "ui/main/StorageNotice.h"
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
@@ -51,7 +53,8 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
         .BindView("TopEvents", views.topEvents)
         .BindView("ResourceStrip", views.resourceStrip)
         .BindView("RunningTasks", views.runningTasks)
-        .BindView("Tutorial", views.tutorial);
+        .BindView("Tutorial", views.tutorial)
+        .BindView("StorageNotice", views.storageNotice);
     if (Engine::SceneObject* fps = binding.FindOptional("Fps");
         fps != nullptr && fps->GetComponent<Memdra::Tools::Fps>() == nullptr) {
         fps->AddComponent<Memdra::Tools::Fps>();
@@ -167,6 +170,8 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
         return {};
     }
 
+    if (objects.gameManager != nullptr)
+        views.storageNotice->Init(objects.gameManager->LoadOutcome());
     views.bottomMenu->ScreensParent = views.ScreensParent;
     views.bottomMenu->technologyScreenTemplate =
         BottomMenu::ScreenOf<Tarvic::UI::TechScreen::TechScreen>(
@@ -266,6 +271,7 @@ MainScene::Views MainScene::Find(Engine::Scene& scene) {
     component("RunningTasks", views.runningTasks);
     component("Tutorial", views.tutorial);
     views.Fps = canvas->FindChild("Fps");
+    component("StorageNotice", views.storageNotice);
     return views;
 }
 

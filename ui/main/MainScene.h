@@ -11,6 +11,7 @@ namespace Tarvic::Scripts::UI {
 
 class BackgroundManager;
 class BottomMenu;
+class StorageNotice;
 class Tutorial;
 namespace MainScreen {
 class PopulationBar;
@@ -22,7 +23,7 @@ class TopEvents;
 // The views of the game scene, added after the managers: the main canvas
 // (tagged "MainCanvas") from assets/ui/main/MainScreen.json with the
 // background, the population bar, the event strip, the place for screens,
-// the bottom menu, the pop-up places and the guide; then the managers get
+// the bottom menu, the pop-up places, the guide and the save's notices; then the managers get
 // their bar, strip and pop-up factories.
 class MainScene {
 public:
@@ -42,6 +43,7 @@ public:
         Tutorial* tutorial = nullptr;
         // The developer frame counter: hidden unless asked for.
         Engine::SceneObject* Fps = nullptr;
+        StorageNotice* storageNotice = nullptr;
     };
 
     // The game scene's view setup (Core::GameScene::ViewsSetup). A main

@@ -47,8 +47,8 @@ void Tutorial::NextStep() {
     if (Owner().IsDestroyed())
         return;
     const int count = static_cast<int>(steps.size());
-    Platform::Log::Info(std::to_string(currentStep));
-    Platform::Log::Info(std::to_string(count));
+    Platform::Log::Debug(std::to_string(currentStep));
+    Platform::Log::Debug(std::to_string(count));
     if (currentStep >= count) {
         FinishTutorial();
         return;

@@ -73,10 +73,10 @@ void RequirementsItem::Init(const Requirements& requirements,
                             std::to_string(resourceRequirement.amount));
 
     const bool met = requirements.IsRequirementMet(resourceRequirement);
-    Platform::Log::Info("MET check");
-    Platform::Log::Info(Labels::Name(resourceRequirement.label));
-    Platform::Log::Info(met ? "True" : "False");
-    Platform::Log::Info(std::to_string(stock));
+    Platform::Log::Debug("MET check");
+    Platform::Log::Debug(Labels::Name(resourceRequirement.label));
+    Platform::Log::Debug(met ? "True" : "False");
+    Platform::Log::Debug(std::to_string(stock));
 
     ResourceCheckMet->SetActive(met);
     ResourceCheckUnmet->SetActive(!met);

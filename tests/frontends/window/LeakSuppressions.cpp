@@ -14,7 +14,10 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libd3d12.so\n"
            "leak:libdrm.so\n"
            "leak:libLLVM\n"
-           // The SVG reader of SDL_image keeps a few bytes of a file it refuses;
-           // only the tests of the picture files make it refuse one.
-           "leak:PictureAssetsTest.cpp\n";
+           // The SVG reader of SDL_image keeps 16 bytes of a file it refuses;
+           // only PictureRefusalTest makes it refuse one. Only that one
+           // function: a leak of the game's own loader still shows. SDL_image
+           // has no frame pointers, so the function is seen only with the
+           // slow unwinder, which that test runs with.
+           "leak:IMG_LoadSizedSVG_RW\n";
 }

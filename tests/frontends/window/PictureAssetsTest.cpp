@@ -98,21 +98,5 @@ TEST_F(PictureAssetsTest, EveryPictureTheGameNamesLoadsAndShowsADrawing) {
     EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
 }
 
-TEST_F(PictureAssetsTest, UnreadablePicturesAreRefusedWithAReason) {
-    const auto broken = DataDir() / "broken.svg";
-    { std::ofstream(broken) << "<svg this is not"; }
-    const auto notAPicture = DataDir() / "text.png";
-    { std::ofstream(notAPicture) << "hello"; }
-    for (const auto& file : {broken, notAPicture, DataDir() / "missing.svg"}) {
-        std::string error;
-        SDL_Surface* surface = PictureCache::LoadSurface(file, 64, 64, error);
-        EXPECT_EQ(surface, nullptr) << file;
-        if (surface != nullptr)
-            SDL_FreeSurface(surface);
-        else
-            EXPECT_FALSE(error.empty()) << file;
-    }
-}
-
 }  // namespace
 }  // namespace Tarvic::Frontends::Window

@@ -265,6 +265,22 @@ TEST(ObjectGraph, AfterLoadStepSkipsObjectsOutsideTheGraph) {
     EXPECT_EQ(Leaf::steps, 1);
 }
 
+// A refusal is a FormatError and comes back as a reason; anything else thrown
+// while reading is a bug, which the reader must not pass off as a bad file.
+TEST(ObjectGraph, OnlyFormatErrorsAreRefusalsOtherThrowsGoOnUp) {
+    const std::string bytes = ObjectGraph::Write(*MakeRoot()).bytes;
+    ReadOptions refusing;
+    refusing.AfterLoad<Leaf>(&Leaf::RefuseStep);
+    const auto refused = ObjectGraph::Read<Root>(bytes, refusing);
+    EXPECT_EQ(refused.root, nullptr);
+    EXPECT_EQ(refused.error, "the leaf is withered");
+
+    ReadOptions faulty;
+    faulty.AfterLoad<Leaf>(&Leaf::FaultyStep);
+    // The objects read so far are freed on the way (the sanitizer build checks).
+    EXPECT_THROW(ObjectGraph::Read<Root>(bytes, faulty), std::logic_error);
+}
+
 TEST(ObjectGraph, RootOfAnotherClassIsRefused) {
     Leaf leaf;
     const auto read = ObjectGraph::Read<Root>(ObjectGraph::Write(leaf).bytes);

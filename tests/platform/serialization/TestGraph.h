@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "platform/serialization/FormatError.h"
 #include "platform/serialization/StreamingContext.h"
 
 // Small stored classes with every kind of field the serializer knows: owned
@@ -23,6 +25,13 @@ struct Leaf {
     // Counts after-load steps over all leaves.
     static inline int steps = 0;
     void CountStep(const Platform::Serialization::StreamingContext&) { ++steps; }
+    // An after-load step that refuses the file, or fails as a bug would.
+    void RefuseStep(const Platform::Serialization::StreamingContext&) {
+        throw Platform::Serialization::FormatError("the leaf is withered");
+    }
+    void FaultyStep(const Platform::Serialization::StreamingContext&) {
+        throw std::logic_error("a bug in a step");
+    }
 
     static constexpr std::string_view StoredClassName = "Leaf";
     template <typename Archive>

@@ -65,6 +65,7 @@ protected:
 };
 
 TEST_F(ActivitiesScreenTest, ListsTheAvailableInModelOrderThenTheLocked) {
+    Platform::Log::SetDebugEnabled(true);  // the trace is made of debug lines
     Research({TechLabel::gathering, TechLabel::stoneWorking});
     ActivityOf(ActivityLabel::forestGathering).StartActivity();
     ActivityOf(ActivityLabel::stoneGathering).SetStatus(Status::finished);

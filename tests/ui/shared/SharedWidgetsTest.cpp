@@ -166,6 +166,7 @@ TEST_F(RequirementsBlockTest, ResourceRowsShowStockAgainstNeed) {
 }
 
 TEST_F(RequirementsBlockTest, ResourceCheckWritesItsDiagnosticLines) {
+    Platform::Log::SetDebugEnabled(true);  // the trace is made of debug lines
     Model().ResourceInventory().AddResource(Resource::ResourceLabel::stone, 3);
     Requirements needs;
     needs.AddResource(Resource::ResourceLabel::stone, 5);

@@ -1,0 +1,164 @@
+// The programs as a player or a script runs them: tarvic-save on good, damaged
+// and refused files, and every program's --help.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace Tarvic {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramsTest : public Testing::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+#ifndef TARVIC_SAVE_PATH
+        GTEST_SKIP() << "the programs are not built";
+#endif
+    }
+
+    Testing::ProgramRun Run(const char* program, const std::vector<std::string>& arguments) {
+        return Testing::RunProgram(program, arguments,
+                                   Testing::ProgramOptions(DataDir() / "scratch"));
+    }
+    Testing::ProgramRun SaveTool(const std::vector<std::string>& arguments) {
+        return Run(Testing::SaveToolPath(), arguments);
+    }
+
+    // A save the game wrote: a first launch of the driver.
+    fs::path GameSave() {
+        const fs::path game = DataDir() / "game";
+        const fs::path script = DataDir() / "script.txt";
+        Testing::Put(script, "frame\n");
+        const auto run =
+            Run(Testing::CliPath(), {"--data-dir", game.string(), "--script", script.string()});
+        EXPECT_EQ(run.status, 0) << run.Text();
+        return game / "game_model.dat";
+    }
+};
+
+TEST_F(ProgramsTest, EveryProgramAnswersHelpWithItsUsage) {
+    struct Case {
+        const char* program;
+        const char* usage;
+    };
+    const Case cases[] = {
+        {Testing::GamePath(), "usage: tarvic [OPTIONS]"},
+        {Testing::CliPath(), "usage: tarvic-cli [OPTIONS]"},
+        {Testing::SaveToolPath(), "usage: tarvic-save dump FILE"},
+#ifdef TARVIC_NOTIFY_PATH
+        {TARVIC_NOTIFY_PATH, "usage: tarvic-notify [OPTIONS]"},
+#endif
+    };
+    for (const Case& c : cases) {
+        for (const char* option : {"--help", "-h"}) {
+            const auto run = Run(c.program, {option});
+            EXPECT_EQ(run.status, 0) << c.program << " " << option << ": " << run.errors;
+            ASSERT_FALSE(run.lines.empty()) << c.program;
+            EXPECT_EQ(run.lines.front().rfind(c.usage, 0), 0u) << run.lines.front();
+            EXPECT_GT(run.lines.size(), 3u) << "the options are listed: " << c.program;
+            EXPECT_EQ(run.errors, "") << c.program;
+        }
+    }
+}
+
+TEST_F(ProgramsTest, TheSaveToolReadsWhatTheGameWrote) {
+    const fs::path save = GameSave();
+    const auto check = SaveTool({"check", save.string()});
+    EXPECT_EQ(check.status, 0) << check.errors;
+    ASSERT_EQ(check.lines.size(), 1u) << check.Text();
+    EXPECT_EQ(check.lines[0], save.string() +
+                                  ": the game would load it: model version 1, 30 technologies, 12 "
+                                  "buildings, 6 activities, 0 active events, population 1");
+
+    const auto dump = SaveTool({"dump", save.string()});
+    EXPECT_EQ(dump.status, 0) << dump.errors;
+    const auto json = nlohmann::json::parse(dump.Text(), nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << dump.Text().substr(0, 400);
+    EXPECT_EQ(json["format"], 1);
+    EXPECT_EQ(json["objects"][0]["class"], "GameModel");
+    EXPECT_EQ(json["objects"][0]["fields"]["version"], 1);
+}
+
+// Whatever the game would refuse, check refuses with the reason and status 1,
+// and dump prints nothing but the reason on standard error.
+TEST_F(ProgramsTest, TheSaveToolRefusesDamagedFilesWithTheirReason) {
+    const std::string good = Testing::Slurp(GameSave());
+    ASSERT_GT(good.size(), 100u);
+    std::string flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x10);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"text", "not a save file", "not a save of this game"},
+        {"empty", "", "the file is empty"},
+        {"truncated", good.substr(0, good.size() / 2), "truncated"},
+        {"flipped", flipped, "checksum does not match"},
+        {"longer", good + "x", "after its end"},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = DataDir() / c.name;
+        Testing::Put(file, c.bytes);
+        const auto check = SaveTool({"check", file.string()});
+        EXPECT_EQ(check.status, 1) << c.name;
+        ASSERT_EQ(check.lines.size(), 1u) << c.name << ": " << check.Text();
+        EXPECT_EQ(check.lines[0].rfind(file.string() + ": the game would not load it: ", 0), 0u)
+            << check.lines[0];
+        EXPECT_NE(check.lines[0].find(c.reason), std::string::npos) << check.lines[0];
+
+        const auto dump = SaveTool({"dump", file.string()});
+        EXPECT_EQ(dump.status, 1) << c.name;
+        EXPECT_TRUE(dump.lines.empty()) << c.name;
+        EXPECT_NE(dump.errors.find(c.reason), std::string::npos) << dump.errors;
+    }
+    const fs::path missing = DataDir() / "missing.dat";
+    EXPECT_EQ(SaveTool({"check", missing.string()}).status, 1);
+    const auto dump = SaveTool({"dump", missing.string()});
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_NE(dump.errors.find("No such file"), std::string::npos) << dump.errors;
+}
+
+// Links planted in the data directory lead nothing outside it: appends are
+// refused, whole-file writes replace the link itself.
+TEST_F(ProgramsTest, LinksPlantedInTheDataDirectoryLeadNoWriteOutsideIt) {
+    const fs::path game = DataDir() / "game";
+    const fs::path outside = DataDir() / "outside";
+    fs::create_directories(game);
+    fs::create_directories(outside);
+    const char* files[] = {"tarvic.log", "analytics.jsonl", "settings.json", "notifications.json",
+                           "game_model.dat"};
+    for (const char* name : files) {
+        Testing::Put(outside / name, "not the game's\n");
+        fs::create_symlink(outside / name, game / name);
+    }
+    const fs::path script = DataDir() / "script.txt";
+    Testing::Put(script, "frame\ndo research gathering\nwait 6s\nframe\n");
+    const auto run =
+        Run(Testing::CliPath(), {"--data-dir", game.string(), "--script", script.string()});
+    EXPECT_EQ(run.status, 0) << run.Text();
+    for (const char* name : files)
+        EXPECT_EQ(Testing::Slurp(outside / name), "not the game's\n") << name;
+}
+
+TEST_F(ProgramsTest, TheSaveToolRefusesABadCommandLine) {
+    const std::vector<std::vector<std::string>> lines = {
+        {}, {"check"}, {"fix", "file"}, {"check", "a", "b"}, {"--verbose"}};
+    for (const auto& arguments : lines) {
+        const auto run = SaveTool(arguments);
+        EXPECT_EQ(run.status, 2) << arguments.size();
+        EXPECT_TRUE(run.lines.empty());
+        EXPECT_EQ(run.errors.rfind("usage: tarvic-save", 0), 0u) << run.errors;
+    }
+}
+
+}  // namespace
+}  // namespace Tarvic

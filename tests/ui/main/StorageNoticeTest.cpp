@@ -1,0 +1,151 @@
+// What the player is told about the save: a strip while saving fails, with
+// the reason in the game's words, gone once a save succeeds; at start, a
+// pop-up when the save could not be used, one that cannot be closed for a
+// save of a newer build.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/LayoutEngine.h"
+#include "model/GameModelStorage.h"
+#include "platform/Files.h"
+#include "platform/serialization/FileEnvelope.h"
+#include "tests/ui/main/MainSceneFixture.h"
+#include "ui/main/StorageNotice.h"
+
+namespace Tarvic::Testing {
+namespace {
+
+using Core::Model::GameModelStorage;
+using Scripts::UI::StorageNotice;
+namespace Files = Platform::Files;
+
+class StorageNoticeTest : public MainSceneTest {
+protected:
+    void TearDown() override {
+        Files::SetFaultInjector({});
+        MainSceneTest::TearDown();
+    }
+
+    // As a touch would find it: what covers what needs a layout pass.
+    bool CanTouch(std::string_view path) {
+        Engine::LayoutEngine::ComputeAtReferenceSize(game.GetScene().Root());
+        return CanTap(path);
+    }
+
+    // A launch and a quit leave a save and its backup.
+    void PlayOnce() {
+        Launch();
+        Model().Save();
+        game.Quit();
+    }
+};
+
+TEST_F(StorageNoticeTest, TheReasonIsTheSystemsCauseInThePlayersWords) {
+    struct Case {
+        int code;
+        const char* key;
+    };
+    const Case cases[] = {
+        {ENOSPC, "notice_save_reason_disk_full"}, {EDQUOT, "notice_save_reason_disk_full"},
+        {EACCES, "notice_save_reason_denied"},    {EROFS, "notice_save_reason_denied"},
+        {EIO, "notice_save_reason_disk_error"},   {EBADF, "notice_save_reason_other"},
+    };
+    for (const Case& c : cases) {
+        const std::string error =
+            "cannot flush /data/game_model.dat: " + std::string(std::strerror(c.code));
+        EXPECT_EQ(StorageNotice::ReasonKey(error), c.key) << error;
+    }
+    EXPECT_EQ(StorageNotice::ReasonKey("the graph has more than 100000 objects"),
+              "notice_save_reason_other");
+}
+
+TEST_F(StorageNoticeTest, AFailingSaveIsShownUntilASaveSucceeds) {
+    Launch();
+    EXPECT_EQ(Screen().find("cannot be saved"), std::string::npos) << Screen();
+
+    // Every flush of the save fails, as on a dying disk.
+    Files::SetFaultInjector([](Files::WriteStep step, const std::filesystem::path& target) {
+        return step == Files::WriteStep::Sync && target.filename() == "game_model.dat";
+    });
+    Wait(6.0);  // past the five-second save
+    Frame();
+    const std::string failing = Screen();
+    EXPECT_NE(failing.find("Your progress cannot be saved: the disk reports an error."),
+              std::string::npos)
+        << failing;
+    EXPECT_FALSE(GameModelStorage::LastSaveOutcome().ok);
+    // The strip stays through later frames and failed saves, and over a screen.
+    Tap("TechnologiesButton");
+    Wait(6.0);
+    Frame();
+    EXPECT_NE(Screen().find("cannot be saved"), std::string::npos) << Screen();
+
+    Files::SetFaultInjector({});
+    Wait(6.0);
+    Frame();
+    EXPECT_TRUE(GameModelStorage::LastSaveOutcome().ok);
+    EXPECT_EQ(Screen().find("cannot be saved"), std::string::npos) << Screen();
+}
+
+TEST_F(StorageNoticeTest, AtStartAnUnusableSaveIsToldOnScreen) {
+    struct Case {
+        const char* name;
+        bool damageSave;
+        bool damageBackup;
+        const char* shown;  // part of the pop-up
+    };
+    const Case cases[] = {
+        {"save damaged", true, false, "the tribe goes on from the one before it"},
+        {"both damaged", true, true, "nor its backup"},
+        {"nothing wrong", false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayOnce();
+        PlayOnce();  // the first save is the backup now
+        if (c.damageSave)
+            Put(GameModelStorage::StorageFilePath(), "damaged");
+        if (c.damageBackup)
+            Put(GameModelStorage::BackupFilePath(), "damaged too");
+        Launch();
+        const std::string screen = Screen();
+        if (c.shown == nullptr) {
+            EXPECT_FALSE(CanTouch("LoadNotice/Panel/CloseButton")) << screen;
+            continue;
+        }
+        EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+        // It covers the game until the player closes it.
+        EXPECT_FALSE(CanTouch("TechnologiesButton"));
+        Tap("LoadNotice/Panel/CloseButton");
+        Frame();
+        EXPECT_EQ(Screen().find(c.shown), std::string::npos) << Screen();
+        EXPECT_TRUE(CanTouch("TechnologiesButton"));
+        game.Quit();
+    }
+}
+
+TEST_F(StorageNoticeTest, ASaveOfANewerBuildStaysUntouchedBehindANoticeThatDoesNotClose) {
+    PlayOnce();
+    // The same world in a newer file format.
+    const std::string newer = Platform::Serialization::FileEnvelope::Seal(
+        Slurp(GameModelStorage::StorageFilePath()).substr(Platform::Serialization::HeaderSize), 2);
+    Put(GameModelStorage::StorageFilePath(), newer);
+
+    Launch();
+    const std::string screen = Screen();
+    EXPECT_NE(screen.find("A save from a newer Tarvic"), std::string::npos) << screen;
+    EXPECT_FALSE(CanTouch("CloseButton"));
+    EXPECT_FALSE(CanTouch("TechnologiesButton"));
+    Wait(30.0);
+    Frame();
+    EXPECT_NE(Screen().find("A save from a newer Tarvic"), std::string::npos);
+    game.Quit();
+    EXPECT_EQ(Slurp(GameModelStorage::StorageFilePath()), newer);
+}
+
+}  // namespace
+}  // namespace Tarvic::Testing

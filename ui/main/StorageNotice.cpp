@@ -1,0 +1,89 @@
+#include "ui/main/StorageNotice.h"
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/Button.h"
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+#include "services/LocalizationManager.h"
+#include "ui/shared/ScreenCaptions.h"
+
+namespace Tarvic::Scripts::UI {
+
+namespace {
+
+std::string Text(const std::string& key) {
+    const auto* texts = Memdra::Localization::LocalizationManager::instance;
+    return texts != nullptr ? texts->GetLocalizedValue(key, true) : std::string("--");
+}
+
+bool Mentions(const std::string& error, std::initializer_list<int> codes) {
+    for (const int code : codes) {
+        if (error.find(std::strerror(code)) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string StorageNotice::ReasonKey(const std::string& error) {
+    // The log text ends in the system's words for the cause.
+    if (Mentions(error, {ENOSPC, EDQUOT}))
+        return "notice_save_reason_disk_full";
+    if (Mentions(error, {EACCES, EPERM, EROFS}))
+        return "notice_save_reason_denied";
+    if (Mentions(error, {EIO}))
+        return "notice_save_reason_disk_error";
+    return "notice_save_reason_other";
+}
+
+void StorageNotice::BindElements(Engine::TemplateBinding& binding) {
+    binding.Bind("SaveTrouble", SaveTrouble)
+        .Bind("SaveTrouble/Text", SaveTroubleText)
+        .Bind("LoadNotice", LoadNotice)
+        .Bind("Unreadable", Unreadable)
+        .Bind("FromBackup", FromBackup)
+        .Bind("Newer", Newer)
+        .Bind("CloseButton", CloseButton);
+}
+
+void StorageNotice::OnBound() {
+    Tarvic::UI::ScreenCaptions::Attach(Owner());
+    CloseButton->SetOnTap([this] { CloseLoadNotice(); });
+}
+
+void StorageNotice::Init(LoadOutcome outcome) {
+    Unreadable->SetActive(outcome == LoadOutcome::Unreadable);
+    FromBackup->SetActive(outcome == LoadOutcome::LoadedBackup);
+    Newer->SetActive(outcome == LoadOutcome::NewerVersion);
+    // A newer build's save: the game must not be played over it.
+    CloseButton->Owner().SetActive(outcome != LoadOutcome::NewerVersion);
+    LoadNotice->SetActive(outcome == LoadOutcome::Unreadable ||
+                          outcome == LoadOutcome::LoadedBackup ||
+                          outcome == LoadOutcome::NewerVersion);
+}
+
+void StorageNotice::CloseLoadNotice() {
+    LoadNotice->SetActive(false);
+}
+
+void StorageNotice::OnFrame() {
+    const auto outcome = Core::Model::GameModelStorage::LastSaveOutcome();
+    const std::string error = outcome.ok ? std::string() : outcome.error;
+    if (error == shownError)
+        return;
+    shownError = error;
+    SaveTrouble->SetActive(!error.empty());
+    if (error.empty())
+        return;
+    std::string text = Text("notice_save_failed");
+    const std::string placeholder = "{reason}";
+    if (const auto at = text.find(placeholder); at != std::string::npos)
+        text.replace(at, placeholder.size(), Text(ReasonKey(error)));
+    SaveTroubleText->SetText(text);
+}
+
+}  // namespace Tarvic::Scripts::UI
