@@ -3,11 +3,13 @@
 // script or stopped by a signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <optional>
 
 #include <algorithm>
 #include <atomic>
@@ -149,10 +151,19 @@ protected:
     }
 
     int Play(std::vector<Step> steps) { return Play(game, std::move(steps)); }
+    // As on a terminal of that many columns and rows: drawn in place.
+    int PlayOnTerminal(int columns, int rows, std::vector<Step> steps) {
+        terminal = std::pair{columns, rows};
+        return Play(game, std::move(steps));
+    }
     int Play(Core::Game& played, std::vector<Step> steps) {
         ScriptedInput input(std::move(steps), Clock(), stop);
         TextMode::Options options;
         options.stop = &stop;
+        if (terminal) {
+            options.clearScreen = true;
+            options.terminalSize = [this] { return *terminal; };
+        }
         const int status = TextMode(played, input, out, options).Run();
         left = input.Left();
         return status;
@@ -180,11 +191,16 @@ protected:
 
     // The key the last printed screen shows for a button whose text begins so.
     std::string KeyOf(const std::string& text) const {
-        std::smatch match;
-        const std::string screen = LastScreen();
-        if (!std::regex_search(screen, match, std::regex("\\[([0-9]+)\\] " + text)))
+        // Drawn in place, the screen is the last of what was written for each line.
+        const std::string screen = terminal ? out.str() : LastScreen();
+        const std::regex key("\\[([0-9]+)\\] " + text);
+        std::string found;
+        for (auto it = std::sregex_iterator(screen.begin(), screen.end(), key);
+             it != std::sregex_iterator(); ++it)
+            found = (*it)[1].str();
+        if (found.empty())
             ADD_FAILURE() << "no key for " << text << " on\n" << screen;
-        return match.empty() ? std::string("0") : match[1].str();
+        return found.empty() ? std::string("0") : found;
     }
     Step Press(const std::string& text) {
         Step step = Type({});
@@ -206,6 +222,7 @@ protected:
     }
 
     Core::Game game{&Scripts::UI::MainScene::Setup};
+    std::optional<std::pair<int, int>> terminal;
     std::ostringstream out;
     std::atomic<bool> stop{false};
     std::size_t left = 0;
@@ -282,6 +299,49 @@ TEST_F(TextModeTest, ProgressIsPrintedAsItMovesAndNeverTwiceTheSame) {
     for (std::size_t at = 1; at < before + during; ++at)
         EXPECT_NE(screens[at], screens[at - 1]) << "printed again unchanged:\n" << screens[at];
     EXPECT_EQ(screens.back(), screens[screens.size() - 2]);
+}
+
+TEST_F(TextModeTest, OnATerminalOnlyTheLinesThatChangedAreWrittenAgainInPlace) {
+    std::size_t mark = 0;
+    std::string changes;
+    PlayOnTerminal(200, 100,
+                   {
+                       Press("TECHNOLOGIES"),
+                       Press("RESEARCH"),
+                       Do([&] { mark = out.str().size(); }),
+                       Idle(3),
+                       Do([&] { changes = out.str().substr(mark); }),
+                       Type("q"),
+                   });
+    const std::string text = out.str();
+    // Cleared once, at the start; never again.
+    EXPECT_EQ(text.find("\x1b[2J"), text.rfind("\x1b[2J"));
+    EXPECT_EQ(changes.find("\x1b[2J"), std::string::npos);
+    // The research moves: its bar's lines are addressed and rewritten, the
+    // title and the menu are not.
+    EXPECT_TRUE(Has(changes, "\x1b[2K")) << changes;
+    EXPECT_TRUE(Has(changes, "Gathering [")) << changes;
+    EXPECT_FALSE(Has(changes, "TECHNOLOGIES\n")) << changes;
+    EXPECT_FALSE(Has(changes, "[1] X")) << changes;
+    // No separators on a terminal.
+    EXPECT_FALSE(Has(text, TextMode::Separator));
+}
+
+TEST_F(TextModeTest, OnATerminalLongLinesBreakAtWordsUnderTheirStart) {
+    const auto lines =
+        TextMode::Wrap("Fire\n  Fire keeps the night and the beasts at bay\n[1] X\n", 20);
+    const std::vector<std::string> expected = {"Fire", "  Fire keeps the", "    night and the",
+                                               "    beasts at bay", "[1] X"};
+    EXPECT_EQ(lines, expected);
+    for (const std::string& line : lines)
+        EXPECT_LE(line.size(), 20u) << line;
+    // A word longer than the line is cut; no width, no breaking.
+    EXPECT_EQ(TextMode::Wrap("abcdefghij", 4),
+              (std::vector<std::string>{"abcd", "  ef", "  gh", "  ij"}));
+    EXPECT_EQ(TextMode::Wrap("a b c d e", 0), (std::vector<std::string>{"a b c d e"}));
+    // The lock of a locked card is no line of its own above its name.
+    PlayOnTerminal(60, 100, {Press("TECHNOLOGIES"), Press("Fire"), Type("q")});
+    EXPECT_FALSE(Has(out.str(), "\n(locked)")) << out.str();
 }
 
 TEST_F(TextModeTest, AStillScreenIsNotPrintedAgain) {
