@@ -125,7 +125,9 @@ BENCHMARK_CAPTURE(BM_Frame, buildings, "BuildingsButton")->Iterations(FramesMeas
 BENCHMARK_CAPTURE(BM_Frame, activities, "ActivitiesButton")->Iterations(FramesMeasured);
 
 // The frame and the layout pass of the window (drawing left out): the
-// polling items change texts and bars every frame, so the layout is redone.
+// polling items change texts and bars every frame, which moves no element, so
+// the layout is redone only when something was shown, hidden or moved
+// ("relaid" counts those frames).
 void BM_FrameAndLayout(benchmark::State& state, const char* menuButton) {
     Playing playing(menuButton);
     if (!playing.error.empty()) {

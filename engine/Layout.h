@@ -52,6 +52,9 @@ public:
     // The rectangle this layout gives inside a parent rectangle.
     Rect Place(const Rect& parent) const;
 
+protected:
+    bool MovesElements() const override { return true; }
+
 private:
     friend class LayoutWriter;
 

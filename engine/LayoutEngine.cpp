@@ -111,11 +111,11 @@ Viewport LayoutEngine::Compute(SceneObject& root, float outputWidth, float outpu
 }
 
 bool LayoutEngine::Update(Scene& scene, float outputWidth, float outputHeight) {
-    if (computed_ && revision_ == scene.Revision() && width_ == outputWidth &&
+    if (computed_ && revision_ == scene.LayoutRevision() && width_ == outputWidth &&
         height_ == outputHeight)
         return false;
     viewport_ = Compute(scene.Root(), outputWidth, outputHeight);
-    revision_ = scene.Revision();
+    revision_ = scene.LayoutRevision();
     width_ = outputWidth;
     height_ = outputHeight;
     computed_ = true;

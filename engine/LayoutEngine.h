@@ -40,8 +40,9 @@ public:
         Compute(root, ReferenceWidth, ReferenceHeight);
     }
 
-    // Recomputes only when the scene changed or the output was resized since
-    // the last call; true when it did.
+    // Recomputes only when something that moves an element changed (the
+    // scene's layout revision) or the output was resized since the last
+    // call; true when it did.
     bool Update(Scene& scene, float outputWidth, float outputHeight);
     const Viewport& LastViewport() const { return viewport_; }
 

@@ -39,6 +39,7 @@ protected:
     // Keeps the scroll within [0, content - room] and gives it.
     float ClampScroll(float content, float room);
     void SetContentSize(Vec2 size) { contentSize_ = size; }
+    bool MovesElements() const override { return true; }
 
 private:
     Insets padding_{};

@@ -159,7 +159,7 @@ void Scene::TearDownDestroyed() {
             stack.push_back(child.get());
     }
     if (removed)
-        MarkChanged();
+        MarkLayoutChanged();
 }
 
 void Scene::Quit() {

@@ -52,6 +52,14 @@ public:
     // only when it differs from the one it drew.
     std::uint64_t Revision() const { return revision_; }
     void MarkChanged() { ++revision_; }
+    // Changes only with what moves an element: objects coming and going,
+    // shown or hidden, their layouts and containers. A new text or fill leaves
+    // it alone, so the layout pass is not redone for a bar that fills.
+    std::uint64_t LayoutRevision() const { return layoutRevision_; }
+    void MarkLayoutChanged() {
+        ++revision_;
+        ++layoutRevision_;
+    }
 
     int TargetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
@@ -76,6 +84,7 @@ private:
     std::function<void()> beforeStep_;
     std::uint64_t frameCount_ = 0;
     std::uint64_t revision_ = 0;
+    std::uint64_t layoutRevision_ = 0;
     double deltaTime_ = 0.0;
     int targetFrameRate_ = 60;
     bool quit_ = false;

@@ -28,7 +28,7 @@ void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active)
         return;
     activeSelf_ = active;
-    scene_->MarkChanged();
+    scene_->MarkLayoutChanged();
 }
 
 SceneObject& SceneObject::CreateChild(std::string name) {
@@ -39,7 +39,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
     // OnDestroy calls.
     if (destroyed_)
         ref.MarkDestroyed();
-    scene_->MarkChanged();
+    scene_->MarkLayoutChanged();
     return ref;
 }
 
@@ -79,7 +79,7 @@ void SceneObject::Destroy() {
     if (parent_ == nullptr || destroyed_)
         return;  // the root lives as long as the scene
     MarkDestroyed();
-    scene_->MarkChanged();
+    scene_->MarkLayoutChanged();
 }
 
 void SceneObject::MarkDestroyed() {
@@ -100,7 +100,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
-    scene_->MarkChanged();
+    scene_->MarkLayoutChanged();
     ref.OnCreate();
     if (destroyed_)
         scene_->destroyPending_ = true;  // its OnDestroy is still owed

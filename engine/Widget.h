@@ -11,7 +11,15 @@ namespace Tarvic::Engine {
 // moves the scene's revision, so that a renderer redraws only when needed.
 class Widget : public Component {
 protected:
-    void MarkChanged() const { GetScene().MarkChanged(); }
+    void MarkChanged() const {
+        if (MovesElements())
+            GetScene().MarkLayoutChanged();
+        else
+            GetScene().MarkChanged();
+    }
+    // Whether what the widget holds places elements (layouts and containers),
+    // so that a change of it calls for a new layout pass.
+    virtual bool MovesElements() const { return false; }
 
     // Stores the value and moves the revision when it differs.
     template <typename T, typename U>

@@ -5,12 +5,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
+
+#include "platform/Log.h"
 
 namespace Tarvic::Platform {
 
+namespace {
+
+int OpenLockFile(const std::filesystem::path& file) {
+    constexpr int flags = O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(file.c_str(), flags, 0644);
+    if (fd < 0 && errno == ELOOP) {
+        // A link planted where our lock file goes would make us create files
+        // wherever it points: drop the link itself and take our own file.
+        Log::Error("lock: " + file.string() + " was a symbolic link; replaced by a plain file");
+        ::unlink(file.c_str());
+        fd = ::open(file.c_str(), flags, 0644);
+    }
+    return fd;
+}
+
+}  // namespace
+
 std::optional<FileLock> FileLock::TryLock(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = OpenLockFile(file);
     if (fd < 0)
         return std::nullopt;
     int result;

@@ -11,6 +11,7 @@
 
 #include "core/Game.h"
 #include "frontends/terminal/TextMode.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
@@ -39,6 +40,7 @@ constexpr const char* Usage =
     "  --fullscreen        start in fullscreen (F11 switches)\n"
     "  --screenshot FILE   without a display: run, then write a PNG of the window\n"
     "  --frames N          frames to run before the screenshot (default 1)\n"
+    "  --fps               show the frame rate (for developers)\n"
     "  --data-dir DIR      keep the save and settings in DIR\n"
     "                      (default $XDG_DATA_HOME/tarvic or ~/.local/share/tarvic)\n"
     "  --notifications on|off\n"
@@ -55,6 +57,7 @@ constexpr const char* Usage =
 struct Options {
     bool text = false;
     bool fullscreen = false;
+    bool fps = false;
     int width = 540;
     int height = 960;
     std::optional<std::filesystem::path> screenshot;
@@ -109,7 +112,10 @@ Frontends::Window::WindowApp::Options WindowOptions(const Options& options) {
 #endif
 
 int Play(const Options& options) {
-    Core::Game game(&Scripts::UI::MainScene::Setup);
+    Core::Game game([fps = options.fps](Engine::Scene& scene, Core::GameScene& objects) {
+        Scripts::UI::MainScene::Setup(scene, objects);
+        Scripts::UI::MainScene::ShowFps(scene, fps);
+    });
     // The opening of the notification is reported on the first frame; the
     // analytics check is local and quick, so wait for it rather than drop
     // the report of the launch the player clicked.
@@ -166,6 +172,8 @@ int main(int argc, char** argv) {
             Platform::Log::SetDebugEnabled(true);
         } else if (option == "--fullscreen") {
             options.fullscreen = true;
+        } else if (option == "--fps") {
+            options.fps = true;
         } else if (option == "--size") {
             const auto size = value();
             if (!size || !ParseSize(*size, options.width, options.height))
@@ -205,6 +213,9 @@ int main(int argc, char** argv) {
     try {
         Platform::Device::Options device;
         device.dataDirectory = options.dataDirectory;
+        // Saves go to the disk on a thread of their own: a busy disk never
+        // stalls a frame.
+        device.fileWriter = std::make_shared<Platform::BackgroundFileWriter>();
         device.installNotifications = [&options](const std::filesystem::path& data) {
             Platform::NotificationService::Install(DesktopNotifications(options, data));
         };

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "engine/Button.h"
 #include "engine/LayoutEngine.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -31,6 +32,27 @@ void Tap(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
     driver.RunFrames(1);
 }
 
+// Taps the topmost shown element of that name, with a frame after each tap,
+// until none is left (the pop-ups that came while the game ran); none at all
+// is no error. At most a thousand, so that an element that comes back each
+// frame cannot hold the script.
+void TapAll(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
+    if (arguments.size() != 2)
+        throw Driver::CommandError("usage: tap-all NAME");
+    for (int tapped = 0; tapped < 1000; ++tapped) {
+        Engine::Button* last = nullptr;
+        for (Engine::Button* button : Engine::TapRouter::Tappables(LaidOut(driver))) {
+            if (button->Owner().Name() == arguments[1] && button->CanTap())
+                last = button;
+        }
+        if (last == nullptr)
+            return;
+        last->Tap();
+        driver.RunFrames(1);
+    }
+    throw Driver::CommandError("tap-all " + arguments[1] + ": still there after 1000 taps");
+}
+
 void Drop(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
     if (arguments.size() != 2)
         throw Driver::CommandError("usage: drop FILE");
@@ -50,6 +72,7 @@ void Screen(Driver& driver, const Driver::Arguments& arguments, std::ostream& ou
 
 void ScreenCommands::Add(Driver& driver) {
     driver.AddCommand("tap", &Tap);
+    driver.AddCommand("tap-all", &TapAll);
     driver.AddCommand("screen", &Screen);
     driver.AddCommand("drop", &Drop);
 }

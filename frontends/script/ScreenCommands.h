@@ -7,6 +7,8 @@ namespace Tarvic::Frontends::Script {
 // The scripted driver's screen commands, for the game with its screens:
 //   tap NAME     tap the one shown tappable element named NAME ("Parent/NAME"
 //                narrows it down), then run one frame
+//   tap-all NAME tap the topmost shown element named NAME, a frame after each,
+//                until none is left (close every pop-up); none is no error
 //   screen       print the screen as text
 //   drop FILE    offer a file for import, as one dropped on the window, then
 //                run one frame

@@ -41,6 +41,14 @@ public:
     // rasterises in colour keeps the result).
     virtual TextSize MeasureText(std::string_view text, bool bold, int pixelSize, int wrapWidth,
                                  Engine::TextAlign align, Engine::Colour colour) = 0;
+    // The width of one line of text at that pixel size, for fitting a text to
+    // its box (many candidates are measured: back ends measure without
+    // rasterising where they can).
+    virtual int MeasureLine(std::string_view text, bool bold, int pixelSize) {
+        return MeasureText(text, bold, pixelSize, 0, Engine::TextAlign::Left,
+                           Engine::Colour::Black())
+            .width;
+    }
     // A picture for a destination of that many pixels.
     virtual PictureInfo PreparePicture(const std::filesystem::path& file, int width,
                                        int height) = 0;

@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/SceneWalker.h"
+#include "engine/TextFit.h"
 #include "engine/TextLabel.h"
 
 namespace Tarvic::Frontends::Shared {
@@ -94,6 +95,15 @@ void DrawList::Collect(Engine::Scene& scene, int outputWidth, int outputHeight) 
     focusFound_ = false;
     steps_.clear();
     clips_.clear();
+    // Fits not asked for during the last walk go.
+    for (auto it = fitted_.begin(); it != fitted_.end();) {
+        if (!it->second.used) {
+            it = fitted_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
 
     const Engine::Rect reference{0.0f, 0.0f, Engine::LayoutEngine::ReferenceWidth,
                                  Engine::LayoutEngine::ReferenceHeight};
@@ -108,6 +118,7 @@ void DrawList::Collect(Engine::Scene& scene, int outputWidth, int outputHeight) 
 }
 
 void DrawList::Add(DrawStep step) {
+    step.element = drawing_;
     if (!clips_.empty()) {
         const PixelRect bounds = step.Bounds();
         const PixelRect both = bounds.Intersect(clips_.back());
@@ -189,6 +200,7 @@ void DrawList::DrawTree(const Engine::SceneObject& root) {
             if (unplaced(element))
                 return false;
             const Engine::Rect pixels = viewport_.ToPixels(element.area);
+            drawing_ = &element.object;
             if (const auto* image = element.object.GetComponent<Engine::Image>())
                 DrawImage(*image, pixels);
             if (const auto* label = element.object.GetComponent<Engine::TextLabel>())
@@ -204,9 +216,11 @@ void DrawList::DrawTree(const Engine::SceneObject& root) {
                 return;
             if (clips(element))
                 PopClip();
+            drawing_ = &element.object;
             if (const auto* button = element.object.GetComponent<Engine::Button>())
                 DrawButtonState(*button, element.object, viewport_.ToPixels(element.area));
         });
+    drawing_ = nullptr;
 }
 
 void DrawList::DrawImage(const Engine::Image& image, const Engine::Rect& rect) {
@@ -280,31 +294,51 @@ void DrawList::DrawPlaceholder(const Engine::Rect& area, Engine::Colour tint) {
     ++stats_.placeholders;
 }
 
+std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int width,
+                              int height) {
+    if (width <= 0)
+        return label.Text();
+    // The lines the element holds: half a line of slack, as descenders of
+    // the last line may touch its edge.
+    int lines = 1;
+    if (label.Wrap()) {
+        const int lineHeight =
+            std::max(1, backend_
+                            ->MeasureText("Ag", label.Bold(), pixelSize, 0, Engine::TextAlign::Left,
+                                          label.TextColour())
+                            .height);
+        lines = std::max(1, (height + pixelSize / 2) / lineHeight);
+    }
+    auto key = std::make_tuple(label.Text(), label.Bold(), pixelSize, width, lines);
+    if (auto found = fitted_.find(key); found != fitted_.end()) {
+        found->second.used = true;
+        if (found->second.cut)
+            ++stats_.cutTexts;
+        return found->second.text;
+    }
+    const Engine::TextFit::Result result =
+        Engine::TextFit::Fit(label.Text(), width, lines, [&](std::string_view line) {
+            return backend_->MeasureLine(line, label.Bold(), pixelSize);
+        });
+    if (result.cut)
+        ++stats_.cutTexts;
+    fitted_.emplace(std::move(key), Fitted{result.text, result.cut, true});
+    return result.text;
+}
+
 void DrawList::DrawText(const Engine::TextLabel& label, const Engine::Rect& rect) {
     const Engine::Colour colour = label.TextColour();
     if (label.Text().empty() || colour.a == 0 || rect.width <= 0.0f)
         return;
     const Engine::TextAlign align = label.Alignment();
-    int size = PixelSize(label, viewport_.scale);
-    const int wrapWidth = label.Wrap() ? std::max(1, static_cast<int>(rect.width)) : 0;
-    DrawBackend::TextSize block =
-        backend_->MeasureText(label.Text(), label.Bold(), size, wrapWidth, align, colour);
+    const int size = PixelSize(label, viewport_.scale);
+    std::string text = FitText(label, size, std::max(1, static_cast<int>(rect.width)),
+                               static_cast<int>(rect.height));
+    // The lines are broken already: the back end breaks only at their ends.
+    const DrawBackend::TextSize block =
+        backend_->MeasureText(text, label.Bold(), size, 0, align, colour);
     if (block.width <= 0 || block.height <= 0)
         return;
-    if (!label.Wrap() && static_cast<float>(block.width) > rect.width + 0.5f) {
-        // One line that does not fit: smaller, within reason; then it is cut.
-        const float share = rect.width / static_cast<float>(block.width);
-        const int smaller =
-            std::max(DrawBackend::MinPixelSize,
-                     static_cast<int>(static_cast<float>(size) * std::max(share, MinTextShrink)));
-        const DrawBackend::TextSize shrunk =
-            backend_->MeasureText(label.Text(), label.Bold(), smaller, 0, align, colour);
-        if (shrunk.width > 0 && shrunk.height > 0) {
-            block = shrunk;
-            size = smaller;
-            ++stats_.shrunkTexts;
-        }
-    }
 
     const float width = static_cast<float>(block.width);
     const float height = static_cast<float>(block.height);
@@ -319,19 +353,21 @@ void DrawList::DrawText(const Engine::TextLabel& label, const Engine::Rect& rect
     else if (label.VerticalAlignment() == Engine::VerticalAlign::Bottom)
         y = rect.y + rect.height - height;
 
+    // A line may still be a pixel or two wider than its box (rounding).
     const bool tooWide = width > rect.width + 0.5f;
     if (tooWide)
         PushClip(rect);
     // Whole pixels keep the glyphs as crisp as they were rasterised.
     DrawStep step;
     step.kind = DrawStep::Kind::Text;
-    step.content = label.Text();
+    step.content = std::move(text);
     step.bold = label.Bold();
     step.height = size;
-    step.width = wrapWidth;
+    step.width = 0;
     step.align = align;
     step.colour = colour;
     step.rect = {Round(x), Round(y), block.width, block.height};
+    step.label = &label;
     Add(std::move(step));
     if (tooWide)
         PopClip();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Colour.h"
@@ -56,7 +59,8 @@ public:
         int pictures = 0;
         int placeholders = 0;
         int texts = 0;
-        int shrunkTexts = 0;
+        // Texts that did not fit their element, drawn cut with an ellipsis.
+        int cutTexts = 0;
     };
 
     DrawList(DrawBackend& backend, DrawStyle style);
@@ -96,9 +100,13 @@ public:
 
     // The whole pixels a label's text is drawn at, at a layout scale.
     static int PixelSize(const Engine::TextLabel& label, float scale);
-    // A single line too wide for its element is drawn smaller, down to this
-    // share of its size; only beyond that is it cut.
-    static constexpr float MinTextShrink = 0.6f;
+
+    // A text that does not fit its element ends with an ellipsis after the
+    // last whole word that does (Engine::TextFit): wrapped texts keep the
+    // lines the element's height holds, others one line. A text never goes
+    // smaller than its size, so names in one grid share it. The lines are
+    // joined by "\n"; fits are kept while they are drawn.
+    std::string FitText(const Engine::TextLabel& label, int pixelSize, int width, int height);
 
 private:
     void Add(DrawStep step);
@@ -117,8 +125,17 @@ private:
     void PushClip(const Engine::Rect& rect);
     void PopClip();
 
+    struct Fitted {
+        std::string text;
+        bool cut = false;
+        bool used = false;
+    };
+
     DrawBackend* backend_;
     DrawStyle style_;
+    std::map<std::tuple<std::string, bool, int, int, int>, Fitted> fitted_;
+    // The element being drawn, for the steps it adds.
+    const Engine::SceneObject* drawing_ = nullptr;
     std::vector<DrawStep> steps_;
     std::vector<DrawStep> drawn_;
     Engine::LayoutEngine layout_;

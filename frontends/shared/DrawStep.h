@@ -7,6 +7,10 @@
 #include "engine/Geometry.h"
 #include "engine/TextLabel.h"
 
+namespace Tarvic::Engine {
+class SceneObject;
+}
+
 namespace Tarvic::Frontends::Shared {
 
 // A rectangle of whole output pixels.
@@ -62,6 +66,10 @@ struct DrawStep {
     // Cut to `clip`; only when the step reaches beyond it.
     bool clipped = false;
     PixelRect clip{};
+    // The element drawn (none for the screen and the focus ring), and for a
+    // text its label: for checks of what a player sees, never compared.
+    const Engine::SceneObject* element = nullptr;
+    const Engine::TextLabel* label = nullptr;
 
     int PixelSize() const { return height; }
     int WrapWidth() const { return width; }

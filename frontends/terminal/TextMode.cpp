@@ -1,6 +1,7 @@
 #include "frontends/terminal/TextMode.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,6 +139,12 @@ int TextMode::Run(Core::Game& game, std::istream& in, std::ostream& out) {
     Options options;
     options.clearScreen = terminalOut;
     options.stop = &quitRequested;
+    options.terminalSize = [] {
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+            return std::pair<int, int>{0, 0};
+        return std::pair<int, int>{size.ws_col, size.ws_row};
+    };
     return TextMode(game, input, out, options).Run();
 }
 
@@ -267,18 +274,116 @@ void TextMode::Show(Draw draw) {
     if (draw != Draw::Always && screen == shown_)
         return;
     if (options_.clearScreen) {
-        *out_ << ClearScreen;
+        Paint(screen);
     } else {
         if (atPrompt_)
             *out_ << '\n';
         *out_ << Separator << '\n';
+        *out_ << screen << "> " << input_->Typed() << std::flush;
     }
-    *out_ << screen << "> " << input_->Typed() << std::flush;
     atPrompt_ = true;
     shown_ = std::move(screen);
     shownKeys_.clear();
     for (const auto& key : renderer_.Keys())
         shownKeys_.push_back({key.button, key.button->Owner().Name()});
+}
+
+namespace {
+
+// Characters as a terminal counts them: one per UTF-8 sequence.
+std::size_t Columns(std::string_view text) {
+    std::size_t count = 0;
+    for (char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++count;
+    }
+    return count;
+}
+
+// The byte offset after `columns` characters of `text`.
+std::size_t Advance(std::string_view text, std::size_t columns) {
+    std::size_t at = 0;
+    while (at < text.size() && columns > 0) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+        --columns;
+    }
+    return at;
+}
+
+}  // namespace
+
+std::vector<std::string> TextMode::Wrap(const std::string& screen, int columns) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < screen.size()) {
+        std::size_t end = screen.find('\n', start);
+        if (end == std::string::npos)
+            end = screen.size();
+        std::string_view line(screen.data() + start, end - start);
+        start = end + 1;
+        if (columns <= 0 || Columns(line) <= static_cast<std::size_t>(columns)) {
+            lines.emplace_back(line);
+            continue;
+        }
+        // Broken at the last space that fits; what follows goes under the
+        // line's own text, two further in.
+        const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
+        const std::string margin(
+            std::min<std::size_t>(indent + 2, static_cast<std::size_t>(columns / 2)), ' ');
+        std::string_view rest = line;
+        bool first = true;
+        while (!rest.empty()) {
+            const std::size_t room =
+                static_cast<std::size_t>(columns) - (first ? 0 : margin.size());
+            std::string piece;
+            if (Columns(rest) <= room) {
+                piece = std::string(rest);
+                rest = {};
+            } else {
+                const std::size_t cut = Advance(rest, room);
+                std::size_t space = rest.rfind(' ', cut);
+                if (space == std::string_view::npos || space <= indent || space == 0)
+                    space = cut;  // one word longer than the line
+                piece = std::string(rest.substr(0, space));
+                rest.remove_prefix(space);
+                while (!rest.empty() && rest.front() == ' ')
+                    rest.remove_prefix(1);
+            }
+            lines.push_back(first ? piece : margin + piece);
+            first = false;
+        }
+    }
+    return lines;
+}
+
+void TextMode::Paint(const std::string& screen) {
+    const auto [columns, rows] =
+        options_.terminalSize ? options_.terminalSize() : std::pair<int, int>{0, 0};
+    std::vector<std::string> lines = Wrap(screen, columns);
+    // Taller than the terminal: addresses would miss the lines that
+    // scrolled away, so the whole screen goes again.
+    const bool whole =
+        !paintedOnce_ ||
+        (rows > 0 && static_cast<int>(std::max(lines.size(), painted_.size())) >= rows);
+    std::string out;
+    if (whole) {
+        out += ClearScreen;
+        for (const std::string& line : lines)
+            out += line + "\n";
+    } else {
+        for (std::size_t at = 0; at < lines.size(); ++at) {
+            if (at < painted_.size() && painted_[at] == lines[at])
+                continue;
+            out += "\x1b[" + std::to_string(at + 1) + ";1H\x1b[2K" + lines[at];
+        }
+        // The prompt under the last line, and nothing left of a longer screen.
+        out += "\x1b[" + std::to_string(lines.size() + 1) + ";1H\x1b[J";
+    }
+    *out_ << out << "> " << input_->Typed() << std::flush;
+    painted_ = std::move(lines);
+    paintedOnce_ = true;
 }
 
 }  // namespace Tarvic::Frontends::Terminal

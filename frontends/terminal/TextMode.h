@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/TextRenderer.h"
@@ -30,11 +32,20 @@ class LineSource;
 // answers a line). A number taps the button of that key on the screen last
 // printed, an empty line prints the screen again, "h" lists the keys, "q" or
 // the end of input quits through the game's own quit.
+//
+// On a terminal the screen is drawn in place: the first time from the top of
+// a cleared terminal, then only the lines that changed, by cursor address,
+// so that what scrolled by before the game stays in the scrollback. Lines
+// longer than the terminal is wide are broken at words. Without a terminal
+// (a pipe, a file) each changed screen is printed after a separator.
 class TextMode {
 public:
     struct Options {
-        // Clear the terminal before each screen; else a separator line goes first.
+        // A terminal: draw in place; else each screen after a separator line.
         bool clearScreen = false;
+        // The terminal's columns and rows now (0 where unknown: no breaking
+        // of lines, no limit on the height).
+        std::function<std::pair<int, int>()> terminalSize;
         Platform::TimeSpan redrawEvery = Platform::TimeSpan::FromMilliseconds(500);
         // Quits at the next turn of the loop once set (by a signal handler).
         const std::atomic<bool>* stop = nullptr;
@@ -52,6 +63,10 @@ public:
     // line by line.
     static int Run(Core::Game& game, std::istream& in, std::ostream& out);
 
+    // The screen's lines as a terminal that many columns wide shows them:
+    // longer ones broken at words, the rest of a line indented under its start.
+    static std::vector<std::string> Wrap(const std::string& screen, int columns);
+
     // Goes before each screen when the terminal is not cleared.
     static constexpr const char* Separator = "----------------------------------------";
     static constexpr const char* HelpText =
@@ -65,6 +80,8 @@ private:
     Draw Handle(std::string line);
     Draw Tap(const std::string& typed);
     void Show(Draw draw);
+    // Draws the screen on the terminal in place.
+    void Paint(const std::string& screen);
     // The scene root after a layout pass.
     Engine::SceneObject& LaidOutRoot();
     bool Stopped() const;
@@ -80,6 +97,9 @@ private:
     Options options_;
     Engine::TextRenderer renderer_;
     std::string shown_;
+    // What the terminal shows, line by line, when drawn in place.
+    std::vector<std::string> painted_;
+    bool paintedOnce_ = false;
     std::vector<ShownKey> shownKeys_;
     std::string notice_;
     std::optional<Platform::DateTime> lastLook_;

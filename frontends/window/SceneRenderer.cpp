@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <SDL_ttf.h>
+
 #include "frontends/window/Shapes.h"
 
 namespace Tarvic::Frontends::Window {
@@ -35,7 +37,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Shared::WindowConfig config
       config_(std::move(config)),
       pictures_(renderer),
       texts_(renderer, fonts_),
-      backend_(texts_, pictures_),
+      backend_(fonts_, texts_, pictures_),
       list_(backend_, config_.Style()) {}
 
 SceneRenderer::~SceneRenderer() = default;
@@ -49,6 +51,17 @@ Shared::DrawBackend::TextSize SceneRenderer::Backend::MeasureText(std::string_vi
     if (block.texture == nullptr)
         return {};
     return {block.width, block.height};
+}
+
+int SceneRenderer::Backend::MeasureLine(std::string_view text, bool bold, int pixelSize) {
+    TTF_Font* font = fonts_->Get(bold, pixelSize);
+    if (font == nullptr)
+        return 0;
+    const std::string line(text);
+    int width = 0;
+    int height = 0;
+    TTF_SizeUTF8(font, line.c_str(), &width, &height);
+    return width;
 }
 
 Shared::DrawBackend::PictureInfo SceneRenderer::Backend::PreparePicture(
@@ -75,6 +88,14 @@ void SceneRenderer::Draw(Engine::Scene& scene, int outputWidth, int outputHeight
 }
 
 void SceneRenderer::Play(int outputWidth, int outputHeight) {
+    Replay(list_.Steps(), outputWidth, outputHeight);
+    pictures_.Sweep();
+    texts_.Sweep();
+    list_.Played();
+}
+
+void SceneRenderer::Replay(const std::vector<Shared::DrawStep>& steps, int outputWidth,
+                           int outputHeight) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Bars where the output is not of the screen's proportions.
     if (list_.Letterboxed(outputWidth, outputHeight)) {
@@ -85,7 +106,7 @@ void SceneRenderer::Play(int outputWidth, int outputHeight) {
     }
     bool clipped = false;
     Shared::PixelRect clip{};
-    for (const Shared::DrawStep& step : list_.Steps()) {
+    for (const Shared::DrawStep& step : steps) {
         if (step.clipped != clipped || (clipped && clip != step.clip)) {
             clipped = step.clipped;
             clip = step.clip;
@@ -135,9 +156,6 @@ void SceneRenderer::Play(int outputWidth, int outputHeight) {
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    pictures_.Sweep();
-    texts_.Sweep();
-    list_.Played();
 }
 
 }  // namespace Tarvic::Frontends::Window

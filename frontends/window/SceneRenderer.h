@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Geometry.h"
 #include "engine/LayoutEngine.h"
@@ -69,20 +71,29 @@ public:
     static int PixelSize(const Engine::TextLabel& label, float scale) {
         return Shared::DrawList::PixelSize(label, scale);
     }
-    static constexpr float MinTextShrink = Shared::DrawList::MinTextShrink;
+    // What a label shows in a box of that many pixels (Shared::DrawList::FitText).
+    std::string FitText(const Engine::TextLabel& label, int pixelSize, int width, int height) {
+        return list_.FitText(label, pixelSize, width, height);
+    }
+    // Plays steps of this renderer's drawings again, as they are: checks of
+    // the drawing leave some out to see what lies behind them.
+    void Replay(const std::vector<Shared::DrawStep>& steps, int outputWidth, int outputHeight);
 
 private:
     // Text measured by rasterising it (the texture is kept for the drawing),
     // pictures by rasterising them at the size asked.
     class Backend : public Shared::DrawBackend {
     public:
-        Backend(TextCache& texts, PictureCache& pictures) : texts_(&texts), pictures_(&pictures) {}
+        Backend(FontCache& fonts, TextCache& texts, PictureCache& pictures)
+            : fonts_(&fonts), texts_(&texts), pictures_(&pictures) {}
         TextSize MeasureText(std::string_view text, bool bold, int pixelSize, int wrapWidth,
                              Engine::TextAlign align, Engine::Colour colour) override;
+        int MeasureLine(std::string_view text, bool bold, int pixelSize) override;
         PictureInfo PreparePicture(const std::filesystem::path& file, int width,
                                    int height) override;
 
     private:
+        FontCache* fonts_;
         TextCache* texts_;
         PictureCache* pictures_;
     };

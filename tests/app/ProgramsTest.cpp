@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/serialization/FileEnvelope.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -147,6 +148,21 @@ TEST_F(ProgramsTest, LinksPlantedInTheDataDirectoryLeadNoWriteOutsideIt) {
     EXPECT_EQ(run.status, 0) << run.Text();
     for (const char* name : files)
         EXPECT_EQ(Testing::Slurp(outside / name), "not the game's\n") << name;
+}
+
+// A save of a newer build is no damaged file: check says which it is.
+TEST_F(ProgramsTest, TheSaveToolSaysASaveComesFromANewerBuild) {
+    const std::string good = Testing::Slurp(GameSave());
+    const fs::path newer = DataDir() / "newer.dat";
+    Testing::Put(newer, Platform::Serialization::FileEnvelope::Seal(
+                            good.substr(Platform::Serialization::HeaderSize), 2));
+    const auto check = SaveTool({"check", newer.string()});
+    EXPECT_EQ(check.status, 1);
+    ASSERT_EQ(check.lines.size(), 1u) << check.Text();
+    EXPECT_NE(check.lines[0].find("the game would not load it: it was written by a newer "
+                                  "version of the game"),
+              std::string::npos)
+        << check.lines[0];
 }
 
 TEST_F(ProgramsTest, TheSaveToolRefusesABadCommandLine) {

@@ -157,6 +157,10 @@ log
         EXPECT_EQ(line.find("[error] "), std::string::npos) << line;
 
     const std::string population = "Population: 1/50 [food: growing]";
+    const auto held = [](int wood) {
+        return "Wood: " + std::to_string(wood) +
+               " Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0";
+    };
     // The guide lies over the main screen, one step at a time.
     EXPECT_THAT(screens[0], Contains("Seek Knowledge"));
     EXPECT_THAT(screens[0], Contains("[k] NEXT"));
@@ -164,29 +168,32 @@ log
     EXPECT_THAT(screens[1], Not(Contains("Seek Knowledge")));
     EXPECT_THAT(screens[1], Contains("[k] BEGIN"));
     EXPECT_THAT(screens[2],
-                ElementsAre(population, "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES",
-                            "[k] Settings"));
+                ElementsAre(population, held(0),
+                            "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES", "[k] Settings"));
     EXPECT_EQ(run.settings[0]["tutorial_finished"], 1);
 
     // Opening the technologies clears their badge; the title shows at once,
     // so the tap's frame ran. A tapped item shows its card.
     EXPECT_THAT(screens[3], Contains("TECHNOLOGIES"));
     EXPECT_THAT(screens[3], Contains("[k] TECHNOLOGIES [k] BUILDINGS [k] ACTIVITIES"));
-    EXPECT_THAT(screens[3], Contains("Gathering (unmet)"));
+    EXPECT_THAT(screens[3], Contains("Gathering \u2717"));
     EXPECT_THAT(screens[3], Contains("[-] NOT YET KNOWN"));
     EXPECT_THAT(screens[3], Not(Contains("[k] RESEARCH")));
     EXPECT_THAT(screens[4], Contains("[k] > Gathering Take what the land gives."));
     EXPECT_THAT(screens[4], Contains("Food income +5"));
     EXPECT_THAT(screens[4], Contains("[k] RESEARCH"));
-    EXPECT_THAT(screens[5], Contains(MatchesRegex(R"(\[k\] Gathering \[-+\] [0-9]+/10)")));
+    // The progress with the time left, in the list and in what runs on the main screen.
+    EXPECT_THAT(screens[5],
+                Contains(MatchesRegex(R"(\[k\] > Gathering \[[-#]+\] [0-9]+/10 \S+ 0:[0-9]{2})")));
+    EXPECT_THAT(screens[5], Contains(MatchesRegex(R"(\[-\] Gathering \[[-#]+\] [0-9]+/10 .*)")));
     EXPECT_THAT(screens[5], Not(Contains("[k] RESEARCH")));
 
     // Finished with the screen closed: the badges come, for the technologies
     // and for the forest that gathering opened; opening the screen clears its
     // own badge only, for good.
-    EXPECT_THAT(screens[6],
-                ElementsAre(population, "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)",
-                            "[k] Settings"));
+    EXPECT_THAT(screens[6], ElementsAre(population, held(0),
+                                        "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)",
+                                        "[k] Settings"));
     EXPECT_THAT(screens[7], Contains("[k] TECHNOLOGIES [k] BUILDINGS [k] ACTIVITIES (new)"));
     EXPECT_THAT(screens[7], Contains("[k] > Fire Tame the flame."));
     EXPECT_THAT(screens[7], Contains("[k] Gathering Take what the land gives. (done)"));
@@ -199,25 +206,27 @@ log
     EXPECT_EQ(researched["foodIncome"], 10.0);
 
     // Fire opens the bonfire; with the wood there it can be built by taps.
-    EXPECT_THAT(screens[8], ElementsAre(population,
+    // The strip follows the stock on the next frame; `do` and `screen` run none.
+    EXPECT_THAT(screens[8], ElementsAre(population, held(0),
                                         "[k] TECHNOLOGIES (new) [k] BUILDINGS (new) [k] "
                                         "ACTIVITIES (new)",
                                         "[k] Settings"));
     EXPECT_THAT(screens[9], Contains("[k] > Bonfire (can build)"));
-    EXPECT_THAT(screens[9], Contains("<wood> Wood 100/70 (met)"));
+    EXPECT_THAT(screens[9], Contains("<wood> Wood 100/70 \u2713"));
     EXPECT_THAT(screens[9], Contains("[k] BUILD"));
     EXPECT_THAT(screens[9], Contains("[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)"));
     const Json& building = run.states[1];
     EXPECT_EQ(Named(building["buildings"], "bonfire")["status"], "inProgress");
     EXPECT_EQ(building["stock"]["wood"], 30);
-    EXPECT_THAT(screens[10], Contains("[k] (built) Bonfire"));
+    EXPECT_THAT(screens[10], Contains("[k] > (built) Bonfire"));
+    EXPECT_THAT(screens[10], Contains("Level 1 \u2192 2"));
     const Json& built = run.states[2];
     EXPECT_EQ(Named(built["buildings"], "bonfire")["status"], "finished");
     EXPECT_EQ(built["foodIncome"], 12.0);
     EXPECT_EQ(built["productivityModificator"], 15);
 
     // The trip: sent, back with three shares, the second one taken.
-    EXPECT_THAT(screens[11], Contains("[k] Forest Gathering (on the way)"));
+    EXPECT_THAT(screens[11], Contains("[k] > Forest Gathering (on the way)"));
     EXPECT_THAT(screens[11], Not(Contains("[k] SEND THE TRIBE")));
     EXPECT_THAT(screens[11], Contains("[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES"));
     const Json& back = Named(run.states[3]["activities"], "forestGathering");
@@ -229,7 +238,7 @@ log
         shares.push_back(item["amount"]);
     }
     const auto share = [&](std::size_t i) { return "<wood> " + std::to_string(shares[i]); };
-    EXPECT_THAT(screens[12], Contains("[k] Forest Gathering (loot waits)"));
+    EXPECT_THAT(screens[12], Contains("[k] > Forest Gathering (loot waits)"));
     EXPECT_THAT(screens[12], Contains("[k] " + share(0) + " [k] " + share(1) + " [k] " + share(2)));
     EXPECT_THAT(screens[12], Contains("[-] PICK A SHARE"));
     EXPECT_THAT(screens[13],
@@ -239,7 +248,8 @@ log
     EXPECT_EQ(collected["stock"]["wood"], 30 + shares[1]);
     EXPECT_EQ(Named(collected["activities"], "forestGathering")["status"], "active");
     EXPECT_TRUE(Named(collected["activities"], "forestGathering")["loot"].empty());
-    EXPECT_THAT(screens[14], Contains("[k] Forest Gathering"));
+    EXPECT_THAT(screens[14], Contains("[k] > Forest Gathering"));
+    EXPECT_THAT(screens[14], Contains(held(30 + shares[1])));
     EXPECT_THAT(screens[14], Contains("[k] SEND THE TRIBE"));
 }
 
@@ -371,7 +381,7 @@ screen                  # 2 a third cannot
     EXPECT_EQ(states[2]["foodIncome"], 178.0);
     EXPECT_EQ(states[2]["population"], 110.0) << "growth stops at the limit, no sooner";
     EXPECT_EQ(run.screens[0].front(), "Population: 110/110 [food: growing]");
-    EXPECT_THAT(run.screens[0], Contains("Population: 110/100 (met)"));
+    EXPECT_THAT(run.screens[0], Contains("Population: 110/100 \u2713"));
     EXPECT_THAT(run.screens[0], Contains("[k] BUILD"));
     EXPECT_EQ(Named(states[3]["buildings"], "walls")["status"], "finished");
 

@@ -33,6 +33,11 @@ protected:
         change();
         return scene.Revision() != before;
     }
+    bool MovesLayout(const std::function<void()>& change) {
+        const std::uint64_t before = scene.LayoutRevision();
+        change();
+        return scene.LayoutRevision() != before;
+    }
 
     Layout* layout = nullptr;
     TextLabel* label = nullptr;
@@ -77,6 +82,44 @@ TEST_F(RevisionTest, EveryVisibleChangeMovesItAndRepeatsDoNot) {
     for (const auto& [what, change] : changes) {
         EXPECT_TRUE(Moves(change)) << what;
         EXPECT_FALSE(Moves(change)) << what << " again";
+    }
+}
+
+// The layout pass is redone only for what moves an element: a screen whose
+// bars and texts change every frame keeps its rectangles.
+TEST_F(RevisionTest, OnlyWhatMovesAnElementMovesTheLayoutRevision) {
+    const std::pair<const char*, std::function<void()>> moving[] = {
+        {"visibility", [&] { label->Owner().SetActive(false); }},
+        {"size",
+         [&] {
+             layout->SetSize({10, 10});
+         }},
+        {"anchors",
+         [&] {
+             layout->SetAnchors({0, 0}, {0.5f, 1});
+         }},
+        {"spacing", [&] { list->SetSpacing(12); }},
+        {"scroll", [&] { list->SetScroll(40); }},
+        {"a new child", [&] { layout->Owner().CreateChild("Row"); }},
+        {"a child destroyed", [&] { layout->Owner().Children().back()->Destroy(); }},
+    };
+    for (const auto& [what, change] : moving)
+        EXPECT_TRUE(MovesLayout(change)) << what;
+    const std::pair<const char*, std::function<void()>> still[] = {
+        {"text", [&] { label->SetText("13/100"); }},
+        {"text colour",
+         [&] {
+             label->SetTextColour({1, 2, 3, 255});
+         }},
+        {"fill", [&] { image->SetFill(0.5f); }},
+        {"tint",
+         [&] {
+             image->SetTint({9, 9, 9, 9});
+         }},
+        {"pressed", [&] { button->SetPressed(true); }},
+    };
+    for (const auto& [what, change] : still) {
+        EXPECT_FALSE(MovesLayout(change)) << what;
     }
 }
 

@@ -120,7 +120,7 @@ test('at a phone size the page draws the guide, and touches go through it', asyn
     assert.ok(box.width > 100 && box.width < 360, 'the guide\'s button fits the phone');
     // Its orange, where the layout put it (the window's colours).
     const [r, g, b] = await pixel(page, box.x + 4, box.y + box.height / 2);
-    assert.ok(r > 180 && g < 140 && b < 90, `the button is drawn (${r}, ${g}, ${b})`);
+    assert.ok(r > 140 && r > g + 60 && g > b, `the button is drawn orange (${r}, ${g}, ${b})`);
     await page.screenshot({ path: await screenshotPath('phone-guide.png') });
     await throughTheGuide(page, true);
     await page.screenshot({ path: await screenshotPath('phone-main.png') });

@@ -68,6 +68,15 @@ void ActivitiesScreen::RenderCard(Activity& model) {
         activityCard->Init(model);
 }
 
+void ActivitiesScreen::ShowActivity(Activity& activity) {
+    ResetItemBackgrounds();
+    for (ActivityItem* item : activitiesItems) {
+        if (item->GetActivity() == &activity)
+            item->ShowSelectedBorder(true);
+    }
+    RenderCard(activity);
+}
+
 void ActivitiesScreen::ResetItemBackgrounds() {
     for (ActivityItem* item : activitiesItems)
         item->ShowSelectedBorder(false);

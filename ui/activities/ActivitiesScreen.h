@@ -28,6 +28,9 @@ public:
     void RenderCard(Core::Model::Activity& model);
     void ResetItemBackgrounds();
     void Close();
+    // Selects the activity's item and shows its card (a tap elsewhere that
+    // opens this screen on one activity).
+    void ShowActivity(Core::Model::Activity& activity);
 
     const std::vector<Core::Model::Activity*>& Activities() const { return activities; }
     const std::vector<ActivityItem*>& Items() const { return activitiesItems; }

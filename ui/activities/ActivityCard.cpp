@@ -38,7 +38,7 @@ void ActivityCard::OnBound() {
 
 void ActivityCard::Init(Core::Model::Activity& model) {
     activity = &model;
-    currentStatus = activity->Status();
+    currentStatus.Reset(activity->Status());
     Render();
 }
 
@@ -82,7 +82,8 @@ void ActivityCard::Render() {
         case Status::inProgress:
             InProgress->SetActive(true);
             InProgressDesctiption->SetText(activity->Description());
-            ProgressBar->SetValue(activity->ProcessPointsCurrent(), activity->ProcessPointsTotal());
+            ProgressBar->SetValue(activity->ProcessPointsCurrent(), activity->ProcessPointsTotal(),
+                                  Scripts::UI::ProgressBar::WorkSpeed());
             break;
         case Status::finished:
             Finished->Owner().SetActive(true);
@@ -95,16 +96,15 @@ void ActivityCard::OnFrame() {
     if (activity == nullptr)
         return;
     if (activity->Status() == Status::inProgress)
-        ProgressBar->SetValue(activity->ProcessPointsCurrent(), activity->ProcessPointsTotal());
+        ProgressBar->SetValue(activity->ProcessPointsCurrent(), activity->ProcessPointsTotal(),
+                              Scripts::UI::ProgressBar::WorkSpeed());
     if (activity->Status() == Status::active && locked && IsUnlocked()) {
         StartActivityButton->Owner().SetActive(true);
         StartActivityButtonLocked->SetActive(false);
         locked = false;
     }
-    if (activity->Status() != currentStatus) {
-        currentStatus = activity->Status();
+    if (currentStatus.Update(activity->Status()))
         Render();
-    }
 }
 
 void ActivityCard::StartActivity() {

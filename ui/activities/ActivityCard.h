@@ -2,6 +2,7 @@
 
 #include "engine/View.h"
 #include "model/Activity.h"
+#include "ui/shared/Watched.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -53,8 +54,8 @@ private:
 
     Core::Model::Activity* activity = nullptr;
     bool locked = false;
-    Core::Model::Activity::ActivityStatus currentStatus =
-        Core::Model::Activity::ActivityStatus::inactive;
+    UI::Watched<Core::Model::Activity::ActivityStatus> currentStatus{
+        Core::Model::Activity::ActivityStatus::inactive};
 };
 
 }  // namespace Tarvic

@@ -5,11 +5,11 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
-#include "engine/TemplateError.h"
 #include "engine/TextLabel.h"
 #include "model/Labels.h"
 #include "platform/Log.h"
 #include "ui/activities/ActivitiesScreen.h"
+#include "ui/shared/ItemButton.h"
 
 namespace Tarvic {
 
@@ -28,11 +28,7 @@ void ActivityItem::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void ActivityItem::OnBound() {
-    auto* button = Owner().GetComponent<Engine::Button>();
-    if (button == nullptr)
-        throw Engine::TemplateError("ActivityItem on \"" + Owner().Path() +
-                                    "\": the item's element is not a button");
-    button->SetOnTap([this] { OnTap(); });
+    UI::ItemButton::Bind(Owner(), "ActivityItem", [this] { OnTap(); });
 }
 
 void ActivityItem::Init(Core::Model::Activity& shown, ActivitiesScreen& screen) {
@@ -40,7 +36,7 @@ void ActivityItem::Init(Core::Model::Activity& shown, ActivitiesScreen& screen) 
     activitiesScreen = &screen;
     // Named after its activity, so that a scripted tap can pick it.
     Owner().SetName(std::string(Core::Model::Labels::Name(shown.Label())));
-    currentStatus = activity->Status();
+    currentStatus.Reset(activity->Status());
     Render();
 }
 
@@ -54,6 +50,8 @@ void ActivityItem::Render() {
     StatusIconFinished->SetActive(false);
     Name->SetText(activity->Name());
     ShadowName->SetText(activity->Name());
+    SelectedBorder->SetActive(selected);
+    UnselectedBorder->SetActive(!selected);
     if (activity->Status() == Status::inactive) {
         InactiveBackground->SetActive(true);
         StatusIconInactive->SetActive(true);
@@ -69,6 +67,7 @@ void ActivityItem::Render() {
 
 void ActivityItem::ShowSelectedBorder(bool isShow) {
     Platform::Log::Debug(std::string("ShowSelectedBorder") + (isShow ? "True" : "False"));
+    selected = isShow;
     SelectedBorder->SetActive(isShow);
     UnselectedBorder->SetActive(!isShow);
 }
@@ -76,10 +75,8 @@ void ActivityItem::ShowSelectedBorder(bool isShow) {
 void ActivityItem::OnFrame() {
     if (activity == nullptr)
         return;
-    if (activity->Status() != currentStatus) {
-        currentStatus = activity->Status();
+    if (currentStatus.Update(activity->Status()))
         Render();
-    }
 }
 
 void ActivityItem::OnTap() {

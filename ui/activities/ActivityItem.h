@@ -2,6 +2,7 @@
 
 #include "engine/View.h"
 #include "model/Activity.h"
+#include "ui/shared/Watched.h"
 
 namespace Tarvic::Engine {
 class Image;
@@ -22,6 +23,7 @@ public:
     void ShowSelectedBorder(bool isShow);
 
     Core::Model::Activity* GetActivity() const { return activity; }
+    bool IsSelected() const { return selected; }
 
     Engine::SceneObject* SelectedBorder = nullptr;
     Engine::SceneObject* UnselectedBorder = nullptr;
@@ -44,8 +46,10 @@ private:
 
     Core::Model::Activity* activity = nullptr;
     ActivitiesScreen* activitiesScreen = nullptr;
-    Core::Model::Activity::ActivityStatus currentStatus =
-        Core::Model::Activity::ActivityStatus::inactive;
+    // Kept through redraws: a status change does not move the selection.
+    bool selected = false;
+    UI::Watched<Core::Model::Activity::ActivityStatus> currentStatus{
+        Core::Model::Activity::ActivityStatus::inactive};
 };
 
 }  // namespace Tarvic

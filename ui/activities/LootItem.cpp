@@ -6,9 +6,9 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
-#include "engine/TemplateError.h"
 #include "engine/TextLabel.h"
 #include "ui/activities/LootBlock.h"
+#include "ui/shared/ItemButton.h"
 
 namespace Tarvic {
 
@@ -20,11 +20,7 @@ void LootItem::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void LootItem::OnBound() {
-    auto* button = Owner().GetComponent<Engine::Button>();
-    if (button == nullptr)
-        throw Engine::TemplateError("LootItem on \"" + Owner().Path() +
-                                    "\": the item's element is not a button");
-    button->SetOnTap([this] { OnTap(); });
+    UI::ItemButton::Bind(Owner(), "LootItem", [this] { OnTap(); });
 }
 
 void LootItem::Init(const ResourceInventoryItem& shown, LootBlock& block) {

@@ -54,6 +54,10 @@ void BuildingCard::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Unlocks", Unlocks)
         .Bind("UnlockedHeader", UnlockedHeader)
         .BindView("Effects", Effects);
+    if (Engine::SceneObject* next = binding.FindOptional("NextLevel"))
+        NextLevel = next->GetComponent<Engine::TextLabel>();
+    if (binding.FindOptional("NextEffects") != nullptr)
+        binding.BindView("NextEffects", NextEffects);
 }
 
 void BuildingCard::OnBound() {
@@ -64,7 +68,7 @@ void BuildingCard::OnBound() {
 
 void BuildingCard::Init(Core::Model::Building& shown) {
     building = &shown;
-    currentStatus = building->Status();
+    currentStatus.Reset(building->Status());
     upgradeStatusChanged = Engine::Subscription<Core::Model::BuildingUpgradeEventAgrs>(
         BuildingUpgrade::BuildingUpgradeStatusChanged,
         [this](const void* sender, const Core::Model::BuildingUpgradeEventAgrs& args) {
@@ -105,6 +109,10 @@ void BuildingCard::Render() {
     Description->Owner().SetActive(false);
     Effects->Owner().SetActive(false);
     UnlockedHeader->SetActive(false);
+    if (NextLevel != nullptr)
+        NextLevel->Owner().SetActive(false);
+    if (NextEffects != nullptr)
+        NextEffects->Owner().SetActive(false);
     locked = false;
     Name->SetText(building->Name());
     Icon->SetPicture(building->Image());
@@ -126,14 +134,16 @@ void BuildingCard::Render() {
                 BuildButtonLocked->SetActive(true);
                 locked = true;
             }
-            LockIcon->SetActive(true);
+            // No lock on a building that can be built: the lock is for what
+            // its requirements still keep closed.
             RequirementsBlock->Owner().SetActive(true);
             RequirementsBlock->Init(building->Requirements());
             break;
         case Status::inProgress:
             Progressbar->Owner().SetActive(true);
             Progressbar->SetValue(building->GeneratedBuildingPoints(),
-                                  static_cast<float>(building->BuildingPoints()));
+                                  static_cast<float>(building->BuildingPoints()),
+                                  Scripts::UI::ProgressBar::WorkSpeed());
             Description->Owner().SetActive(true);
             Description->SetText(building->Description());
             break;
@@ -150,9 +160,25 @@ void BuildingCard::Render() {
     }
 }
 
+void BuildingCard::RenderNextLevel(const BuildingUpgrade& next, bool withEffects) {
+    if (NextLevel != nullptr) {
+        const BuildingUpgrade* current = building->GetCurrentUpgrade();
+        // A building with no upgrade done stands at level 1.
+        const int from = current != nullptr ? current->Level() : 1;
+        NextLevel->Owner().SetActive(true);
+        NextLevel->SetText("Level " + std::to_string(from) + " \u2192 " +
+                           std::to_string(next.Level()));
+    }
+    if (NextEffects != nullptr && withEffects) {
+        NextEffects->Owner().SetActive(true);
+        NextEffects->Render(next.ResultEffects(), true);
+    }
+}
+
 void BuildingCard::RenderUpgrade() {
     BuildingUpgrade& next = *building->GetNextUpgrade();
     Platform::Log::Debug("next " + Describe(next));
+    RenderNextLevel(next, next.Status() != Status::inProgress);
     switch (next.Status()) {
         case Status::inactive:
             RequirementsBlock->Owner().SetActive(true);
@@ -173,7 +199,8 @@ void BuildingCard::RenderUpgrade() {
             break;
         case Status::inProgress:
             Progressbar->Owner().SetActive(true);
-            Progressbar->SetValue(next.GeneratedPoints(), next.BuildingPoints());
+            Progressbar->SetValue(next.GeneratedPoints(), next.BuildingPoints(),
+                                  Scripts::UI::ProgressBar::WorkSpeed());
             break;
         case Status::finished:
             break;  // the next upgrade is never a finished one
@@ -206,10 +233,12 @@ void BuildingCard::OnFrame() {
         return;
     if (building->Status() == Status::inProgress)
         Progressbar->SetValue(building->GeneratedBuildingPoints(),
-                              static_cast<float>(building->BuildingPoints()));
+                              static_cast<float>(building->BuildingPoints()),
+                              Scripts::UI::ProgressBar::WorkSpeed());
     if (const BuildingUpgrade* running = building->GetInProgressUpgrade()) {
         Progressbar->Owner().SetActive(true);
-        Progressbar->SetValue(running->GeneratedPoints(), running->BuildingPoints());
+        Progressbar->SetValue(running->GeneratedPoints(), running->BuildingPoints(),
+                              Scripts::UI::ProgressBar::WorkSpeed());
         UpgradeButton->Owner().SetActive(false);
     }
     const bool quiet = IsQuiet();
@@ -231,10 +260,8 @@ void BuildingCard::OnFrame() {
             locked = true;
         }
     }
-    if (building->Status() != currentStatus) {
-        currentStatus = building->Status();
+    if (currentStatus.Update(building->Status()))
         Render();
-    }
 }
 
 void BuildingCard::OnUpgradeStatusChanged(const void*,

@@ -3,7 +3,9 @@
 #include "engine/Event.h"
 #include "engine/View.h"
 #include "model/Building.h"
+#include "model/BuildingUpgrade.h"
 #include "model/BuildingUpgradeEventAgrs.h"
+#include "ui/shared/Watched.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -50,6 +52,9 @@ public:
     Engine::SceneObject* Unlocks = nullptr;
     Engine::SceneObject* UnlockedHeader = nullptr;
     TechScreen::EffectsList* Effects = nullptr;
+    // Optional: before an upgrade, "Level 2 → 3" and what the next level adds.
+    Engine::TextLabel* NextLevel = nullptr;
+    TechScreen::EffectsList* NextEffects = nullptr;
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
@@ -62,6 +67,7 @@ private:
     void RenderUpgrade();
     void UpdateCurrentUpgrade();
     void RenderEffects();
+    void RenderNextLevel(const Core::Model::BuildingUpgrade& next, bool withEffects);
     void CreateUnlockEntries();
     void OnUpgradeStatusChanged(const void* sender,
                                 const Core::Model::BuildingUpgradeEventAgrs& args);
@@ -71,8 +77,8 @@ private:
     Core::Model::Building* building = nullptr;
     bool locked = false;
     bool unlockEntriesCreated = false;
-    Core::Model::Building::BuildingStatus currentStatus =
-        Core::Model::Building::BuildingStatus::inactive;
+    UI::Watched<Core::Model::Building::BuildingStatus> currentStatus{
+        Core::Model::Building::BuildingStatus::inactive};
     Engine::Subscription<Core::Model::BuildingUpgradeEventAgrs> upgradeStatusChanged;
 };
 

@@ -5,11 +5,11 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
-#include "engine/TemplateError.h"
 #include "engine/TextLabel.h"
 #include "model/BuildingUpgrade.h"
 #include "model/Labels.h"
 #include "ui/build/BuildingScreen.h"
+#include "ui/shared/ItemButton.h"
 
 namespace Tarvic::UI::BuildScreen {
 
@@ -24,14 +24,12 @@ void BuildingItem::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Lock", Lock);
     if (Engine::SceneObject* caption = binding.FindOptional("Caption"))
         Caption = caption->GetComponent<Engine::TextLabel>();
+    if (Engine::SceneObject* locked = binding.FindOptional("LockedIcon"))
+        LockedIcon = locked->GetComponent<Engine::Image>();
 }
 
 void BuildingItem::OnBound() {
-    auto* button = Owner().GetComponent<Engine::Button>();
-    if (button == nullptr)
-        throw Engine::TemplateError("BuildingItem on \"" + Owner().Path() +
-                                    "\": the item's element is not a button");
-    button->SetOnTap([this] { OnTap(); });
+    UI::ItemButton::Bind(Owner(), "BuildingItem", [this] { OnTap(); });
 }
 
 void BuildingItem::Init(Core::Model::Building& shown, BuildingScreen& screen) {
@@ -39,7 +37,7 @@ void BuildingItem::Init(Core::Model::Building& shown, BuildingScreen& screen) {
     buildingScreen = &screen;
     // Named after its building, so that a scripted tap can pick it.
     Owner().SetName(std::string(Core::Model::Labels::Name(shown.Label())));
-    currentStatus = building->Status();
+    currentStatus.Reset(building->Status());
     if (Caption != nullptr)
         Caption->SetText(building->Name());
     Render();
@@ -63,6 +61,8 @@ void BuildingItem::Render() {
     switch (building->Status()) {
         case Status::inactive:
             Lock->SetActive(true);
+            if (LockedIcon != nullptr)
+                LockedIcon->SetPicture(building->Image());
             break;
         case Status::active:
             Icon->SetPicture(building->Image());
@@ -84,19 +84,19 @@ void BuildingItem::Render() {
         InProgress->SetActive(true);
         upgradeInProgress = true;
     }
+    BorderSelected->SetActive(selected);
 }
 
 void BuildingItem::ShowSelectedBorder(bool isShow) {
+    selected = isShow;
     BorderSelected->SetActive(isShow);
 }
 
 void BuildingItem::OnFrame() {
     if (building == nullptr)
         return;
-    if (building->Status() != currentStatus) {
-        currentStatus = building->Status();
+    if (currentStatus.Update(building->Status()))
         Render();
-    }
     if (upgradeInProgress) {
         if (HasUpgradeInProgress())
             return;

@@ -2,6 +2,7 @@
 
 #include "engine/View.h"
 #include "model/Building.h"
+#include "ui/shared/Watched.h"
 
 namespace Tarvic::Engine {
 class Image;
@@ -31,6 +32,10 @@ public:
     Engine::SceneObject* Lock = nullptr;
     // Optional: the building's name under the icon (the text view reads it too).
     Engine::TextLabel* Caption = nullptr;
+    // Optional: the building's picture, dimmed, inside Lock.
+    Engine::Image* LockedIcon = nullptr;
+
+    bool IsSelected() const { return selected; }
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
@@ -44,9 +49,11 @@ private:
 
     Core::Model::Building* building = nullptr;
     BuildingScreen* buildingScreen = nullptr;
-    Core::Model::Building::BuildingStatus currentStatus =
-        Core::Model::Building::BuildingStatus::inactive;
+    UI::Watched<Core::Model::Building::BuildingStatus> currentStatus{
+        Core::Model::Building::BuildingStatus::inactive};
     bool upgradeInProgress = false;
+    // Kept through redraws: a status change does not move the selection.
+    bool selected = false;
 };
 
 }  // namespace Tarvic::UI::BuildScreen

@@ -65,6 +65,15 @@ void BuildingScreen::RenderActiveCard(Building& building) {
         buildingCard->Init(building);
 }
 
+void BuildingScreen::ShowBuilding(Building& building) {
+    ResetItemBackgrounds();
+    for (BuildingItem* item : buildingsItems) {
+        if (item->GetBuilding() == &building)
+            item->ShowSelectedBorder(true);
+    }
+    RenderActiveCard(building);
+}
+
 void BuildingScreen::ResetItemBackgrounds() {
     for (BuildingItem* item : buildingsItems)
         item->ShowSelectedBorder(false);

@@ -28,6 +28,9 @@ public:
     void RenderActiveCard(Core::Model::Building& building);
     void ResetItemBackgrounds();
     void Close();
+    // Selects the building's item and shows its card (a tap elsewhere that
+    // opens this screen on one building).
+    void ShowBuilding(Core::Model::Building& building);
 
     const std::vector<BuildingItem*>& Items() const { return buildingsItems; }
     BuildingCard* Card() const { return buildingCard; }

@@ -26,6 +26,8 @@
 #include "ui/main/Fps.h"
 #include "ui/main/PopulationAlertPopup.h"
 #include "ui/main/PopulationBar.h"
+#include "ui/main/ResourceStrip.h"
+#include "ui/main/RunningTasks.h"
 #include "ui/main/SettingsButton.h"
 #include "ui/main/SettingsPopup.h"
 #include "ui/main/StorageNotice.h"
@@ -49,11 +51,15 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
         .BindView("BottomMenu", views.bottomMenu)
         .BindView("PopulationBar", views.populationBar)
         .BindView("TopEvents", views.topEvents)
+        .BindView("ResourceStrip", views.resourceStrip)
+        .BindView("RunningTasks", views.runningTasks)
         .BindView("Tutorial", views.tutorial)
         .BindView("StorageNotice", views.storageNotice);
     if (Engine::SceneObject* fps = binding.FindOptional("Fps");
-        fps != nullptr && fps->GetComponent<Memdra::Tools::Fps>() == nullptr)
+        fps != nullptr && fps->GetComponent<Memdra::Tools::Fps>() == nullptr) {
         fps->AddComponent<Memdra::Tools::Fps>();
+        views.Fps = fps;
+    }
     if (Engine::SceneObject* gear = binding.FindOptional("SettingsButton");
         gear != nullptr && gear->GetComponent<SettingsButton>() == nullptr)
         gear->AddComponent<SettingsButton>();
@@ -261,9 +267,17 @@ MainScene::Views MainScene::Find(Engine::Scene& scene) {
     component("BottomMenu", views.bottomMenu);
     component("PopulationBar", views.populationBar);
     component("TopEvents", views.topEvents);
+    component("ResourceStrip", views.resourceStrip);
+    component("RunningTasks", views.runningTasks);
     component("Tutorial", views.tutorial);
+    views.Fps = canvas->FindChild("Fps");
     component("StorageNotice", views.storageNotice);
     return views;
+}
+
+void MainScene::ShowFps(Engine::Scene& scene, bool show) {
+    if (Engine::SceneObject* fps = Find(scene).Fps)
+        fps->SetActive(show);
 }
 
 }  // namespace Tarvic::Scripts::UI

@@ -15,6 +15,8 @@ class StorageNotice;
 class Tutorial;
 namespace MainScreen {
 class PopulationBar;
+class ResourceStrip;
+class RunningTasks;
 class TopEvents;
 }  // namespace MainScreen
 
@@ -36,7 +38,11 @@ public:
         BackgroundManager* backgroundManager = nullptr;
         MainScreen::PopulationBar* populationBar = nullptr;
         MainScreen::TopEvents* topEvents = nullptr;
+        MainScreen::ResourceStrip* resourceStrip = nullptr;
+        MainScreen::RunningTasks* runningTasks = nullptr;
         Tutorial* tutorial = nullptr;
+        // The developer frame counter: hidden unless asked for.
+        Engine::SceneObject* Fps = nullptr;
         StorageNotice* storageNotice = nullptr;
     };
 
@@ -48,6 +54,8 @@ public:
     static Views Build(Engine::Scene& scene, Core::GameScene& objects);
     // The views of a scene set up by Setup (all null when there are none).
     static Views Find(Engine::Scene& scene);
+    // Shows or hides the developer frame counter (tarvic --fps shows it).
+    static void ShowFps(Engine::Scene& scene, bool show);
 };
 
 }  // namespace Tarvic::Scripts::UI

@@ -1,8 +1,10 @@
 #include "ui/main/PopulationAlertPopup.h"
 
 #include "engine/Button.h"
+#include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "services/PopulationAlert.h"
 #include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::Scripts::UI::MainScreen {
@@ -23,8 +25,12 @@ void PopulationAlertPopup::OnBound() {
 void PopulationAlertPopup::Init(PopulationAlertType alertType) {
     PositiveIcon->SetActive(false);
     NegativeIcon->SetActive(false);
-    const auto show = [this](Engine::SceneObject* icon, const char* title, const char* text) {
+    const auto show = [this, alertType](Engine::SceneObject* icon, const char* title,
+                                        const char* text) {
         icon->SetActive(true);
+        // Each turn of the food balance has a picture of its own.
+        if (auto* image = icon->GetComponent<Engine::Image>())
+            image->SetPicturePath(PicturePrefix + std::string(Core::AlertTypeName(alertType)));
         Title->SetText(title);
         Text->SetText(text);
     };

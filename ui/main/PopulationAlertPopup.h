@@ -20,6 +20,8 @@ public:
     using PopulationAlertType = Core::PopulationManager::PopulationAlertType;
 
     static constexpr const char* Template = "main/PopulationAlertPopup";
+    // The picture of an alert: this prefix and the alert type's name.
+    static constexpr const char* PicturePrefix = "Sprites/GameElements/Alert/";
 
     void Init(PopulationAlertType alertType);
     // Destroys the pop-up.

@@ -1,12 +1,30 @@
 #include "ui/shared/EffectsList.h"
 
+#include "engine/SceneObject.h"
 #include "engine/TemplateError.h"
 #include "engine/TextLabel.h"
 
 namespace Tarvic::UI::TechScreen {
 
 void EffectsList::BindElements(Engine::TemplateBinding& binding) {
-    binding.BindChildren("Slots", effectsList);
+    // A slot's text is its own label or that of its "Text"; its "Chip", if
+    // any, is shown behind a filled slot.
+    std::vector<Engine::SceneObject*> slots;
+    binding.BindChildren("Slots", slots);
+    effectsList.clear();
+    chips.clear();
+    for (Engine::SceneObject* slot : slots) {
+        auto* label = slot->GetComponent<Engine::TextLabel>();
+        if (label == nullptr) {
+            if (Engine::SceneObject* text = slot->FindChild("Text"))
+                label = text->GetComponent<Engine::TextLabel>();
+        }
+        if (label == nullptr)
+            throw Engine::TemplateError("EffectsList on \"" + Owner().Path() + "\": slot \"" +
+                                        slot->Name() + "\" has no text label");
+        effectsList.push_back(label);
+        chips.push_back(slot->FindChild("Chip"));
+    }
 }
 
 void EffectsList::OnBound() {
@@ -25,6 +43,8 @@ void EffectsList::Render(const std::vector<std::unique_ptr<Core::Model::Effect>>
         } else {
             slot.SetText(std::string());
         }
+        if (i < chips.size() && chips[i] != nullptr)
+            chips[i]->SetActive(i < models.size());
     }
 }
 

@@ -17,7 +17,10 @@ namespace Tarvic::UI::TechScreen {
 // emptied, so a list keeps its height whatever it shows. Shared by the
 // technology card, the building card and the event pop-up.
 //
-// Template: an element "Slots" whose children each carry a text label.
+// Template: an element "Slots" whose children are the slots: each carries a
+// text label, or holds one named "Text" and a "Chip" drawn behind a filled
+// slot (both effect colours are kept as the rules give them, so their
+// background makes them readable).
 class EffectsList : public Engine::View {
 public:
     // The two colours are part of the game's rules, not of a theme.
@@ -29,6 +32,8 @@ public:
     void Render(const std::vector<std::unique_ptr<Core::Model::Effect>>& models, bool isGood);
 
     std::vector<Engine::TextLabel*> effectsList;
+    // Per slot, its chip or nullptr.
+    std::vector<Engine::SceneObject*> chips;
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;

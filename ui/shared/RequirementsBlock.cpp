@@ -1,7 +1,9 @@
 #include "ui/shared/RequirementsBlock.h"
 
+#include "engine/Layout.h"
 #include "engine/SceneObject.h"
 #include "engine/TemplateError.h"
+#include "engine/VerticalList.h"
 #include "ui/shared/RequirementsItem.h"
 
 namespace Tarvic::Scripts::UI {
@@ -19,6 +21,7 @@ void RequirementsBlock::OnBound() {
 void RequirementsBlock::Clear() {
     for (RequirementsItem* slot : slots)
         slot->Owner().SetActive(false);
+    FitHeight();
 }
 
 RequirementsItem* RequirementsBlock::ShowSlot(std::size_t index) {
@@ -50,6 +53,28 @@ void RequirementsBlock::Init(const Core::Model::Requirements& requirements) {
             slot->Init(requirements, *item);
         ++next;
     }
+    FitHeight();
+}
+
+void RequirementsBlock::FitHeight() {
+    // The card's body is a list: the block takes the room of its shown rows,
+    // so that what follows it sits right under the last one.
+    auto* own = Owner().GetComponent<Engine::Layout>();
+    if (own == nullptr || slots.empty())
+        return;
+    const Engine::SceneObject* parent = slots.front()->Owner().Parent();
+    const auto* list = parent != nullptr ? parent->GetComponent<Engine::VerticalList>() : nullptr;
+    const float spacing = list != nullptr ? list->Spacing() : 0.0f;
+    float height = 0.0f;
+    int shown = 0;
+    for (RequirementsItem* slot : slots) {
+        if (!slot->Owner().IsActiveSelf())
+            continue;
+        const auto* row = slot->Owner().GetComponent<Engine::Layout>();
+        height += (row != nullptr ? row->Size().y : 0.0f) + (shown > 0 ? spacing : 0.0f);
+        ++shown;
+    }
+    own->SetSize({own->Size().x, height});
 }
 
 }  // namespace Tarvic::Scripts::UI

@@ -31,6 +31,8 @@ protected:
 private:
     // Shows slot `index` and gives it; nullptr past the last slot.
     RequirementsItem* ShowSlot(std::size_t index);
+    // The block's height: that of its shown rows.
+    void FitHeight();
 
     std::vector<RequirementsItem*> slots;
 };

@@ -7,6 +7,7 @@
 #include "engine/TemplateData.h"
 #include "engine/TemplateError.h"
 #include "model/Labels.h"
+#include "ui/shared/ItemButton.h"
 
 namespace Tarvic::UI::TechScreen {
 
@@ -19,9 +20,8 @@ void SelectCategoryButton::BindElements(Engine::TemplateBinding& binding) {
 
 void SelectCategoryButton::OnBound() {
     const std::string where = "SelectCategoryButton on \"" + Owner().Path() + "\": ";
-    TabButton = Owner().GetComponent<Engine::Button>();
-    if (TabButton == nullptr)
-        throw Engine::TemplateError(where + "the tab's element is not a button");
+    // SelectCategory gives the tap its operation.
+    TabButton = &UI::ItemButton::Bind(Owner(), "SelectCategoryButton", {});
     const auto* data = Owner().GetComponent<Engine::TemplateData>();
     const auto name = data != nullptr ? data->Get("category") : std::nullopt;
     if (!name)

@@ -40,7 +40,7 @@ void TechCard::OnBound() {
 
 void TechCard::Init(Core::Model::Tech& shown) {
     tech = &shown;
-    currentStatus = tech->Status();
+    currentStatus.Reset(tech->Status());
     Render();
 }
 
@@ -91,7 +91,8 @@ void TechCard::Render() {
         case Status::inProgress:
             Progressbar->Owner().SetActive(true);
             Progressbar->SetValue(tech->GeneratedSearchPoints(),
-                                  static_cast<float>(tech->ResearchPoints()));
+                                  static_cast<float>(tech->ResearchPoints()),
+                                  Scripts::UI::ProgressBar::ResearchSpeed(GetScene()));
             break;
         case Status::finished:
             Effects->Owner().SetActive(true);
@@ -126,17 +127,16 @@ void TechCard::OnFrame() {
         return;
     if (tech->Status() == Status::inProgress)
         Progressbar->SetValue(tech->GeneratedSearchPoints(),
-                              static_cast<float>(tech->ResearchPoints()));
+                              static_cast<float>(tech->ResearchPoints()),
+                              Scripts::UI::ProgressBar::ResearchSpeed(GetScene()));
     if (tech->Status() == Status::active && locked && !IsAnyResearchRunning()) {
         ShowRequirements();
         locked = false;
         ResearchButton->Owner().SetActive(true);
         ResearchButtonLocked->SetActive(false);
     }
-    if (tech->Status() != currentStatus) {
-        currentStatus = tech->Status();
+    if (currentStatus.Update(tech->Status()))
         Render();
-    }
 }
 
 void TechCard::ClickResearchButton() {

@@ -2,6 +2,7 @@
 
 #include "engine/View.h"
 #include "model/Tech.h"
+#include "ui/shared/Watched.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -58,7 +59,8 @@ private:
     Core::Model::Tech* tech = nullptr;
     bool locked = false;
     bool unlockItemsCreated = false;
-    Core::Model::Tech::TechStatus currentStatus = Core::Model::Tech::TechStatus::inactive;
+    UI::Watched<Core::Model::Tech::TechStatus> currentStatus{
+        Core::Model::Tech::TechStatus::inactive};
 };
 
 }  // namespace Tarvic::UI::TechScreen

@@ -2,6 +2,7 @@
 
 #include "core/GlobalRepository.h"
 #include "engine/Button.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
 #include "platform/Services.h"
@@ -66,6 +67,15 @@ void TechScreen::RenderTechnologiesList() {
         items.push_back(item);
         item->Init(*tech, *this);
     }
+    // The record the card shows keeps the selection through a rebuild in a
+    // new order; a new category starts at its first item.
+    const Tech* shown = techCard != nullptr ? techCard->GetTech() : nullptr;
+    for (Technology* item : items) {
+        if (item->GetTech() == shown) {
+            item->SetSelectedBackground();
+            return;
+        }
+    }
     if (!items.empty())
         items.front()->SetSelectedBackground();
 }
@@ -81,6 +91,22 @@ void TechScreen::UpdateList() {
     ClearList();
     PrepareTechnologiesList();
     RenderTechnologiesList();
+    const Engine::Scene& scene = GetScene();
+    rebuiltBeforeFrame = scene.FrameCount() + (scene.IsInFrame() ? 1 : 0);
+}
+
+bool TechScreen::IsRebuildingList() const {
+    return rebuiltBeforeFrame && GetScene().FrameCount() <= *rebuiltBeforeFrame;
+}
+
+void TechScreen::ShowTechnology(Tech& tech) {
+    if (tech.Category() != selectedCategory) {
+        selectCategoryBlock->Init(tech.Category(), *this);
+        SwitchCategory(tech.Category());
+    }
+    for (Technology* item : items)
+        item->SetSelected(item->GetTech() == &tech);
+    RenderActiveTechCard(tech);
 }
 
 void TechScreen::SwitchCategory(Tech::TechCategory category) {
@@ -91,8 +117,10 @@ void TechScreen::SwitchCategory(Tech::TechCategory category) {
 }
 
 void TechScreen::ResetTechBackgrounds() {
-    for (Technology* item : items)
+    for (Technology* item : items) {
+        item->SetSelected(false);
         item->SetBackground();
+    }
 }
 
 void TechScreen::RenderActiveTechCard(Tech& tech) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,12 @@ public:
     void ResetTechBackgrounds();
     // Rebuilds the list and the card when the category is another one.
     void SwitchCategory(Core::Model::Tech::TechCategory category);
+    // Shows the technology's category with its card (a tap elsewhere that
+    // opens this screen on one technology).
+    void ShowTechnology(Core::Model::Tech& tech);
+    // True from a rebuild of the list during a frame (a research finished)
+    // until the next frame: a tap in between was aimed at the old order.
+    bool IsRebuildingList() const;
 
     Core::Model::Tech::TechCategory SelectedCategory() const { return selectedCategory; }
     const std::vector<Core::Model::Tech*>& TechList() const { return techList; }
@@ -64,6 +72,8 @@ private:
     std::vector<Technology*> items;
     Core::Model::Tech::TechCategory selectedCategory = Core::Model::Tech::TechCategory::science;
     Engine::Subscription<Core::PointsProcessor::EventResearchFinished> researchFinished;
+    // The scene's frame count once the frame that rebuilt the list is over.
+    std::optional<std::uint64_t> rebuiltBeforeFrame;
 };
 
 }  // namespace Tarvic::UI::TechScreen

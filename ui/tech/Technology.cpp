@@ -5,9 +5,9 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
-#include "engine/TemplateError.h"
 #include "engine/TextLabel.h"
 #include "model/Labels.h"
+#include "ui/shared/ItemButton.h"
 #include "ui/shared/ProgressBar.h"
 #include "ui/tech/TechScreen.h"
 
@@ -30,11 +30,7 @@ void Technology::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void Technology::OnBound() {
-    auto* button = Owner().GetComponent<Engine::Button>();
-    if (button == nullptr)
-        throw Engine::TemplateError("Technology on \"" + Owner().Path() +
-                                    "\": the item's element is not a button");
-    button->SetOnTap([this] { OnTap(); });
+    UI::ItemButton::Bind(Owner(), "Technology", [this] { OnTap(); });
 }
 
 void Technology::Init(Core::Model::Tech& shown, TechScreen& screen) {
@@ -42,7 +38,7 @@ void Technology::Init(Core::Model::Tech& shown, TechScreen& screen) {
     techScreen = &screen;
     // Named after its technology, so that a scripted tap can pick it.
     Owner().SetName(std::string(Core::Model::Labels::Name(shown.Label())));
-    currentStatus = tech->Status();
+    currentStatus.Reset(tech->Status());
     Render();
 }
 
@@ -54,6 +50,7 @@ void Technology::Render() {
         RenderClosed();
     else
         RenderOpened();
+    ActiveBackground->SetActive(selected);
 }
 
 void Technology::RenderClosed() {
@@ -72,7 +69,8 @@ void Technology::RenderOpened() {
         Description->Owner().SetActive(false);
         ProgressBar->Owner().SetActive(true);
         ProgressBar->SetValue(tech->GeneratedSearchPoints(),
-                              static_cast<float>(tech->ResearchPoints()));
+                              static_cast<float>(tech->ResearchPoints()),
+                              Scripts::UI::ProgressBar::ResearchSpeed(GetScene()));
     } else if (tech->Status() == Status::finished) {
         Description->Owner().SetActive(true);
     }
@@ -90,10 +88,16 @@ void Technology::SetBackground() {
     } else {
         InactiveBackground->SetActive(true);
     }
+    ActiveBackground->SetActive(selected);
 }
 
 void Technology::SetSelectedBackground() {
-    ActiveBackground->SetActive(true);
+    SetSelected(true);
+}
+
+void Technology::SetSelected(bool isSelected) {
+    selected = isSelected;
+    ActiveBackground->SetActive(selected);
 }
 
 void Technology::OnFrame() {
@@ -101,15 +105,17 @@ void Technology::OnFrame() {
         return;
     if (tech->Status() == Status::inProgress)
         ProgressBar->SetValue(tech->GeneratedSearchPoints(),
-                              static_cast<float>(tech->ResearchPoints()));
-    if (tech->Status() != currentStatus) {
-        currentStatus = tech->Status();
+                              static_cast<float>(tech->ResearchPoints()),
+                              Scripts::UI::ProgressBar::ResearchSpeed(GetScene()));
+    if (currentStatus.Update(tech->Status()))
         Render();
-    }
 }
 
 void Technology::OnTap() {
     if (techScreen == nullptr || tech == nullptr)
+        return;
+    // Aimed at the list as it was drawn before it was rebuilt in a new order.
+    if (techScreen->IsRebuildingList())
         return;
     techScreen->ResetTechBackgrounds();
     SetSelectedBackground();

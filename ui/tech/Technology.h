@@ -2,6 +2,7 @@
 
 #include "engine/View.h"
 #include "model/Tech.h"
+#include "ui/shared/Watched.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -28,6 +29,10 @@ public:
     void RenderOpened();
     void SetBackground();
     void SetSelectedBackground();
+    // The selection stays on this item through its redraws (a status
+    // change) until the screen moves it; SetBackground leaves it alone.
+    void SetSelected(bool isSelected);
+    bool IsSelected() const { return selected; }
     void UpdateView() { Render(); }
 
     Core::Model::Tech* GetTech() const { return tech; }
@@ -54,7 +59,9 @@ private:
 
     Core::Model::Tech* tech = nullptr;
     TechScreen* techScreen = nullptr;
-    Core::Model::Tech::TechStatus currentStatus = Core::Model::Tech::TechStatus::inactive;
+    bool selected = false;
+    UI::Watched<Core::Model::Tech::TechStatus> currentStatus{
+        Core::Model::Tech::TechStatus::inactive};
 };
 
 }  // namespace Tarvic::UI::TechScreen

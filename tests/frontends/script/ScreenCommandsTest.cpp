@@ -18,6 +18,7 @@ namespace Tarvic::Frontends::Script {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class ScreenCommandsTest : public ::testing::Test {
 protected:
@@ -72,6 +73,7 @@ TEST_F(ScreenCommandsTest, ScreenPrintsTheSceneExactlyAndRunsNoFrame) {
     // Keys from 1 in tree order, one line per element, a newline after each.
     EXPECT_EQ(text,
               "Population: 1/50 [food: growing]\n"
+              "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
               "[1] TECHNOLOGIES (new) [2] BUILDINGS [3] ACTIVITIES\n"
               "[4] Settings\n");
     EXPECT_EQ(Ticks(), before);
@@ -90,6 +92,19 @@ TEST_F(ScreenCommandsTest, ATapTakesExactlyOneFrameAfterIt) {
     EXPECT_THAT(Execute("screen"), HasSubstr("\nTECHNOLOGIES\n[1] X\n"));
 }
 
+TEST_F(ScreenCommandsTest, TapAllClosesEveryPopUpTopmostFirstAndNoneIsNoError) {
+    Start();
+    PastTheGuide();
+    Execute("do event goodOmens");
+    Execute("do event eclipse");
+    EXPECT_THAT(Execute("screen"), HasSubstr("Eclipse"));
+    EXPECT_EQ(Execute("tap-all CloseButton"), "");
+    const std::string after = Execute("screen");
+    EXPECT_THAT(after, Not(HasSubstr("CLOSE"))) << after;
+    EXPECT_EQ(Execute("tap-all CloseButton"), "") << "none left is no error";
+    EXPECT_EQ(Failure("tap-all"), "usage: tap-all NAME");
+}
+
 TEST_F(ScreenCommandsTest, AFailedTapTakesNoFrameAndTapsNothing) {
     Start();
     PastTheGuide();
@@ -106,6 +121,7 @@ TEST_F(ScreenCommandsTest, AFailedTapTakesNoFrameAndTapsNothing) {
     Execute("tap CloseButton");
     EXPECT_EQ(Execute("screen"),
               "Population: 1/50 [food: growing]\n"
+              "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
               "[1] TECHNOLOGIES (new) [2] BUILDINGS [3] ACTIVITIES\n"
               "[4] Settings\n");
 }

@@ -30,6 +30,21 @@ public:
         ++measured;
         const int glyph = std::max(1, pixelSize / 2);
         const int line = pixelSize * 5 / 4;
+        if (wrapWidth <= 0 && text.find('\n') != std::string_view::npos) {
+            // Broken lines: the widest one, one line each.
+            int widest = 0;
+            int lines = 0;
+            std::size_t start = 0;
+            while (start <= text.size()) {
+                std::size_t end = text.find('\n', start);
+                if (end == std::string_view::npos)
+                    end = text.size();
+                widest = std::max(widest, static_cast<int>(end - start) * glyph);
+                ++lines;
+                start = end + 1;
+            }
+            return {widest, lines * line};
+        }
         const int length = static_cast<int>(text.size()) * glyph;
         if (wrapWidth <= 0 || length <= wrapWidth)
             return {length, line};
@@ -179,29 +194,34 @@ TEST_F(DrawListTest, LeavesOutWhatIsClippedAwayOrHiddenUnderAnOpaqueStep) {
     EXPECT_EQ(OfKind(steps, Kind::Picture).size(), 1u);
 }
 
-TEST_F(DrawListTest, TextTooWideIsShrunkWithinReasonThenCutAndWrappedTextBreaks) {
-    Build(R"({"name": "Root", "children": [
+TEST_F(DrawListTest, TextTooWideEndsWithAnEllipsisAtItsSizeAndWrappedTextBreaksOnWords) {
+    Engine::SceneObject& root = Build(R"({"name": "Root", "children": [
       {"name": "Fits", "layout": {"anchor": "top-left", "position": [0, 0], "size": [100, 40]},
-       "text": {"text": "abcdefghijkl", "fontSize": 20}},
+       "text": {"text": "abcd efgh", "fontSize": 20}},
       {"name": "Long", "layout": {"anchor": "top-left", "position": [0, 100], "size": [100, 40]},
-       "text": {"text": "abcdefghijklmnopqrstuvwxyz0123", "fontSize": 20}},
-      {"name": "Wrapped", "layout": {"anchor": "top-left", "position": [0, 200], "size": [100, 200]},
-       "text": {"text": "abcdefghijklmnopqrstuvwxyz0123", "fontSize": 20, "wrap": true,
+       "text": {"text": "abcd efgh ijkl mnop", "fontSize": 20}},
+      {"name": "Wrapped", "layout": {"anchor": "top-left", "position": [0, 200], "size": [100, 60]},
+       "text": {"text": "abcd efgh ijkl mnop qrst uvwx", "fontSize": 20, "wrap": true,
                 "valign": "top"}}]})");
     const auto texts = OfKind(Walk(), Kind::Text);
     ASSERT_EQ(texts.size(), 3u);
-    // 12 glyphs of 10 in 100 px: 83 % of the size is enough.
-    EXPECT_EQ(texts[0]->PixelSize(), 16);
-    EXPECT_FALSE(texts[0]->clipped);
-    // 30 glyphs: 60 % at most, and the rest is cut at the element's edge.
-    EXPECT_EQ(texts[1]->PixelSize(), 12);
-    EXPECT_TRUE(texts[1]->clipped);
-    EXPECT_EQ(texts[1]->clip, (PixelRect{0, 100, 100, 40}));
-    // Wrapped: full size, the element's width to break at, from its top.
+    // 9 glyphs of 10 in 100 px: as it is.
+    EXPECT_EQ(texts[0]->content, "abcd efgh");
+    EXPECT_EQ(texts[0]->PixelSize(), 20);
+    // 19 glyphs: cut after a whole word, at its own size, never smaller.
+    EXPECT_EQ(texts[1]->content, "abcd\xE2\x80\xA6");
+    EXPECT_EQ(texts[1]->PixelSize(), 20);
+    EXPECT_FALSE(texts[1]->clipped);
+    // Wrapped: as many lines as the 60 px hold (25 px each, half a line of
+    // slack), the last one cut on a word.
+    EXPECT_EQ(texts[2]->content, "abcd efgh\nijkl\xE2\x80\xA6");
     EXPECT_EQ(texts[2]->PixelSize(), 20);
-    EXPECT_EQ(texts[2]->WrapWidth(), 100);
-    EXPECT_EQ(texts[2]->rect, (PixelRect{0, 200, 100, 75}));
-    EXPECT_EQ(list.LastStats().shrunkTexts, 2);
+    EXPECT_EQ(texts[2]->rect, (PixelRect{0, 200, 90, 50}));
+    EXPECT_EQ(list.LastStats().cutTexts, 2);
+    // Each step knows what it draws.
+    const Engine::SceneObject* longText = root.FindChild("Long");
+    EXPECT_EQ(texts[1]->element, longText);
+    EXPECT_EQ(texts[1]->label, longText->GetComponent<Engine::TextLabel>());
 }
 
 TEST_F(DrawListTest, AMissingOrUndrawablePictureIsACrossedBox) {

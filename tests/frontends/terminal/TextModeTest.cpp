@@ -3,11 +3,13 @@
 // script or stopped by a signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <optional>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +34,7 @@
 #include "frontends/terminal/LineSource.h"
 #include "frontends/terminal/TextMode.h"
 #include "model/GameModel.h"
+#include "model/GameModelStorage.h"
 #include "model/Tech.h"
 #include "platform/TimeSpan.h"
 #include "platform/backends/AnalyticsBackend.h"
@@ -148,10 +151,19 @@ protected:
     }
 
     int Play(std::vector<Step> steps) { return Play(game, std::move(steps)); }
+    // As on a terminal of that many columns and rows: drawn in place.
+    int PlayOnTerminal(int columns, int rows, std::vector<Step> steps) {
+        terminal = std::pair{columns, rows};
+        return Play(game, std::move(steps));
+    }
     int Play(Core::Game& played, std::vector<Step> steps) {
         ScriptedInput input(std::move(steps), Clock(), stop);
         TextMode::Options options;
         options.stop = &stop;
+        if (terminal) {
+            options.clearScreen = true;
+            options.terminalSize = [this] { return *terminal; };
+        }
         const int status = TextMode(played, input, out, options).Run();
         left = input.Left();
         return status;
@@ -179,11 +191,16 @@ protected:
 
     // The key the last printed screen shows for a button whose text begins so.
     std::string KeyOf(const std::string& text) const {
-        std::smatch match;
-        const std::string screen = LastScreen();
-        if (!std::regex_search(screen, match, std::regex("\\[([0-9]+)\\] " + text)))
+        // Drawn in place, the screen is the last of what was written for each line.
+        const std::string screen = terminal ? out.str() : LastScreen();
+        const std::regex key("\\[([0-9]+)\\] " + text);
+        std::string found;
+        for (auto it = std::sregex_iterator(screen.begin(), screen.end(), key);
+             it != std::sregex_iterator(); ++it)
+            found = (*it)[1].str();
+        if (found.empty())
             ADD_FAILURE() << "no key for " << text << " on\n" << screen;
-        return match.empty() ? std::string("0") : match[1].str();
+        return found.empty() ? std::string("0") : found;
     }
     Step Press(const std::string& text) {
         Step step = Type({});
@@ -205,6 +222,7 @@ protected:
     }
 
     Core::Game game{&Scripts::UI::MainScene::Setup};
+    std::optional<std::pair<int, int>> terminal;
     std::ostringstream out;
     std::atomic<bool> stop{false};
     std::size_t left = 0;
@@ -283,6 +301,49 @@ TEST_F(TextModeTest, ProgressIsPrintedAsItMovesAndNeverTwiceTheSame) {
     EXPECT_EQ(screens.back(), screens[screens.size() - 2]);
 }
 
+TEST_F(TextModeTest, OnATerminalOnlyTheLinesThatChangedAreWrittenAgainInPlace) {
+    std::size_t mark = 0;
+    std::string changes;
+    PlayOnTerminal(200, 100,
+                   {
+                       Press("TECHNOLOGIES"),
+                       Press("RESEARCH"),
+                       Do([&] { mark = out.str().size(); }),
+                       Idle(3),
+                       Do([&] { changes = out.str().substr(mark); }),
+                       Type("q"),
+                   });
+    const std::string text = out.str();
+    // Cleared once, at the start; never again.
+    EXPECT_EQ(text.find("\x1b[2J"), text.rfind("\x1b[2J"));
+    EXPECT_EQ(changes.find("\x1b[2J"), std::string::npos);
+    // The research moves: its bar's lines are addressed and rewritten, the
+    // title and the menu are not.
+    EXPECT_TRUE(Has(changes, "\x1b[2K")) << changes;
+    EXPECT_TRUE(Has(changes, "Gathering [")) << changes;
+    EXPECT_FALSE(Has(changes, "TECHNOLOGIES\n")) << changes;
+    EXPECT_FALSE(Has(changes, "[1] X")) << changes;
+    // No separators on a terminal.
+    EXPECT_FALSE(Has(text, TextMode::Separator));
+}
+
+TEST_F(TextModeTest, OnATerminalLongLinesBreakAtWordsUnderTheirStart) {
+    const auto lines =
+        TextMode::Wrap("Fire\n  Fire keeps the night and the beasts at bay\n[1] X\n", 20);
+    const std::vector<std::string> expected = {"Fire", "  Fire keeps the", "    night and the",
+                                               "    beasts at bay", "[1] X"};
+    EXPECT_EQ(lines, expected);
+    for (const std::string& line : lines)
+        EXPECT_LE(line.size(), 20u) << line;
+    // A word longer than the line is cut; no width, no breaking.
+    EXPECT_EQ(TextMode::Wrap("abcdefghij", 4),
+              (std::vector<std::string>{"abcd", "  ef", "  gh", "  ij"}));
+    EXPECT_EQ(TextMode::Wrap("a b c d e", 0), (std::vector<std::string>{"a b c d e"}));
+    // The lock of a locked card is no line of its own above its name.
+    PlayOnTerminal(60, 100, {Press("TECHNOLOGIES"), Press("Fire"), Type("q")});
+    EXPECT_FALSE(Has(out.str(), "\n(locked)")) << out.str();
+}
+
 TEST_F(TextModeTest, AStillScreenIsNotPrintedAgain) {
     Play({Idle(0.1), Do([&] { out.str(""); }), Idle(20)});
     // The main screen after the first frames: the population does not move
@@ -354,10 +415,21 @@ struct QuitCase {
 
 class TextModeQuitTest : public TextModeTest, public ::testing::WithParamInterface<QuitCase> {};
 
-TEST_P(TextModeQuitTest, QuitsThroughTheGamesQuit) {
-    EXPECT_EQ(Play(GetParam().steps), 0);
+// A research started in the last second before the quit is in the save.
+TEST_P(TextModeQuitTest, QuitsThroughTheGamesQuitAndSaves) {
+    std::vector<Step> steps{Do([] {
+        Core::GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)
+            ->StartResearch();
+    })};
+    steps.insert(steps.end(), GetParam().steps.begin(), GetParam().steps.end());
+    EXPECT_EQ(Play(steps), 0);
     ExpectQuitRan();
     EXPECT_EQ(left, GetParam().left) << "lines after the quit were read";
+    const auto saved =
+        Core::Model::GameModelStorage::ReadFile(DataDir() / "game_model.dat", nullptr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetTechnologyByLabel(Tech::TechLabel::gathering)->Status(),
+              Tech::TechStatus::inProgress);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TextModeQuitTest,
@@ -527,6 +599,7 @@ TEST_P(TarvicSignalTest, QuitsCleanlyWhileWaitingForInput) {
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    const Platform::DateTime beforeStart = Platform::SystemClock().Now().ToUniversalTime();
     pid_t pid = -1;
     const int spawned =
         posix_spawn(&pid, Testing::GamePath(), &actions, nullptr, argv.data(), environ);
@@ -562,11 +635,19 @@ TEST_P(TarvicSignalTest, QuitsCleanlyWhileWaitingForInput) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     ExpectSavedAndReported();
+    // Saved at the quit: the first periodic save is five seconds away, and
+    // the start's saves come before any moment was credited.
+    const auto saved = Core::Model::GameModelStorage::ReadFile(gameDir / "game_model.dat", nullptr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_GE(Platform::ElapsedBetween(beforeStart, saved->PointsProcessorLastTick()),
+              Platform::TimeSpan());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TarvicSignalTest, ::testing::Values(SIGINT, SIGTERM),
+INSTANTIATE_TEST_SUITE_P(Signals, TarvicSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& each) {
-                             return std::string(each.param == SIGINT ? "interrupt" : "terminate");
+                             return std::string(each.param == SIGINT    ? "interrupt"
+                                                : each.param == SIGTERM ? "terminate"
+                                                                        : "hangup");
                          });
 
 }  // namespace

@@ -1,17 +1,22 @@
-// Every screen of the game, drawn as the window draws it and checked the way a
-// player would notice faults: nothing blank, nothing off the screen, no text
-// running out of its box, no missing picture. Each screen is also written as a
-// PNG (build/.../screenshots, or $TARVIC_SCREENSHOT_DIR).
+// Every screen of the game, drawn as the window draws it at 720x1280 and at a
+// phone's 360x640, and checked the way a player would notice faults: nothing
+// blank, nothing off the screen, no missing picture, and through the drawing's
+// own steps (DrawAudit) no text covered, too small, out of its box or without
+// the contrast to read it. Each screen is also written as a PNG
+// (build/.../screenshots, or $TARVIC_SCREENSHOT_DIR).
 #include <gtest/gtest.h>
 
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/GlobalRepository.h"
+#include "core/PopulationManager.h"
 #include "engine/Button.h"
 #include "engine/Layout.h"
 #include "engine/LayoutEngine.h"
@@ -21,9 +26,12 @@
 #include "frontends/script/Driver.h"
 #include "frontends/window/SceneRenderer.h"
 #include "frontends/window/Screenshot.h"
+#include "model/Activity.h"
 #include "model/Building.h"
 #include "model/GameModel.h"
+#include "model/Labels.h"
 #include "model/Tech.h"
+#include "tests/frontends/window/DrawAudit.h"
 #include "tests/frontends/window/SdlFixture.h"
 #include "ui/main/MainScene.h"
 
@@ -31,6 +39,7 @@ namespace Tarvic::Frontends::Window {
 namespace {
 
 using Testing::Canvas;
+using Testing::DrawAudit;
 
 constexpr int Width = 720;
 constexpr int Height = 1280;
@@ -49,8 +58,6 @@ struct Fault {
 // Walks what is on screen and collects what a player would see as broken.
 class ScreenAudit {
 public:
-    explicit ScreenAudit(FontCache& fonts) : fonts_(&fonts) {}
-
     std::vector<Fault> Run(const Engine::SceneObject& root) {
         faults_.clear();
         using Element = Engine::SceneWalker::Element;
@@ -70,8 +77,6 @@ public:
                                       rect.Right() > Engine::LayoutEngine::ReferenceWidth + 0.5f ||
                                       rect.Bottom() > Engine::LayoutEngine::ReferenceHeight + 0.5f))
                     Add(element.object, "outside the window: " + Describe(rect));
-                if (const auto* label = element.object.GetComponent<Engine::TextLabel>())
-                    CheckText(element.object, *label, rect);
                 if (clips(element))
                     ++clipping;
                 return true;
@@ -84,51 +89,6 @@ public:
     }
 
 private:
-    void CheckText(const Engine::SceneObject& object, const Engine::TextLabel& label,
-                   const Engine::Rect& rect) {
-        if (label.Text().empty() || label.TextColour().a == 0)
-            return;
-        // At the reference scale one reference unit is one pixel.
-        const int size = SceneRenderer::PixelSize(label, 1.0f);
-        TTF_Font* font = fonts_->Get(label.Bold(), size);
-        if (font == nullptr) {
-            Add(object, "no font");
-            return;
-        }
-        if (!label.Wrap()) {
-            int width = 0;
-            int height = 0;
-            TTF_SizeUTF8(font, label.Text().c_str(), &width, &height);
-            // The renderer shrinks a line down to a share of its size; beyond that it is cut.
-            if (static_cast<float>(width) * SceneRenderer::MinTextShrink > rect.width + 1.0f)
-                Add(object, "text \"" + label.Text() + "\" is " + std::to_string(width) +
-                                " wide in a box of " + std::to_string(rect.width));
-            return;
-        }
-        // Wrapped: every word must fit a line, and the lines the box.
-        std::istringstream words(label.Text());
-        std::string word;
-        while (words >> word) {
-            int width = 0;
-            int height = 0;
-            TTF_SizeUTF8(font, word.c_str(), &width, &height);
-            if (static_cast<float>(width) > rect.width + 1.0f)
-                Add(object, "word \"" + word + "\" is " + std::to_string(width) +
-                                " wide in a box of " + std::to_string(rect.width));
-        }
-        const SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* block = TTF_RenderUTF8_Blended_Wrapped(
-            font, label.Text().c_str(), white,
-            static_cast<Uint32>(std::max(1, static_cast<int>(rect.width))));
-        if (block != nullptr) {
-            // Half a line of slack: descenders of the last line may touch the edge.
-            if (static_cast<float>(block->h) > rect.height + static_cast<float>(size) / 2.0f)
-                Add(object, "text \"" + label.Text() + "\" is " + std::to_string(block->h) +
-                                " high in a box of " + std::to_string(rect.height));
-            SDL_FreeSurface(block);
-        }
-    }
-
     static std::string Describe(const Engine::Rect& rect) {
         std::ostringstream out;
         out << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
@@ -139,7 +99,6 @@ private:
         faults_.push_back({object.Path(), std::move(what)});
     }
 
-    FontCache* fonts_;
     std::vector<Fault> faults_;
 };
 
@@ -198,26 +157,114 @@ protected:
         FAIL() << "the pop-ups do not end";
     }
 
-    // Draws the screen, checks it and keeps its picture.
+    // Draws the screen at both sizes, checks it and keeps its picture.
     void Shoot(const std::string& name) {
-        Canvas canvas(Width, Height);
-        SceneRenderer renderer(canvas.Renderer());
-        renderer.Draw(Scene(), Width, Height);
-        EXPECT_GT(canvas.Variance(), 100.0) << name << " is blank";
-        EXPECT_EQ(renderer.LastStats().placeholders, 0) << name << " misses pictures";
-        EXPECT_GT(renderer.LastStats().texts, 0) << name << " shows no text";
-        ScreenAudit audit(renderer.Fonts());
+        for (const auto& [width, height] :
+             {std::pair{Width, Height}, std::pair{Width / 2, Height / 2}}) {
+            const std::string shot =
+                name + " at " + std::to_string(width) + "x" + std::to_string(height);
+            Canvas canvas(width, height);
+            SceneRenderer renderer(canvas.Renderer());
+            renderer.Draw(Scene(), width, height);
+            EXPECT_GT(canvas.Variance(), 100.0) << shot << " is blank";
+            EXPECT_EQ(renderer.LastStats().placeholders, 0) << shot << " misses pictures";
+            EXPECT_GT(renderer.LastStats().texts, 0) << shot << " shows no text";
+            if (width == Width)
+                RenderToPng(Scene(), Width, Height, ScreenshotDir() / (name + ".png"));
+            DrawAudit audit(renderer, canvas);
+            for (const DrawAudit::Fault& fault : audit.Run())
+                ADD_FAILURE() << shot << ": " << fault.path << ": " << fault.what;
+            Figures& figures = Totals();
+            for (const auto& contrast : audit.Contrasts()) {
+                if (contrast.ratio < figures.leastContrast) {
+                    figures.leastContrast = contrast.ratio;
+                    figures.leastContrastText = contrast.text + " (" + shot + ")";
+                }
+            }
+            if (width == Width / 2) {
+                for (const auto& step : renderer.List().Drawn()) {
+                    if (step.label != nullptr)
+                        figures.smallestPhoneText =
+                            std::min(figures.smallestPhoneText, step.PixelSize());
+                }
+            }
+            ++figures.shots;
+        }
+        ScreenAudit audit;
         for (const Fault& fault : audit.Run(Scene().Root()))
             ADD_FAILURE() << name << ": " << fault.path << ": " << fault.what;
-        RenderToPng(Scene(), Width, Height, ScreenshotDir() / (name + ".png"));
         EXPECT_TRUE(std::filesystem::exists(ScreenshotDir() / (name + ".png")));
+    }
+
+    // Taps each of these (by name) and shoots what it shows.
+    void ShootEach(const std::string& prefix, const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            Tap(name);
+            Shoot(prefix + "-" + name);
+        }
+    }
+    template <typename Records>
+    static std::vector<std::string> LabelsOf(const Records& records) {
+        std::vector<std::string> names;
+        for (const auto& record : records)
+            names.emplace_back(Core::Model::Labels::Name(record->Label()));
+        return names;
+    }
+    std::vector<std::string> TechnologiesOf(Core::Model::Tech::TechCategory category) {
+        std::vector<std::string> names;
+        for (const auto& tech : Core::GlobalRepository::GameModel->GetTechnologies()) {
+            if (tech->Category() == category)
+                names.emplace_back(Core::Model::Labels::Name(tech->Label()));
+        }
+        return names;
+    }
+    // Every card of the three screens, as the game now stands.
+    void ShootEveryCard(const std::string& stage) {
+        Tap("TechnologiesButton");
+        for (const auto& [tab, category] :
+             {std::pair{"ScienceTab", Core::Model::Tech::TechCategory::science},
+              std::pair{"SocialTab", Core::Model::Tech::TechCategory::social},
+              std::pair{"EngineeringTab", Core::Model::Tech::TechCategory::engineering}}) {
+            Tap(tab);
+            ShootEach(stage + "-tech", TechnologiesOf(category));
+        }
+        Tap("CloseButton");
+        Tap("BuildingsButton");
+        ShootEach(stage + "-building", LabelsOf(Core::GlobalRepository::GameModel->GetBuildings()));
+        Tap("CloseButton");
+        Tap("ActivitiesButton");
+        ShootEach(stage + "-activity",
+                  LabelsOf(Core::GlobalRepository::GameModel->GetActivities()));
+        Tap("CloseButton");
+    }
+
+    struct Figures {
+        double leastContrast = 1e9;
+        std::string leastContrastText;
+        int smallestPhoneText = 1 << 30;
+        int shots = 0;
+    };
+    static Figures& Totals() {
+        static Figures figures;
+        return figures;
+    }
+    static void TearDownTestSuite() {
+        const Figures& figures = Totals();
+        std::cout << "screens drawn: " << figures.shots << "; least contrast "
+                  << figures.leastContrast << ":1 (" << figures.leastContrastText
+                  << "); smallest text at 360x640: " << figures.smallestPhoneText << " px\n";
     }
 
     std::unique_ptr<Frontends::Script::Driver> driver;
 };
 
 TEST_F(GameScreensTest, FirstRunGuide) {
-    Shoot("tutorial");
+    for (int step = 1; step <= 20; ++step) {
+        if (!Engine::TapRouter::FindTappable(Scene().Root(), "NextButton"))
+            break;
+        Shoot("tutorial-" + std::to_string(step));
+        Tap("NextButton");
+    }
 }
 
 TEST_F(GameScreensTest, MainScreenAndTheThreeMenuScreens) {
@@ -231,6 +278,12 @@ TEST_F(GameScreensTest, MainScreenAndTheThreeMenuScreens) {
     Tap("CloseButton");
     Tap("ActivitiesButton");
     Shoot("activities");
+    Tap("CloseButton");
+    Tap("SettingsButton");
+    Shoot("settings");
+    CloseEveryPopUp();
+    // Every card of a new world: nearly everything locked, with all it needs.
+    ShootEveryCard("start");
 }
 
 TEST_F(GameScreensTest, ResearchAndActivitiesInProgressAndFinished) {
@@ -241,6 +294,7 @@ TEST_F(GameScreensTest, ResearchAndActivitiesInProgressAndFinished) {
     Run("do research fire");
     Run("do start forestGathering");
     Run("wait 5s");
+    Shoot("main-running");
     Tap("TechnologiesButton");
     Shoot("technologies-research");
     Tap("CloseButton");
@@ -248,8 +302,11 @@ TEST_F(GameScreensTest, ResearchAndActivitiesInProgressAndFinished) {
     Shoot("activities-running");
     Tap("CloseButton");
     Run("wait 2h");
+    CloseEveryPopUp();
     Tap("ActivitiesButton");
     Shoot("activities-loot");
+    Tap("Loot1");
+    Shoot("activities-loot-picked");
 }
 
 TEST_F(GameScreensTest, EventsAndTheirPopUps) {
@@ -258,6 +315,29 @@ TEST_F(GameScreensTest, EventsAndTheirPopUps) {
     Shoot("event-good");
     Run("do event forestFire");
     Shoot("event-bad");
+    CloseEveryPopUp();
+    // Every event of the catalogue, for the longest names and texts.
+    for (const auto& eventItem : Core::GlobalRepository::EventsPool->Events()) {
+        const std::string name(Core::Model::Labels::Name(eventItem->Label()));
+        Run("do event " + name);
+        Shoot("event-" + name);
+        CloseEveryPopUp();
+    }
+}
+
+TEST_F(GameScreensTest, EachAlertHasItsOwnPicture) {
+    FinishTutorial();
+    using Alert = Core::PopulationManager::PopulationAlertType;
+    auto& create = driver->GetGame().Objects().populationManager->CreateAlertPopup;
+    for (const auto& [alert, name] :
+         {std::pair{Alert::growing, "growing"}, std::pair{Alert::decreasing, "decreasing"},
+          std::pair{Alert::growingToStable, "growingToStable"},
+          std::pair{Alert::decreasingToStable, "decreasingToStable"}}) {
+        create(alert);
+        driver->RunFrames(1);
+        Shoot(std::string("alert-") + name);
+        CloseEveryPopUp();
+    }
 }
 
 TEST_F(GameScreensTest, TheSettlementGrows) {
@@ -275,6 +355,19 @@ TEST_F(GameScreensTest, TheSettlementGrows) {
             }
         }
         model.UpdateStatuses();
+        // The card before each upgrade: the step and what it adds.
+        for (const auto& building : model.GetBuildings()) {
+            const auto* next = building->GetNextUpgrade();
+            if (building->Status() != Core::Model::Building::BuildingStatus::finished ||
+                next == nullptr || next->Status() != Core::Model::Building::BuildingStatus::active)
+                continue;
+            const std::string name(Core::Model::Labels::Name(building->Label()));
+            CloseEveryPopUp();
+            Tap("BuildingsButton");
+            Tap(name);
+            Shoot("upgrade-" + name + "-" + std::to_string(next->Level()));
+            Tap("CloseButton");
+        }
         for (const auto& building : model.GetBuildings()) {
             if (building->Status() == Core::Model::Building::BuildingStatus::active)
                 building->StartBuilding();
@@ -287,6 +380,8 @@ TEST_F(GameScreensTest, TheSettlementGrows) {
               Core::Model::Building::BuildingStatus::finished);
     CloseEveryPopUp();
     Shoot("main-late");
+    // Everything known and built, every upgrade done.
+    ShootEveryCard("late");
 }
 
 }  // namespace

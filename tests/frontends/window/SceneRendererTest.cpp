@@ -154,11 +154,18 @@ TEST_F(SceneRendererTest, TextIsRasterisedAtTheShownSizeSoItStaysSharp) {
     EXPECT_LE(SceneRenderer::PixelSize(title, 1.0f), FontCache::MaxPixelSize);
 }
 
-TEST_F(SceneRendererTest, AOneLineTextTooWideForItsElementIsShrunkAndCutAtItsEdge) {
+TEST_F(SceneRendererTest, AOneLineTextTooWideForItsElementEndsWithAnEllipsisAtItsSize) {
     auto& label = Part<Engine::TextLabel>(*demo, "Open/Label");
     label.SetText("Open the whole technology tree of the tribe at once");
-    const auto canvas = Draw();
-    EXPECT_EQ(stats.shrunkTexts, 1);
+    auto canvas = std::make_unique<Canvas>(720, 1280);
+    SceneRenderer renderer(canvas->Renderer());
+    renderer.Draw(scene, 720, 1280);
+    EXPECT_EQ(renderer.LastStats().cutTexts, 1);
+    // Cut after a whole word, at the label's own size.
+    const std::string fitted = renderer.FitText(label, 28, 300, 120);
+    EXPECT_EQ(fitted.substr(fitted.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(fitted[fitted.size() - 4] == ' ', false);
+    EXPECT_EQ(label.Text().find(fitted.substr(0, fitted.size() - 3) + " "), 0u);
     // Nothing of it spills out of the button (40..340 across).
     EXPECT_EQ(canvas->CountIn(342, 800, 378, 120, White, 30), 0);
     EXPECT_EQ(canvas->CountIn(0, 800, 38, 120, White, 30), 0);
@@ -171,7 +178,7 @@ TEST_F(SceneRendererTest, WrappedTextBreaksIntoLinesWithinItsElement) {
     label.SetFontSize(24.0f);
     label.SetVerticalAlignment(Engine::VerticalAlign::Top);
     const auto canvas = Draw();
-    EXPECT_EQ(stats.shrunkTexts, 0);
+    EXPECT_EQ(stats.cutTexts, 0);
     EXPECT_EQ(canvas->CountIn(342, 800, 378, 120, White, 30), 0);
     // More than one line: white in the upper and the lower part of the button.
     EXPECT_GT(canvas->CountIn(40, 800, 300, 28, White, 40), 20);

@@ -219,7 +219,7 @@ TEST_F(ActivitiesScreenTest, StartButtonSendsTheTribeAndTheViewsFollowOnTheNextF
     EXPECT_EQ(card.InProgressDesctiption->Text(),
               ActivityOf(ActivityLabel::forestGathering).Description());
     EXPECT_TRUE(Shown(item.StatusIconInProgress));
-    EXPECT_FALSE(Shown(item.SelectedBorder)) << "a redraw drops the border";
+    EXPECT_TRUE(Shown(item.SelectedBorder)) << "the selection stays through a status change";
     EXPECT_FALSE(Shown(item.UnselectedBorder));
 
     Wait(6.0);
@@ -329,7 +329,7 @@ TEST_F(ActivitiesScreenTest, TextViewReadsTheScreen) {
     ASSERT_NE(screen, nullptr);
     const std::string text = ScreenText();
     EXPECT_NE(text.find("ACTIVITIES"), std::string::npos) << text;
-    EXPECT_NE(text.find("] Forest Gathering (loot waits)"), std::string::npos) << text;
+    EXPECT_NE(text.find("] > Forest Gathering (loot waits)"), std::string::npos) << text;
     EXPECT_NE(text.find("] Stone Gathering (locked)"), std::string::npos) << text;
     EXPECT_NE(text.find("] <wood> "), std::string::npos) << text;
     EXPECT_NE(text.find("[-] PICK A SHARE"), std::string::npos) << text;

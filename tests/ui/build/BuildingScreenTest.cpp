@@ -116,7 +116,49 @@ TEST_F(BuildingScreenTest, ItemsShowTheLookOfTheirStatus) {
         if (look.icon) {
             EXPECT_EQ(item.Icon->Picture().assetPath, "Sprites/GameElements/Building/" + name);
         }
+        // Every tile names its building; a locked one shows its picture, dimmed.
+        EXPECT_EQ(item.Caption->Text(), item.GetBuilding()->Name()) << name;
+        if (look.lock) {
+            ASSERT_NE(item.LockedIcon, nullptr);
+            EXPECT_EQ(item.LockedIcon->Picture().assetPath,
+                      "Sprites/GameElements/Building/" + name);
+            EXPECT_LT(item.LockedIcon->Tint().a, 255) << "dimmed";
+        }
     }
+}
+
+TEST_F(BuildingScreenTest, TheSelectionStaysOnItsBuildingThroughAStatusChange) {
+    EarlyCamp();
+    BuildingScreen* screen = OpenOn(BuildingLabel::fireplace);
+    ASSERT_NE(screen, nullptr);
+    TapOnly("BuildButton");
+    Frame();
+    const BuildingItem& item = ItemOf(*screen, BuildingLabel::fireplace);
+    ASSERT_EQ(BuildingOf(BuildingLabel::fireplace).Status(), Status::inProgress);
+    EXPECT_TRUE(Shown(item.BorderSelected)) << "a redraw keeps the selection";
+    EXPECT_FALSE(Shown(ItemOf(*screen, BuildingLabel::bonfire).BorderSelected));
+}
+
+TEST_F(BuildingScreenTest, BeforeAnUpgradeTheCardNamesTheStepAndWhatItAdds) {
+    BonfireBuilt();
+    BuildingScreen* screen = OpenOn(BuildingLabel::bonfire);
+    ASSERT_NE(screen, nullptr);
+    const BuildingCard& card = *screen->Card();
+    ASSERT_NE(card.NextLevel, nullptr);
+    ASSERT_NE(card.NextEffects, nullptr);
+    EXPECT_EQ(card.NextLevel->Text(), "Level 1 \u2192 2");
+    EXPECT_EQ(card.NextEffects->effectsList[0]->Text(), "Food income +3") << "level 2 adds 3";
+    EXPECT_TRUE(Shown(card.NextEffects));
+    EXPECT_EQ(card.Effects->effectsList[0]->Text(), "Food income +2") << "what it gives now";
+    // Level 2 done: the next step.
+    FinishUpgrade(*StartNextUpgrade(BuildingLabel::bonfire));
+    screen->Close();
+    Frame();
+    screen = OpenOn(BuildingLabel::bonfire);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->Card()->NextLevel->Text(), "Level 2 \u2192 3");
+    EXPECT_EQ(screen->Card()->NextEffects->effectsList[0]->Text(), "Food income +4");
+    EXPECT_EQ(screen->Card()->Effects->effectsList[0]->Text(), "Food income +5");
 }
 
 // What runs elsewhere, and which card is shown.
@@ -158,7 +200,7 @@ TEST_P(CardLockTest, ButtonsLockWhileAJobRunsAndUnlockWhenItEnds) {
     EXPECT_EQ(Shown(lockedButton), c.locked);
     EXPECT_EQ(CanTap(builds ? "BuildButton" : "UpgradeButton"), !c.locked);
     EXPECT_TRUE(Shown(card.RequirementsBlock));
-    EXPECT_EQ(Shown(card.LockIcon), builds) << "an available building still shows the lock";
+    EXPECT_FALSE(Shown(card.LockIcon)) << "no lock on a building that can be built";
     EXPECT_FALSE(Shown(card.Progressbar));
 
     if (c.running == Job::fireplaceConstruction) {

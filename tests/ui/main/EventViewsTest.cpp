@@ -2,11 +2,14 @@
 // real game scene.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Image.h"
 #include "engine/TextLabel.h"
 #include "model/EffectEvent.h"
 #include "model/EventsPool.h"
@@ -188,6 +191,7 @@ TEST_F(EventViewsTest, AlertPopupSaysExactlyWhatTheFoodBalanceDid) {
          "to come to us."},
     };
     auto& manager = *game.Objects().populationManager;
+    std::set<std::string> pictures;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         manager.ShowAlertPopup(c.alert);
@@ -196,7 +200,15 @@ TEST_F(EventViewsTest, AlertPopupSaysExactlyWhatTheFoodBalanceDid) {
         EXPECT_EQ(popup.Text->Text(), c.text);
         EXPECT_EQ(popup.PositiveIcon->IsActiveSelf(), c.positiveIcon);
         EXPECT_EQ(popup.NegativeIcon->IsActiveSelf(), !c.positiveIcon);
+        // Each turn of the balance has its own picture, none of the events'.
+        const auto* icon = (c.positiveIcon ? popup.PositiveIcon : popup.NegativeIcon)
+                               ->GetComponent<Engine::Image>();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->Picture().IsPlaceholder()) << icon->Picture().assetPath;
+        EXPECT_EQ(icon->Picture().assetPath.find("Event/"), std::string::npos);
+        pictures.insert(icon->Picture().assetPath);
     }
+    EXPECT_EQ(pictures.size(), 4u);
     // Every alert adds a pop-up; earlier ones stay until closed.
     EXPECT_EQ(Under<PopulationAlertPopup>(*Views().PopupCanvas).size(), 4u);
 

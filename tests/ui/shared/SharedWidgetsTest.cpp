@@ -8,6 +8,7 @@
 #include "model/BuildingUpgrade.h"
 #include "platform/Log.h"
 #include "tests/ui/shared/UiTestFixture.h"
+#include "ui/activities/LootItem.h"
 #include "ui/shared/ProgressBar.h"
 #include "ui/shared/RequirementsBlock.h"
 #include "ui/shared/RequirementsItem.h"
@@ -22,6 +23,7 @@ using Core::Model::Tech;
 using Scripts::UI::ProgressBar;
 using Scripts::UI::RequirementsBlock;
 using Scripts::UI::RequirementsItem;
+using Tarvic::LootItem;
 
 class ProgressBarTest : public UiTest {};
 
@@ -57,6 +59,28 @@ TEST_F(ProgressBarTest, BrokenNumbersGiveAReadableText) {
     bar.SetValue(1e30f, 1e30f);
     EXPECT_EQ(bar.percentText->Text(), "9223372036854775807/9223372036854775807");
     EXPECT_EQ(ProgressBar::FormatValue(-0.5f, 10.0f), "0/10");
+}
+
+TEST_F(ProgressBarTest, TimeLeftIsRoundedUpToTheSecondAtTheSpeedGiven) {
+    const std::pair<double, const char*> times[] = {
+        {0.0, "0:00"},    {0.2, "0:01"},       {5.0, "0:05"},  {59.5, "1:00"},
+        {750.0, "12:30"}, {3723.0, "1:02:03"}, {-3.0, "0:00"},
+    };
+    for (const auto& [seconds, text] : times)
+        EXPECT_EQ(ProgressBar::FormatTimeLeft(seconds), text) << seconds;
+
+    auto& bar = Create<ProgressBar>("shared/ProgressBar");
+    ASSERT_NE(bar.TimeLeft, nullptr);
+    bar.SetValue(5.0f, 10.0f, 1.0f);
+    EXPECT_EQ(bar.percentText->Text(), "5/10");
+    EXPECT_EQ(bar.TimeLeft->Text(), "0:05");
+    EXPECT_TRUE(bar.TimeLeft->Owner().IsActiveSelf());
+    EXPECT_TRUE(bar.Hourglass->IsActiveSelf());
+    bar.SetValue(5.0f, 100.0f, 1.15f);  // a research with +15 % speed
+    EXPECT_EQ(bar.TimeLeft->Text(), "1:23");
+    bar.SetValue(5.0f, 10.0f, 0.0f);  // no speed known: no time
+    EXPECT_FALSE(bar.TimeLeft->Owner().IsActiveSelf());
+    EXPECT_FALSE(bar.Hourglass->IsActiveSelf());
 }
 
 TEST_F(ProgressBarTest, TemplateWithoutTheTextIsRefusedAtLoad) {
@@ -231,6 +255,25 @@ TEST_F(RequirementsBlockTest, TextRowHidesTheResourceIcon) {
     slot.Clear();
     EXPECT_FALSE(slot.TextBlock->IsActiveSelf());
     EXPECT_FALSE(slot.ResourceBlock->IsActiveSelf());
+}
+
+class ItemButtonTest : public UiTest {};
+
+TEST_F(ItemButtonTest, AnItemWhoseElementIsNoButtonIsRefusedNamingTheViewAndTheElement) {
+    // A loot slot copied without "button": true cannot be picked; the error says where.
+    Engine::Templates::Define("test/LootWithoutButton", R"({
+        "children": [
+            { "name": "UnselectedBackground", "image": {} },
+            { "name": "SelectedBackground", "image": {} },
+            { "name": "Icon", "image": {} },
+            { "name": "Amount", "text": {} } ] })");
+    EXPECT_EQ(Engine::Templates::Create<LootItem>("test/LootWithoutButton", Root()), nullptr);
+    const auto& lines = LogLines().Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const Platform::LogLine& line) {
+        return line.level == Platform::LogLevel::Error &&
+               line.text.find("LootItem on \"") != std::string::npos &&
+               line.text.find("the item's element is not a button") != std::string::npos;
+    }));
 }
 
 }  // namespace

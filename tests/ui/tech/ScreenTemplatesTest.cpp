@@ -100,19 +100,20 @@ TEST_F(ScreenTemplatesTest, RequirementSlotsOfBothCardsHoldEveryRecord) {
 TEST_F(ScreenTemplatesTest, EffectsListFillsSlotsInOrderAndEmptiesTheRest) {
     auto* list = Make<EffectsList>("tech_screen_effects");
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->effectsList.size(), 3u);
+    ASSERT_EQ(list->effectsList.size(), 2u);
+    ASSERT_EQ(list->chips.size(), 2u);
 
     std::vector<std::unique_ptr<Effect>> many;
     many.push_back(MakeEffect(Effect::EffectType::productivity, 15));
     many.push_back(MakeEffect(Effect::EffectType::researchSpeed, -10));
     many.push_back(MakeEffect(Effect::EffectType::foodIncome, 0));
-    many.push_back(MakeEffect(Effect::EffectType::populationLimit, 25));
     list->Render(many, false);
     EXPECT_EQ(list->effectsList[0]->Text(), "Productivity +15%");
-    EXPECT_EQ(list->effectsList[1]->Text(), "Research speed -10%");
-    EXPECT_EQ(list->effectsList[2]->Text(), "Food income 0") << "the fourth is not shown";
+    EXPECT_EQ(list->effectsList[1]->Text(), "Research speed -10%") << "the third is not shown";
     for (const Engine::TextLabel* slot : list->effectsList)
         EXPECT_EQ(slot->TextColour(), EffectsList::BadColour);
+    for (const Engine::SceneObject* chip : list->chips)
+        EXPECT_TRUE(Shown(chip)) << "a filled slot has its chip";
 
     std::vector<std::unique_ptr<Effect>> one;
     one.push_back(MakeEffect(Effect::EffectType::population, 4));
@@ -122,7 +123,8 @@ TEST_F(ScreenTemplatesTest, EffectsListFillsSlotsInOrderAndEmptiesTheRest) {
     EXPECT_EQ(list->effectsList[1]->Text(), "");
     EXPECT_EQ(list->effectsList[1]->TextColour(), EffectsList::BadColour)
         << "an emptied slot keeps its colour";
-    EXPECT_TRUE(Shown(list->effectsList[2])) << "slots are emptied, never hidden";
+    EXPECT_TRUE(Shown(list->effectsList[1])) << "slots are emptied, never hidden";
+    EXPECT_FALSE(Shown(list->chips[1])) << "an empty slot shows no chip";
 }
 
 TEST_F(ScreenTemplatesTest, EffectColoursAreTheGamesGoodAndBad) {

@@ -285,15 +285,52 @@ TEST_F(TechScreenTest, FinishedResearchRebuildsTheListAndKeepsTheCard) {
     EXPECT_EQ(Listed(*screen).back(), "gathering");
     Frame();
     EXPECT_EQ(ChildNames(*screen->TechGrid), Listed(*screen));
-    std::vector<bool> firstOnly(screen->Items().size(), false);
-    firstOnly[0] = true;
-    EXPECT_EQ(Highlighted(*screen), firstOnly);
+    // The selection stays on the technology the card shows, now last.
+    std::vector<bool> shownOnly(screen->Items().size(), false);
+    shownOnly.back() = true;
+    EXPECT_EQ(Highlighted(*screen), shownOnly);
 
     EXPECT_EQ(screen->Card(), card);
     EXPECT_EQ(card->GetTech(), &TechOf(TechLabel::gathering));
     EXPECT_TRUE(Shown(card->Effects)) << "the card redrew to the finished look";
     EXPECT_FALSE(Shown(card->Progressbar));
     EXPECT_FALSE(Shown(card->ResearchButton));
+}
+
+TEST_F(TechScreenTest, ATapInTheFrameTheListWasRebuiltIsIgnored) {
+    Screen* screen = Open<Screen>();
+    ASSERT_NE(screen, nullptr);
+    Tap("ResearchButton");
+    Wait(10.5);  // gathering finishes in this frame and the list is rebuilt
+    ASSERT_EQ(TechOf(TechLabel::gathering).Status(), Status::finished);
+    // Aimed at the list as it was drawn: nothing happens.
+    TapOnly("TechGrid/fire");
+    EXPECT_EQ(screen->Card()->GetTech(), &TechOf(TechLabel::gathering));
+    Frame();
+    // Once a frame has shown the new order, taps act again.
+    Tap("TechGrid/fire");
+    EXPECT_EQ(screen->Card()->GetTech(), &TechOf(TechLabel::fire));
+}
+
+TEST_F(TechScreenTest, TheSelectionStaysOnItsRecordThroughAStatusChange) {
+    Screen* screen = Open<Screen>();
+    ASSERT_NE(screen, nullptr);
+    Tap("TechGrid/fire");  // locked: its ring shows all the same
+    const auto selectedOf = [&](TechLabel label) {
+        for (const Technology* item : screen->Items()) {
+            if (item->GetTech()->Label() == label)
+                return item->IsSelected() && Shown(item->ActiveBackground);
+        }
+        return false;
+    };
+    EXPECT_TRUE(selectedOf(TechLabel::fire));
+    TechOf(TechLabel::gathering).StartResearch();
+    Frame();
+    Wait(10.5);
+    Frame();
+    ASSERT_EQ(TechOf(TechLabel::fire).Status(), Status::active);
+    EXPECT_TRUE(selectedOf(TechLabel::fire)) << "fire opened, moved up, and kept its ring";
+    EXPECT_FALSE(selectedOf(TechLabel::gathering));
 }
 
 TEST_F(TechScreenTest, FinishedCardListsTheBuildingsItOpensInModelOrder) {
@@ -332,7 +369,7 @@ TEST_F(TechScreenTest, LockedCardShowsItsRequirementsAndTheLockedButton) {
     EXPECT_TRUE(Shown(card.Effects));
     EXPECT_FALSE(Shown(card.ResearchButton));
     EXPECT_FALSE(CanTap("LockedButton")) << "no operation behind the locked button";
-    EXPECT_NE(ScreenText().find("Gathering (unmet)"), std::string::npos) << ScreenText();
+    EXPECT_NE(ScreenText().find("Gathering \u2717"), std::string::npos) << ScreenText();
 }
 
 TEST_F(TechScreenTest, CloseClearsTheBadgeAndStopsListening) {

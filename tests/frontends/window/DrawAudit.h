@@ -1,0 +1,239 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Layout.h"
+#include "engine/SceneObject.h"
+#include "engine/TextFit.h"
+#include "engine/TextLabel.h"
+#include "frontends/window/SceneRenderer.h"
+#include "tests/frontends/window/SdlFixture.h"
+
+namespace Tarvic::Frontends::Window::Testing {
+
+// What a player would see as broken, read from the list of steps a drawing
+// played (each step knows its element, a text step its label):
+//   - a text covered by an opaque panel or picture drawn after it, unless a
+//     screen, a pop-up or the guide covers it on purpose (the cover belongs to
+//     another element that blocks taps than the text does);
+//   - a text whose contrast against what is drawn behind it is below 4.5:1
+//     (3:1 for large text: 24 px, or 18.66 px bold, at 360x640), WCAG 2.x;
+//   - a text drawn smaller than the least size at the window's size;
+//   - a text drawn outside its element;
+//   - a text cut short (an ellipsis where the text has none), but for the
+//     descriptions, which may end with one on a word boundary.
+// What lies behind a text is the drawing played again without any text, read
+// back from the canvas: pictures count with their own pixels.
+class DrawAudit {
+public:
+    struct Fault {
+        std::string path;
+        std::string what;
+    };
+    struct Contrast {
+        std::string path;
+        std::string text;
+        double ratio = 0.0;
+    };
+
+    // 12 px at 360x640: the smallest text a phone player can read.
+    static constexpr float LeastTextAtPhoneSize = 12.0f;
+
+    DrawAudit(SceneRenderer& renderer, Canvas& canvas) : renderer_(&renderer), canvas_(&canvas) {}
+
+    // Checks the renderer's last drawing on `canvas`, which it leaves holding
+    // the drawing without its texts.
+    std::vector<Fault> Run() {
+        faults_.clear();
+        contrasts_.clear();
+        const auto& steps = renderer_->List().Drawn();
+        const float scale = renderer_->LastViewport().scale;
+        std::vector<Shared::DrawStep> backdrop;
+        for (const auto& step : steps) {
+            if (step.label == nullptr)
+                backdrop.push_back(step);
+        }
+        renderer_->Replay(backdrop, canvas_->Width(), canvas_->Height());
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i].label != nullptr)
+                CheckText(steps, i, scale);
+        }
+        return faults_;
+    }
+
+    // Each text's contrast, from the last Run.
+    const std::vector<Contrast>& Contrasts() const { return contrasts_; }
+
+    static double Luminance(SDL_Color colour) {
+        const auto channel = [](Uint8 value) {
+            const double c = value / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.r) + 0.7152 * channel(colour.g) + 0.0722 * channel(colour.b);
+    }
+    static double Ratio(SDL_Color a, SDL_Color b) {
+        const double la = Luminance(a);
+        const double lb = Luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+    // The font size (reference units: twice the pixels at 360x640) from which
+    // text counts as large.
+    static bool Large(const Engine::TextLabel& label) {
+        const float phonePixels = label.FontSize() / 2.0f;
+        return phonePixels >= 24.0f || (label.Bold() && phonePixels >= 18.66f);
+    }
+
+private:
+    static Shared::PixelRect Intersection(const Shared::PixelRect& a, const Shared::PixelRect& b) {
+        const Shared::PixelRect both = a.Intersect(b);
+        return both.Empty() ? Shared::PixelRect{} : both;
+    }
+    static bool Inside(const Shared::PixelRect& outer, int x, int y) {
+        return x >= outer.x && y >= outer.y && x < outer.x + outer.w && y < outer.y + outer.h;
+    }
+
+    // The element under which a text or cover sits: the nearest one that
+    // blocks taps (a screen, a pop-up, a step of the guide), else the root.
+    static const Engine::SceneObject* LayerOf(const Engine::SceneObject* element) {
+        const Engine::SceneObject* node = element;
+        while (node != nullptr) {
+            const auto* layout = node->GetComponent<Engine::Layout>();
+            if (layout != nullptr && layout->BlocksTaps())
+                return node;
+            if (node->Parent() == nullptr)
+                return node;
+            node = node->Parent();
+        }
+        return nullptr;
+    }
+
+    static bool Covers(const Shared::DrawStep& step) {
+        if (step.label != nullptr)
+            return false;
+        return (step.kind == Shared::DrawStep::Kind::Fill && step.colour.a == 255) ||
+               (step.kind == Shared::DrawStep::Kind::Picture && step.colour.a == 255);
+    }
+
+    static SDL_Color Over(SDL_Color below, Engine::Colour above) {
+        const double a = above.a / 255.0;
+        const auto mix = [a](Uint8 under, Uint8 over) {
+            return static_cast<Uint8>(std::lround(under * (1.0 - a) + over * a));
+        };
+        return {mix(below.r, above.r), mix(below.g, above.g), mix(below.b, above.b), 255};
+    }
+
+    void CheckText(const std::vector<Shared::DrawStep>& steps, std::size_t index, float scale) {
+        const Shared::DrawStep& step = steps[index];
+        const Engine::TextLabel& label = *step.label;
+        const Engine::SceneObject* element = step.element;
+        const std::string path = element != nullptr ? element->Path() : std::string("?");
+        const Shared::PixelRect painted = step.Painted();
+        if (painted.w <= 0 || painted.h <= 0)
+            return;
+
+        // Size: the least size scaled from the phone's to this window's.
+        const float least = LeastTextAtPhoneSize * scale * 2.0f;
+        if (static_cast<float>(SceneRenderer::PixelSize(label, scale)) + 0.5f < least)
+            Add(path, "text \"" + label.Text() + "\" is drawn at " +
+                          std::to_string(SceneRenderer::PixelSize(label, scale)) + " px");
+
+        // Whole, unless it is a description.
+        if (element != nullptr && element->Name().find("Description") == std::string::npos &&
+            element->Name() != "InProgressDesctiption") {
+            if (const auto* layout = element->GetComponent<Engine::Layout>()) {
+                const Engine::Rect box = layout->PixelRect();
+                const std::string fitted = renderer_->FitText(
+                    label, SceneRenderer::PixelSize(label, scale),
+                    std::max(1, static_cast<int>(box.width)), static_cast<int>(box.height));
+                const auto ends = [](const std::string& text, std::string_view end) {
+                    return text.size() >= end.size() &&
+                           text.compare(text.size() - end.size(), end.size(), end) == 0;
+                };
+                if (ends(fitted, Engine::TextFit::Ellipsis) &&
+                    !ends(label.Text(), Engine::TextFit::Ellipsis))
+                    Add(path, "text \"" + label.Text() + "\" is cut to \"" + fitted + "\"");
+            }
+        }
+
+        // Inside its element (a pixel of rounding allowed).
+        if (const auto* layout =
+                element != nullptr ? element->GetComponent<Engine::Layout>() : nullptr) {
+            const Engine::Rect box = layout->PixelRect();
+            const auto left = static_cast<float>(painted.x);
+            const auto top = static_cast<float>(painted.y);
+            const auto right = static_cast<float>(painted.Right());
+            const auto bottom = static_cast<float>(painted.Bottom());
+            if (left < box.x - 1.5f || top < box.y - 1.5f || right > box.Right() + 1.5f ||
+                bottom > box.Bottom() + label.FontSize() * scale / 2.0f + 1.5f)
+                Add(path, "text \"" + label.Text() + "\" runs out of its element");
+        }
+
+        // Covers drawn later.
+        const Engine::SceneObject* layer = LayerOf(element);
+        bool coveredOnPurpose = false;
+        SDL_Color foreground{label.TextColour().r, label.TextColour().g, label.TextColour().b, 255};
+        for (std::size_t later = index + 1; later < steps.size(); ++later) {
+            const Shared::DrawStep& cover = steps[later];
+            const Shared::PixelRect both = Intersection(painted, cover.Painted());
+            if (both.w < 2 || both.h < 2)
+                continue;
+            if (cover.label == nullptr && cover.element != nullptr &&
+                LayerOf(cover.element) != layer) {
+                // A screen, pop-up or step of the guide (or its shade) over it.
+                coveredOnPurpose = true;
+                continue;
+            }
+            if (Covers(cover)) {
+                Add(path, "text \"" + label.Text() + "\" lies under \"" +
+                              (cover.element != nullptr ? cover.element->Path() : "?") + "\"");
+                return;
+            }
+            // A see-through panel over the text (a pressed or disabled look)
+            // tints the text as it tints what is behind it.
+            if (cover.kind == Shared::DrawStep::Kind::Fill && cover.label == nullptr &&
+                Inside(cover.Painted(), painted.x + painted.w / 2, painted.y + painted.h / 2))
+                foreground = Over(foreground, cover.colour);
+        }
+        if (coveredOnPurpose)
+            return;
+
+        // Contrast against the pixels behind it: the ratio nine in ten of
+        // them reach (pictures behind a text are seldom even).
+        std::vector<double> ratios;
+        const Shared::PixelRect inside =
+            Intersection(painted, {0, 0, canvas_->Width(), canvas_->Height()});
+        const int stepX = std::max(1, inside.w / 24);
+        const int stepY = std::max(1, inside.h / 8);
+        for (int y = inside.y; y < inside.y + inside.h; y += stepY) {
+            for (int x = inside.x; x < inside.x + inside.w; x += stepX)
+                ratios.push_back(Ratio(foreground, canvas_->At(x, y)));
+        }
+        if (ratios.empty())
+            return;
+        std::sort(ratios.begin(), ratios.end());
+        const double ratio = ratios[ratios.size() / 10];
+        contrasts_.push_back({path, label.Text(), ratio});
+        const double needed = Large(label) ? 3.0 : 4.5;
+        if (ratio + 1e-9 < needed) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.2f:1 (needs %.1f:1)", ratio, needed);
+            Add(path, "text \"" + label.Text() + "\" has a contrast of " + text);
+        }
+    }
+
+    void Add(const std::string& path, std::string what) {
+        faults_.push_back({path, std::move(what)});
+    }
+
+    SceneRenderer* renderer_;
+    Canvas* canvas_;
+    std::vector<Fault> faults_;
+    std::vector<Contrast> contrasts_;
+};
+
+}  // namespace Tarvic::Frontends::Window::Testing

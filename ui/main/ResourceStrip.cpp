@@ -1,0 +1,75 @@
+#include "ui/main/ResourceStrip.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "core/GlobalRepository.h"
+#include "engine/Image.h"
+#include "engine/SceneObject.h"
+#include "engine/Templates.h"
+#include "engine/TerminalHint.h"
+#include "engine/TextLabel.h"
+#include "model/GameModel.h"
+#include "model/Labels.h"
+
+namespace Tarvic::Scripts::UI::MainScreen {
+
+void ResourceStrip::BindElements(Engine::TemplateBinding& binding) {
+    binding.Bind("Cells", CellsParent);
+}
+
+std::string ResourceStrip::FormatAmount(int amount) {
+    if (amount < 0)
+        return "-" +
+               FormatAmount(amount == std::numeric_limits<int>::min() ? -(amount + 1) : -amount);
+    if (amount < 10000)
+        return std::to_string(amount);
+    if (amount < 1000000)
+        return std::to_string(amount / 1000) + "k";
+    char text[16];
+    if (amount < 10000000)
+        std::snprintf(text, sizeof text, "%d.%dM", amount / 1000000, amount / 100000 % 10);
+    else
+        std::snprintf(text, sizeof text, "%dM", amount / 1000000);
+    return text;
+}
+
+void ResourceStrip::OnFirstFrame() {
+    Build();
+}
+
+void ResourceStrip::Build() {
+    const auto& model = Core::GlobalRepository::GameModel;
+    if (model == nullptr || !cells.empty())
+        return;
+    for (const auto& resource : model->GetResources()) {
+        Engine::SceneObject* element = Engine::Templates::Instantiate(CellTemplate, *CellsParent);
+        if (element == nullptr)
+            return;  // the template's error is in the log already
+        element->SetName(std::string(Core::Model::Labels::Name(resource->Label())));
+        Cell cell{resource->Label(), element, nullptr, nullptr};
+        if (Engine::SceneObject* icon = element->FindChild("Icon"))
+            cell.icon = icon->GetComponent<Engine::Image>();
+        if (Engine::SceneObject* amount = element->FindChild("Amount"))
+            cell.amount = amount->GetComponent<Engine::TextLabel>();
+        if (cell.icon != nullptr) {
+            cell.icon->SetPicture(resource->Image());
+            if (auto* hint = cell.icon->Owner().GetComponent<Engine::TerminalHint>())
+                hint->SetGlyph(resource->Name() + ":");
+        }
+        cells.push_back(cell);
+    }
+    OnFrame();
+}
+
+void ResourceStrip::OnFrame() {
+    const auto& model = Core::GlobalRepository::GameModel;
+    if (model == nullptr)
+        return;
+    for (const Cell& cell : cells) {
+        if (cell.amount != nullptr)
+            cell.amount->SetText(FormatAmount(model->ResourceInventory().GetAmount(cell.label)));
+    }
+}
+
+}  // namespace Tarvic::Scripts::UI::MainScreen

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/View.h"
+#include "model/Resource.h"
+
+namespace Tarvic::Engine {
+class Image;
+class TextLabel;
+}  // namespace Tarvic::Engine
+
+namespace Tarvic::Scripts::UI::MainScreen {
+
+// What the tribe holds, always in sight on the main screen: each resource's
+// picture and amount, in the model's order. The amounts follow the stock on
+// every frame, so loot collected and costs paid show at once.
+//
+// Template (assets/ui/main/ResourceStrip.json): "Cells", the parent of the
+// cells (CellTemplate copies, each with an image "Icon" and a text "Amount").
+class ResourceStrip : public Engine::View {
+public:
+    static constexpr const char* CellTemplate = "main/ResourceCell";
+
+    // "950", "12k" from 10 000, "1.2M" from a million: four characters fit a cell.
+    static std::string FormatAmount(int amount);
+
+    struct Cell {
+        Core::Model::Resource::ResourceLabel label;
+        Engine::SceneObject* element = nullptr;
+        Engine::Image* icon = nullptr;
+        Engine::TextLabel* amount = nullptr;
+    };
+    const std::vector<Cell>& Cells() const { return cells; }
+
+    Engine::SceneObject* CellsParent = nullptr;
+
+protected:
+    void BindElements(Engine::TemplateBinding& binding) override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+private:
+    void Build();
+
+    std::vector<Cell> cells;
+};
+
+}  // namespace Tarvic::Scripts::UI::MainScreen
