@@ -171,9 +171,19 @@ std::string WebApp::FrameCost(int frames) {
     for (int frame = 0; frame < frames; ++frame)
         backend_.Play(list_, width_, height_);
     const double played = emscripten_get_now();
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f %.2f", (walked - start) * 1000.0 / frames,
-                  (played - walked) * 1000.0 / frames);
+    // The game's step alone, and the walk alone.
+    for (int frame = 0; frame < frames; ++frame)
+        loop_->RunFrame();
+    const double stepped = emscripten_get_now();
+    for (int frame = 0; frame < frames; ++frame) {
+        list_.Collect(game_->GetScene(), width_, height_);
+        list_.Played();
+    }
+    const double walkedAlone = emscripten_get_now();
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f %.2f", (walked - start) * 1000.0 / frames,
+                  (played - walked) * 1000.0 / frames, (stepped - played) * 1000.0 / frames,
+                  (walkedAlone - stepped) * 1000.0 / frames);
     return text;
 }
 

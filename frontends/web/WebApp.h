@@ -73,8 +73,9 @@ public:
     // The local time the platform layer reads for an instant: its stored
     // form and its wall-clock reading ("<binary> <YYYY-MM-DDTHH:MM:SS>").
     static std::string TimeAt(std::int64_t unixMilliseconds);
-    // What a frame that redraws costs, over that many frames back to back:
-    // "<step and walk µs> <play µs>" per frame, medians (the figures script).
+    // What a frame that redraws costs, over that many frames back to back, in
+    // µs a frame: "<step and walk> <play> <step alone> <walk alone>" (the
+    // figures script).
     std::string FrameCost(int frames);
     std::uint64_t Draws() const { return list_.Draws(); }
     std::uint64_t Frames() const { return frames_; }

@@ -66,7 +66,7 @@ async function loadTimes(browser, url) {
 
 function nativeFrame(saveTo) {
   const bench = join(root, 'build', 'release', 'bench', 'bench_draw_list');
-  const out = execFileSync(bench, ['--benchmark_format=json', '--benchmark_min_time=1'],
+  const out = execFileSync(bench, ['--benchmark_format=json', '--benchmark_min_time=0.5'],
                            { env: { ...process.env, TARVIC_FRAME_SAVE_TO: saveTo } }).toString();
   const result = JSON.parse(out).benchmarks[0];
   return { cpu: result.cpu_time, real: result.real_time };
@@ -98,18 +98,27 @@ async function frameRatio(browser, url) {
     });
     await page.waitForTimeout(300);
     await page.evaluate(() => window.tarvic.call('frame-cost', '100'));  // warm
-    const costs = [];
-    for (let i = 0; i < 5; i++)
-      costs.push((await page.evaluate(() => window.tarvic.call('frame-cost', '200'))).split(' ').map(Number));
-    const walk = median(costs.map((c) => c[0]));
-    const play = median(costs.map((c) => c[1]));
+    // Native and wasm in turns, so that both see the same load of the machine.
+    const rounds = [];
+    for (let round = 0; round < 5; round++) {
+      const nativeNow = round === 0 ? native : nativeFrame(saveTo);
+      const c = (await page.evaluate(() => window.tarvic.call('frame-cost', '300'))).split(' ').map(Number);
+      rounds.push({ native: nativeNow, cost: c, ratio: c[0] / nativeNow.cpu });
+    }
+    const mid = [...rounds].sort((x, y) => x.ratio - y.ratio)[Math.floor(rounds.length / 2)];
+    const [walk, play, stepAlone, walkAlone] = mid.cost;
     await context.close();
-    const ratio = walk / native.cpu;
-    console.log('A mid-game frame that redraws (technology screen, 720 x 1280, same save)');
+    const ratio = mid.ratio;
+    native.cpu = mid.native.cpu;
+    native.real = mid.native.real;
+    console.log('A mid-game frame that redraws (technology screen, 720 x 1280, same save; ' +
+                'the median of 5 rounds, native and wasm in turns)');
+    console.log(`  ratios: ${rounds.map((r) => r.ratio.toFixed(2)).join(', ')}`);
     console.log(`  game step + draw-list walk: wasm ${walk.toFixed(1)} us, native ` +
                 `${native.cpu.toFixed(1)} us CPU (${native.real.toFixed(1)} us wall): ` +
                 `${ratio.toFixed(2)}x (goal <= 2x: ${verdict(ratio <= 2)})`);
-    console.log(`  playing the list onto the canvas: ${play.toFixed(1)} us more in the browser`);
+    console.log(`  of which the game's step ${stepAlone.toFixed(1)} us, the walk ${walkAlone.toFixed(1)} us ` +
+                `(each alone); playing the list onto the canvas: ${play.toFixed(1)} us more`);
   } finally {
     rmSync(saveTo, { recursive: true, force: true });
   }
