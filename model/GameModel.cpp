@@ -27,7 +27,30 @@ void GameModel::Init() {
 }
 
 void GameModel::Save() {
+    if (saveHolds > 0) {
+        saveHeld = true;
+        return;
+    }
     GameModelStorage::Save(*this);
+}
+
+GameModel::SaveHold::SaveHold(GameModel& model) : model_(model) {
+    ++model_.saveHolds;
+}
+
+GameModel::SaveHold::~SaveHold() {
+    if (--model_.saveHolds == 0 && model_.saveHeld) {
+        model_.saveHeld = false;
+        model_.Save();
+    }
+}
+
+void GameModel::SetPointsProcessorLastTick(Platform::DateTime tick) {
+    pointsProcessorLastTick = tick.ToUniversalTime();
+}
+
+void GameModel::SetPopulationProcessorLastTick(Platform::DateTime tick) {
+    populationProcessorLastTick = tick.ToUniversalTime();
 }
 
 void GameModel::UpdateStatuses() {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -18,13 +19,24 @@ namespace Tarvic::Platform::Files {
 
 namespace {
 
+// Writes also run on the background writer's thread, so the injector a test
+// sets is guarded.
+std::mutex& InjectorMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 FaultInjector& Injector() {
     static FaultInjector injector;
     return injector;
 }
 
 bool Injected(WriteStep step, const std::filesystem::path& target) {
-    const auto& injector = Injector();
+    FaultInjector injector;
+    {
+        std::lock_guard lock(InjectorMutex());
+        injector = Injector();
+    }
     return injector && injector(step, target);
 }
 
@@ -154,6 +166,7 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 }  // namespace
 
 void SetFaultInjector(FaultInjector injector) {
+    std::lock_guard lock(InjectorMutex());
     Injector() = std::move(injector);
 }
 
