@@ -237,24 +237,34 @@ std::unique_ptr<GameModel> GameModelStorage::Deserialize(std::string_view bytes,
 std::unique_ptr<GameModel> GameModelStorage::ReadFile(const fs::path& file, std::string* error,
                                                       bool* newer) {
     std::string why;
-    bool fromNewerBuild = false;
     const auto bytes = Platform::Files::ReadDataFile(file, limits.maxFileSize, &why);
-    std::unique_ptr<GameModel> model;
-    if (bytes) {
-        model = Deserialize(*bytes, &why);
-        // A newer build may have changed the classes so that this one cannot
-        // decode its file at all: its refusal is no proof of damage.
-        if (model ? model->Version() > GameModel::CurrentVersion : IsFromNewerBuild(*bytes)) {
-            fromNewerBuild = !model || model->Version() <= NewestPlausibleModel;
-            why = fromNewerBuild
-                      ? NewerBuildText()
-                      : "its model version " + std::to_string(model->Version()) + " is impossible";
-            model.reset();
-        } else if (model && model->Version() < 0) {
-            // Would run the migration again over content that has it.
-            why = "its model version " + std::to_string(model->Version()) + " is impossible";
-            model.reset();
-        }
+    if (!bytes) {
+        if (newer != nullptr)
+            *newer = false;
+        if (error != nullptr)
+            *error = why;
+        return nullptr;
+    }
+    return ReadBytes(*bytes, error, newer);
+}
+
+std::unique_ptr<GameModel> GameModelStorage::ReadBytes(std::string_view bytes, std::string* error,
+                                                       bool* newer) {
+    std::string why;
+    bool fromNewerBuild = false;
+    auto model = Deserialize(bytes, &why);
+    // A newer build may have changed the classes so that this one cannot
+    // decode its file at all: its refusal is no proof of damage.
+    if (model ? model->Version() > GameModel::CurrentVersion : IsFromNewerBuild(bytes)) {
+        fromNewerBuild = !model || model->Version() <= NewestPlausibleModel;
+        why = fromNewerBuild
+                  ? NewerBuildText()
+                  : "its model version " + std::to_string(model->Version()) + " is impossible";
+        model.reset();
+    } else if (model && model->Version() < 0) {
+        // Would run the migration again over content that has it.
+        why = "its model version " + std::to_string(model->Version()) + " is impossible";
+        model.reset();
     }
     if (newer != nullptr)
         *newer = fromNewerBuild;

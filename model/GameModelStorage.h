@@ -89,6 +89,9 @@ public:
     // version is refused as damaged. A symbolic link is refused, not followed.
     static std::unique_ptr<GameModel> ReadFile(const std::filesystem::path& file,
                                                std::string* error, bool* newer = nullptr);
+    // The same checks on bytes already read (an import's save).
+    static std::unique_ptr<GameModel> ReadBytes(std::string_view bytes, std::string* error,
+                                                bool* newer = nullptr);
     // Whether well-formed bytes come from a newer build: a newer file format,
     // or a model version above this build's (read without the game's classes,
     // which a newer build may have changed).
