@@ -340,6 +340,56 @@ test('a game carried out as a download comes back in through the file picker', a
   }
 });
 
+// The page's visibility as the browser would report it, and its event.
+function setVisibility(page, state) {
+  return page.evaluate((wanted) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => wanted });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => wanted !== 'visible' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+}
+
+test('a hidden page stops the game as a quit does, and credits the time away when shown', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const { page, errors } = await openGame(context, server.url);
+    await throughTheGuide(page, true);
+    await tap(page, 'TechnologiesButton', { touch: true });
+    await tap(page, 'ResearchButton', { touch: true });
+    const before = researchPoints(await screen(page));
+    await setVisibility(page, 'hidden');
+    assert.equal(await screen(page), '', 'nothing runs while hidden');
+    const draws = await page.evaluate(() => window.tarvicPage.draws);
+    await page.waitForTimeout(3000);
+    assert.equal(await page.evaluate(() => window.tarvicPage.draws), draws, 'nothing drawn');
+    await setVisibility(page, 'visible');
+    await frames(page);
+    // Launched again: the main screen, and the research on by the time away.
+    assert.doesNotMatch(await screen(page), /RESEARCH|TECHNOLOGIES\n/);
+    await tap(page, 'TechnologiesButton', { touch: true });
+    const shown = await screen(page);
+    const after = researchPoints(shown);
+    assert.ok(after >= before + 3, `the time away counted (${before} then ${after}):\n${shown}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a second tab of the game plays without keeping anything, and says so', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const first = await openGame(context, server.url);
+    const second = await openGame(context, server.url);
+    assert.match(await second.page.locator('#message').textContent(), /open in another tab/);
+    assert.equal(await second.page.evaluate(() => window.tarvicPage.flush()), false);
+    assert.equal(await first.page.evaluate(() => window.tarvicPage.flush()), true);
+    assert.equal(await first.page.locator('#message').isVisible(), false);
+  } finally {
+    await context.close();
+  }
+});
+
 async function screenshotPath(name) {
   const directory = join(root, 'build', 'web', 'screenshots');
   mkdirSync(directory, { recursive: true });
