@@ -4,7 +4,7 @@
 import { test as nodeTest, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, copyFileSync } from 'node:fs';
+import { mkdirSync, copyFileSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startServer, launchBrowser, openGame, waitStarted, screen, elementBox, PHONE, DESKTOP,
          root } from './harness.mjs';
@@ -310,3 +310,46 @@ async function screenshotPath(name) {
   }
   return path;
 }
+
+test('the settings export the game as a download and import it from the file picker', async () => {
+  const home = await browser.newContext({ ...DESKTOP, acceptDownloads: true });
+  const away = await browser.newContext(DESKTOP);
+  try {
+    const { page, errors } = await openGame(home, server.url);
+    await throughTheGuide(page, false);
+    await tap(page, 'TechnologiesButton');
+    await tap(page, 'ResearchButton');
+    await page.waitForTimeout(1200);
+    await tap(page, 'CloseButton');
+    await tap(page, 'SettingsButton');
+    const [download] = await Promise.all([page.waitForEvent('download'),
+                                          tap(page, 'ExportButton')]);
+    assert.match(download.suggestedFilename(), /^tarvic-\d{4}-\d{2}-\d{2}\.tarvic$/);
+    const file = await download.path();
+    const bytes = readFileSync(file);
+    assert.deepEqual([...bytes.subarray(0, 4)], [0x89, 0x54, 0x56, 0x58], 'an export file');
+    assert.match(await screen(page), new RegExp(`carved into ${download.suggestedFilename()}`));
+    assert.deepEqual(errors, []);
+
+    // Another browser's game takes it from the file picker.
+    const other = await openGame(away, server.url);
+    await throughTheGuide(other.page, false);
+    await tap(other.page, 'SettingsButton');
+    const [chooser] = await Promise.all([other.page.waitForEvent('filechooser'),
+                                         tap(other.page, 'ImportButton')]);
+    assert.match(await screen(other.page), /Choose an export file\./);
+    await chooser.setFiles(file);
+    await other.page.waitForFunction(() => /Play it instead/.test(window.tarvic.call('screen')));
+    await tap(other.page, 'ConfirmButton');
+    await other.page.waitForFunction(() => /The imported tribe is yours/.test(
+      window.tarvic.call('screen')));
+    await tap(other.page, 'CloseButton');
+    await tap(other.page, 'TechnologiesButton');
+    assert.match(await screen(other.page), /Gathering \[[#-]+\] \d+\/10|Gathering .*\(done\)/,
+                 'the research exported goes on here');
+    assert.deepEqual(other.errors, []);
+  } finally {
+    await home.close();
+    await away.close();
+  }
+});

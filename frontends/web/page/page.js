@@ -242,6 +242,44 @@
     storage: storage,
   };
 
+  // The settings' export: the module hands "name\nbase64", the page
+  // downloads it as that file.
+  page.hooks['download-save'] = function (argument) {
+    const at = argument.indexOf('\n');
+    const binary = atob(argument.slice(at + 1));
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = argument.slice(0, at);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+    return 'ok';
+  };
+  // The settings' import: the file picker (opened within the tap, as a
+  // browser wants), and the chosen file back to the module.
+  page.hooks['choose-import'] = function () {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.tarvic,.txt';
+    input.addEventListener('change', function () {
+      const file = input.files && input.files[0];
+      if (!file) return;
+      file.arrayBuffer().then(function (buffer) {
+        const bytes = new Uint8Array(buffer);
+        let binary = '';
+        for (let i = 0; i < bytes.length; i += 0x8000)
+          binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        window.tarvic.call('import-file', file.name + '\n' + btoa(binary));
+      });
+    });
+    input.click();
+    return 'ok';
+  };
+
   // The module's hooks, by name (see frontends/web/Bridge.h).
   window.tarvic = {
     call: function (name, argument) {
