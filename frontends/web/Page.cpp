@@ -2,16 +2,11 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
-#include <optional>
 #include <string>
 
-#include "core/SaveTransfer.h"
 #include "frontends/web/Bridge.h"
 #include "frontends/web/WebApp.h"
-#include "platform/Base64.h"
 #include "platform/Log.h"
-#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Web {
 
@@ -51,45 +46,9 @@ void Loop() {
     }
 }
 
-// The settings pop-up's export and import in a page: an export is a
-// download, an import comes from the page's file picker. Files cross as
-// "name\nbase64".
-void CarrySavesThroughThePage() {
-    auto& hooks = Scripts::UI::SettingsPopup::Hooks();
-    hooks.importPromptKey = "settings_import_pick";
-    hooks.deliverExport = [](const Core::SaveTransfer::Package& package,
-                             std::string& error) -> std::optional<std::string> {
-        const auto when = package.exportedAt;
-        char name[40];
-        std::snprintf(name, sizeof name, "tarvic-%04d-%02d-%02d%s", when.Year(), when.Month(),
-                      when.Day(), Core::SaveTransfer::Extension);
-        const std::string file = name;
-        const std::string text = Platform::Base64::Encode(Core::SaveTransfer::Encode(package), 0);
-        if (!Bridge::Page("download-save", file + "\n" + text)) {
-            error = "this page cannot download files";
-            return std::nullopt;
-        }
-        return file;
-    };
-    hooks.chooseImport = [] { Bridge::Page("choose-import", ""); };
-    Bridge::Add("import-file", [](std::string_view argument) {
-        const auto newline = argument.find('\n');
-        const std::string name(argument.substr(0, newline));
-        std::string error;
-        const auto bytes = newline == std::string_view::npos
-                               ? std::nullopt
-                               : Platform::Base64::Decode(argument.substr(newline + 1), &error);
-        // Unreadable bytes are refused by the check like any other file.
-        Scripts::UI::SettingsPopup::OfferBytes(bytes.value_or(std::string()), name);
-        Quicken();
-        return std::string();
-    });
-}
-
 }  // namespace
 
 void Page::Run() {
-    CarrySavesThroughThePage();
     Bridge::Add("screen", [](std::string_view) { return App().ScreenText(); });
     Bridge::Add("rect", [](std::string_view path) { return App().ElementRect(path); });
     Bridge::Add("draws", [](std::string_view) { return std::to_string(App().Draws()); });

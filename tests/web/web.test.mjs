@@ -4,7 +4,8 @@
 import { test as nodeTest, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, copyFileSync, readFileSync } from 'node:fs';
+import { mkdirSync, copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startServer, launchBrowser, openGame, waitStarted, screen, elementBox, PHONE, DESKTOP,
          root } from './harness.mjs';
@@ -300,6 +301,45 @@ test('the stored time is the desktop\'s for the same instant, across daylight sa
   }
 });
 
+test('a game carried out as a download comes back in through the file picker', async () => {
+  const context = await browser.newContext({ ...PHONE, acceptDownloads: true });
+  const folder = mkdtempSync(join(tmpdir(), 'tarvic-carry-'));
+  try {
+    const { page, errors } = await openGame(context, server.url);
+    await throughTheGuide(page, true);
+    await tap(page, 'SettingsButton', { touch: true });
+    const download = page.waitForEvent('download');
+    await tap(page, 'ExportButton', { touch: true });
+    const file = join(folder, (await download).suggestedFilename());
+    await (await download).saveAs(file);
+    assert.match(file, /tarvic-\d{4}-\d\d-\d\d\.tarvic$/);
+    assert.match(await screen(page), /carved into tarvic-.*downloads/);
+    await tap(page, 'CloseButton', { touch: true });
+    // The game moves on: a research the export does not hold.
+    await tap(page, 'TechnologiesButton', { touch: true });
+    await tap(page, 'ResearchButton', { touch: true });
+    assert.notEqual(researchPoints(await screen(page)), null);
+    await tap(page, 'CloseButton', { touch: true });
+    // Back in, through the picker: checked, confirmed, and the game as exported.
+    await tap(page, 'SettingsButton', { touch: true });
+    const chooser = page.waitForEvent('filechooser');
+    await tap(page, 'ImportButton', { touch: true });
+    await (await chooser).setFiles(file);
+    await page.waitForFunction(() => /PLAY THE IMPORTED GAME/.test(window.tarvic.call('screen')),
+                               null, { timeout: 10000 });
+    await tap(page, 'ConfirmButton', { touch: true });
+    await frames(page, 5);
+    for (let i = 0; i < 3 && /CLOSE/.test(await screen(page)); i++)
+      await tap(page, 'CloseButton', { touch: true });
+    await tap(page, 'TechnologiesButton', { touch: true });
+    assert.equal(researchPoints(await screen(page)), null, 'the research was not in the export');
+    assert.deepEqual(errors, []);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
 async function screenshotPath(name) {
   const directory = join(root, 'build', 'web', 'screenshots');
   mkdirSync(directory, { recursive: true });
@@ -310,46 +350,3 @@ async function screenshotPath(name) {
   }
   return path;
 }
-
-test('the settings export the game as a download and import it from the file picker', async () => {
-  const home = await browser.newContext({ ...DESKTOP, acceptDownloads: true });
-  const away = await browser.newContext(DESKTOP);
-  try {
-    const { page, errors } = await openGame(home, server.url);
-    await throughTheGuide(page, false);
-    await tap(page, 'TechnologiesButton');
-    await tap(page, 'ResearchButton');
-    await page.waitForTimeout(1200);
-    await tap(page, 'CloseButton');
-    await tap(page, 'SettingsButton');
-    const [download] = await Promise.all([page.waitForEvent('download'),
-                                          tap(page, 'ExportButton')]);
-    assert.match(download.suggestedFilename(), /^tarvic-\d{4}-\d{2}-\d{2}\.tarvic$/);
-    const file = await download.path();
-    const bytes = readFileSync(file);
-    assert.deepEqual([...bytes.subarray(0, 4)], [0x89, 0x54, 0x56, 0x58], 'an export file');
-    assert.match(await screen(page), new RegExp(`carved into ${download.suggestedFilename()}`));
-    assert.deepEqual(errors, []);
-
-    // Another browser's game takes it from the file picker.
-    const other = await openGame(away, server.url);
-    await throughTheGuide(other.page, false);
-    await tap(other.page, 'SettingsButton');
-    const [chooser] = await Promise.all([other.page.waitForEvent('filechooser'),
-                                         tap(other.page, 'ImportButton')]);
-    assert.match(await screen(other.page), /Choose an export file\./);
-    await chooser.setFiles(file);
-    await other.page.waitForFunction(() => /Play it instead/.test(window.tarvic.call('screen')));
-    await tap(other.page, 'ConfirmButton');
-    await other.page.waitForFunction(() => /The imported tribe is yours/.test(
-      window.tarvic.call('screen')));
-    await tap(other.page, 'CloseButton');
-    await tap(other.page, 'TechnologiesButton');
-    assert.match(await screen(other.page), /Gathering \[[#-]+\] \d+\/10|Gathering .*\(done\)/,
-                 'the research exported goes on here');
-    assert.deepEqual(other.errors, []);
-  } finally {
-    await home.close();
-    await away.close();
-  }
-});

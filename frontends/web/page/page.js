@@ -242,44 +242,6 @@
     storage: storage,
   };
 
-  // The settings' export: the module hands "name\nbase64", the page
-  // downloads it as that file.
-  page.hooks['download-save'] = function (argument) {
-    const at = argument.indexOf('\n');
-    const binary = atob(argument.slice(at + 1));
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = argument.slice(0, at);
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
-    return 'ok';
-  };
-  // The settings' import: the file picker (opened within the tap, as a
-  // browser wants), and the chosen file back to the module.
-  page.hooks['choose-import'] = function () {
-    const input = document.createElement('input');
-    input.type = 'file';
-    input.accept = '.tarvic,.txt';
-    input.addEventListener('change', function () {
-      const file = input.files && input.files[0];
-      if (!file) return;
-      file.arrayBuffer().then(function (buffer) {
-        const bytes = new Uint8Array(buffer);
-        let binary = '';
-        for (let i = 0; i < bytes.length; i += 0x8000)
-          binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-        window.tarvic.call('import-file', file.name + '\n' + btoa(binary));
-      });
-    });
-    input.click();
-    return 'ok';
-  };
-
   // The module's hooks, by name (see frontends/web/Bridge.h).
   window.tarvic = {
     call: function (name, argument) {
@@ -293,6 +255,59 @@
     },
     hooks: page.hooks,
   };
+
+  // ---- saves the player carries: a download out, a picked or dropped file in
+
+  function bytesToBase64(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+
+  page.hooks.download = function (named) {
+    const cut = named.indexOf('\n');
+    const name = named.slice(0, cut);
+    const text = atob(named.slice(cut + 1));
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    return name + ' (the browser\'s downloads)';
+  };
+
+  function offerFile(file) {
+    return file.arrayBuffer().then(function (buffer) {
+      window.tarvic.call('offer-file', file.name + '\n' + bytesToBase64(new Uint8Array(buffer)));
+    }).catch(function (error) {
+      logError('the file ' + file.name + ' could not be read: ' + error);
+    });
+  }
+
+  page.hooks['pick-file'] = function () {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.tarvic,.txt,application/octet-stream,text/plain';
+    input.addEventListener('change', function () {
+      if (input.files && input.files[0]) offerFile(input.files[0]);
+    });
+    input.click();
+    return 'asked';
+  };
+
+  canvas.addEventListener('dragover', function (event) {
+    event.preventDefault();
+  });
+  canvas.addEventListener('drop', function (event) {
+    event.preventDefault();
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (file && started) offerFile(file);
+  });
 
   function showMessage(text) {
     messageBox.textContent = text;
