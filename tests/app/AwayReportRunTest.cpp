@@ -176,6 +176,9 @@ screen        # 1 the report is gone for good
     ASSERT_EQ(run.screens.size(), 2u) << run.Text();
     EXPECT_THAT(run.screens[0], Contains("TECHNOLOGIES"));
     EXPECT_THAT(run.screens[0], Contains(HasSubstr("> Stone Working")));
+    // Its category's tab is the one marked, not the science tab a screen opens on.
+    EXPECT_THAT(run.screens[0], Contains(HasSubstr("[k] SCIENCE [k] SOCIAL [k] * ENGINEERING")))
+        << run.Text();
     EXPECT_THAT(run.screens[0], Not(Contains("While You Were Away")));
     EXPECT_THAT(run.screens[1], Not(Contains("While You Were Away")));
 }

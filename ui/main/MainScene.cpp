@@ -7,7 +7,6 @@
 #include "core/GameManager.h"
 #include "core/GlobalRepository.h"
 #include "core/PopulationManager.h"
-#include "engine/Button.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TemplateBinding.h"
@@ -16,8 +15,6 @@
 #include "model/GameModel.h"
 #include "platform/Log.h"
 #include "ui/activities/ActivitiesScreen.h"
-#include "ui/activities/ActivityItem.h"
-#include "ui/build/BuildingItem.h"
 #include "ui/build/BuildingScreen.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/BackgroundManager.h"
@@ -35,7 +32,6 @@
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
 #include "ui/tech/TechScreen.h"
-#include "ui/tech/Technology.h"
 
 namespace Tarvic::Scripts::UI {
 
@@ -92,21 +88,6 @@ S* NewestScreen(const Engine::SceneObject* parent) {
     return nullptr;
 }
 
-// Taps the list item of `screen` that `matches`, as the player's tap would:
-// it marks the item and shows its card.
-template <typename S, typename Matches>
-void TapItem(S* screen, Matches matches) {
-    if (screen == nullptr)
-        return;
-    for (auto* item : screen->Items()) {
-        if (item != nullptr && matches(*item)) {
-            if (auto* button = item->Owner().template GetComponent<Engine::Button>())
-                button->Tap();
-            return;
-        }
-    }
-}
-
 // What the entries of the away report open: the screen of the record, with
 // its card shown, or the event's pop-up.
 AwayReportPopup::Openers ReportOpeners(Engine::Scene* home) {
@@ -114,35 +95,34 @@ AwayReportPopup::Openers ReportOpeners(Engine::Scene* home) {
     using Tarvic::UI::BuildScreen::BuildingScreen;
     using Tarvic::UI::TechScreen::TechScreen;
     AwayReportPopup::Openers openers;
+    // Each screen shows the record as a tap on its item would, and the
+    // technologies switch to its category with the tab that names it.
     openers.technology = [home](Core::Model::Tech::TechLabel label) {
         const auto views = MainScene::Find(*home);
         auto* tech = Core::GlobalRepository::GameModel->GetTechnologyByLabel(label);
         if (views.bottomMenu == nullptr || tech == nullptr)
             return;
         views.bottomMenu->OpenTechnologyScreen();
-        auto* screen = NewestScreen<TechScreen>(views.ScreensParent);
-        if (screen == nullptr)
-            return;
-        screen->SwitchCategory(tech->Category());
-        TapItem(screen, [tech](const auto& item) { return item.GetTech() == tech; });
+        if (auto* screen = NewestScreen<TechScreen>(views.ScreensParent))
+            screen->ShowTechnology(*tech);
     };
     openers.building = [home](Core::Model::Building::BuildingLabel label) {
         const auto views = MainScene::Find(*home);
-        if (views.bottomMenu == nullptr)
+        auto* building = Core::GlobalRepository::GameModel->GetBuildingByLabel(label);
+        if (views.bottomMenu == nullptr || building == nullptr)
             return;
         views.bottomMenu->OpenBuildingsScreen();
-        TapItem(NewestScreen<BuildingScreen>(views.ScreensParent), [label](const auto& item) {
-            return item.GetBuilding() != nullptr && item.GetBuilding()->Label() == label;
-        });
+        if (auto* screen = NewestScreen<BuildingScreen>(views.ScreensParent))
+            screen->ShowBuilding(*building);
     };
     openers.activity = [home](Core::Model::Activity::ActivityLabel label) {
         const auto views = MainScene::Find(*home);
-        if (views.bottomMenu == nullptr)
+        auto* activity = Core::GlobalRepository::GameModel->GetActivityByLabel(label);
+        if (views.bottomMenu == nullptr || activity == nullptr)
             return;
         views.bottomMenu->OpenActivitiescreen();
-        TapItem(NewestScreen<ActivitiesScreen>(views.ScreensParent), [label](const auto& item) {
-            return item.GetActivity() != nullptr && item.GetActivity()->Label() == label;
-        });
+        if (auto* screen = NewestScreen<ActivitiesScreen>(views.ScreensParent))
+            screen->ShowActivity(*activity);
     };
     openers.eventItem = [home](const std::shared_ptr<Core::Model::EffectEvent>& eventItem) {
         Engine::SceneObject* place = MainScene::Find(*home).EventPopupPlace;
