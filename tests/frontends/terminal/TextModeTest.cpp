@@ -326,6 +326,28 @@ TEST_F(TextModeTest, OnATerminalOnlyTheLinesThatChangedAreWrittenAgainInPlace) {
     EXPECT_FALSE(Has(text, TextMode::Separator));
 }
 
+TEST_F(TextModeTest, AResizedTerminalIsDrawnAgainWhole) {
+    std::size_t mark = 0;
+    PlayOnTerminal(200, 100,
+                   {
+                       Press("TECHNOLOGIES"),
+                       Press("RESEARCH"),
+                       Idle(1),
+                       // The terminal reflowed its lines: addressing them
+                       // one by one would leave the old pieces standing.
+                       Do([&] {
+                           mark = out.str().size();
+                           terminal = std::pair{50, 100};
+                       }),
+                       Idle(1),
+                       Type("q"),
+                   });
+    const std::string after = out.str().substr(mark);
+    EXPECT_TRUE(Has(after, "\x1b[2J")) << after;
+    // Drawn at the new width.
+    EXPECT_TRUE(Has(after, "\n  ")) << after;
+}
+
 TEST_F(TextModeTest, OnATerminalLongLinesBreakAtWordsUnderTheirStart) {
     const auto lines =
         TextMode::Wrap("Fire\n  Fire keeps the night and the beasts at bay\n[1] X\n", 20);
