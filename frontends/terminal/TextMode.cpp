@@ -271,8 +271,13 @@ void TextMode::Show(Draw draw) {
     std::string screen = renderer_.Render(LaidOutRoot());
     if (!notice_.empty())
         screen += "\n" + notice_ + "\n";
-    if (draw != Draw::Always && screen == shown_)
+    if (draw != Draw::Always && screen == shown_) {
+        // A tap that changed nothing still gets its prompt back, over the
+        // line the terminal echoed the answer on.
+        if (draw == Draw::IfChanged && options_.clearScreen)
+            Paint(screen);
         return;
+    }
     if (options_.clearScreen) {
         Paint(screen);
     } else {

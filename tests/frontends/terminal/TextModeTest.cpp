@@ -348,6 +348,24 @@ TEST_F(TextModeTest, AResizedTerminalIsDrawnAgainWhole) {
     EXPECT_TRUE(Has(after, "\n  ")) << after;
 }
 
+TEST_F(TextModeTest, ATapThatChangesNothingGivesThePromptBack) {
+    std::size_t mark = 0;
+    std::string after;
+    PlayOnTerminal(200, 100,
+                   {
+                       Press("TECHNOLOGIES"),
+                       Idle(0.5),
+                       Do([&] { mark = out.str().size(); }),
+                       // The first technology is shown already.
+                       Press("> Gathering"),
+                       Do([&] { after = out.str().substr(mark); }),
+                       Type("q"),
+                   });
+    // The prompt goes under the screen again, and nothing is rewritten.
+    EXPECT_TRUE(Has(after, "\x1b[J> ")) << after;
+    EXPECT_FALSE(Has(after, "\x1b[2K")) << after;
+}
+
 TEST_F(TextModeTest, OnATerminalLongLinesBreakAtWordsUnderTheirStart) {
     const auto lines =
         TextMode::Wrap("Fire\n  Fire keeps the night and the beasts at bay\n[1] X\n", 20);
