@@ -552,8 +552,8 @@ protected:
 
 TEST_F(TarvicRunTest, PlaysAPipedScript) {
     const auto script = DataDir() / "script.txt";
-    // Through the four steps of the guide, then the technologies.
-    std::ofstream(script) << "1\n1\n1\n1\n1\n\nnonsense\nq\n";
+    // Through the four steps of the guide, then the technologies (under the gear).
+    std::ofstream(script) << "1\n1\n1\n1\n2\n\nnonsense\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run = Testing::RunProgram(
         arguments.front(), {arguments.begin() + 1, arguments.end()},
@@ -583,10 +583,10 @@ TEST_F(TarvicRunTest, ImportsAGameWhosePathIsTypedInTheSettings) {
         Testing::ProgramOptions(scratch));
     ASSERT_EQ(exported.status, 0) << exported.errors;
 
-    // The guide, the gear (key 4 after the menu), Import, the path as a
+    // The guide, the gear (key 1, above the menu), Import, the path as a
     // terminal pastes a dropped file, then the confirmation (after Export,
     // Import and the warnings' switch).
-    std::ofstream(script) << "1\n1\n1\n1\n4\n2\n'" << DataDir().string() << "/nowhere.tarvic'\n'"
+    std::ofstream(script) << "1\n1\n1\n1\n1\n2\n'" << DataDir().string() << "/nowhere.tarvic'\n'"
                           << file.string() << "'\n4\n\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run =
