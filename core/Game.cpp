@@ -63,6 +63,8 @@ void Game::Quit() {
         return;
     auto request = std::exchange(RelaunchRequest(), nullptr);
     scene_->Quit();
+    // What the quit saved is on the disk before the game is gone.
+    Platform::Services::GetFileWriter().Flush();
     scene_.reset();
     objects_ = GameScene{};
     ResetProcessState();
@@ -91,6 +93,9 @@ void Game::Relaunch(const std::function<void()>& whileClosed) {
 }
 
 void Game::ResetProcessState() {
+    // Writes still on their way belong to the process that is ending.
+    Platform::Services::GetFileWriter().Flush();
+    Model::GameModelStorage::ForgetRun();
     RelaunchRequest() = nullptr;
     GlobalRepository::GameModel.reset();
     Model::GameModelStorage::ForgetRun();

@@ -31,6 +31,12 @@ void GameManager::OnCreate() {
     InitPublisherSdk();
 }
 
+void GameManager::OnFrame() {
+    // Failures of a background write are told here, on the main thread, in
+    // the frame after they happened.
+    Platform::Services::GetFileWriter().DeliverFinished();
+}
+
 void GameManager::OnQuit() {
     Platform::PublisherReporter::ReportEnd();
 }

@@ -7,7 +7,9 @@ namespace Tarvic::Scripts {
 
 // Brings the game up when the engine creates it: the frame rate, the model
 // (loaded, recovered or new), the events catalogue, analytics, the internal
-// version and the publisher's start of play. At quit it reports the end of play.
+// version and the publisher's start of play. On every frame, first of the
+// managers, it hears how the writes handed to the file writer went. At quit
+// it reports the end of play.
 class GameManager : public Engine::Component {
 public:
     static constexpr int TargetFrameRate = 60;
@@ -20,6 +22,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnFrame() override;
     void OnQuit() override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include "model/GameModel.h"
 #include "model/Labels.h"
+#include "platform/FloatText.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
 
@@ -32,9 +33,7 @@ Json Name(Enum value) {
 }  // namespace
 
 std::string ModelState::FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return Platform::FloatText::Format(value);
 }
 
 std::string ModelState::ToJson(const Model::GameModel& model) {

@@ -1,11 +1,14 @@
 #include "core/PointsProcessor.h"
 
+#include <string>
+
 #include "core/GlobalRepository.h"
 #include "core/StoredTick.h"
 #include "model/Activity.h"
 #include "model/Building.h"
 #include "model/BuildingUpgrade.h"
 #include "model/GameModel.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 
 namespace Tarvic::Core {
@@ -22,23 +25,54 @@ void PointsProcessor::OnFirstFrame() {
     saveLastTime = Platform::Now();
     modificatorLastUpdate = Platform::Now();
     researchSpeed = GetResearchSpeed();
+    started = true;
 }
 
 void PointsProcessor::OnFrame() {
     auto& model = *GlobalRepository::GameModel;
     const float speedFactor = GlobalRepository::testSpeedMultiplyer;
+    const Platform::DateTime now = Platform::Now();
 
-    if (Platform::ElapsedBetween(modificatorLastUpdate, Platform::Now()).TotalMilliseconds() >=
-        1000.0) {
-        modificatorLastUpdate = Platform::Now();
+    // A clock set back counts as due: the refresh and the save must not wait
+    // until it has made up the time it went back.
+    const Platform::TimeSpan sinceRefresh = Platform::ElapsedBetween(modificatorLastUpdate, now);
+    if (sinceRefresh.TotalMilliseconds() >= 1000.0 || sinceRefresh < Platform::TimeSpan()) {
+        modificatorLastUpdate = now;
         researchSpeed = GetResearchSpeed();
     }
 
-    const float seconds =
-        static_cast<float>(
-            Platform::ElapsedBetween(lastTick, Platform::Now()).TotalMilliseconds()) /
-        1000.0f;
+    const Platform::TimeSpan elapsed = Platform::ElapsedBetween(lastTick, now);
+    if (elapsed < Platform::TimeSpan()) {
+        // Time that runs backwards credits nothing; the game goes on from the
+        // new now.
+        Platform::Log::Info("the clock went back " + std::to_string(-elapsed.TotalSeconds()) +
+                            " s; nothing is credited for it");
+        SetLastTick(now);
+    } else {
+        // Saves asked for by the finishes wait for the end of the step, so
+        // that every save holds the progress of exactly its moment.
+        Model::GameModel::SaveHold hold(model);
+        Credit(model, static_cast<float>(elapsed.TotalMilliseconds()) / 1000.0f, speedFactor);
+        SetLastTick(now);
+    }
 
+    const Platform::TimeSpan sinceSave = Platform::ElapsedBetween(saveLastTime, now);
+    if (sinceSave.TotalSeconds() >= 5.0 || sinceSave < Platform::TimeSpan()) {
+        saveLastTime = now;
+        model.Save();
+        SaveLastTick();
+    }
+}
+
+void PointsProcessor::OnQuit() {
+    // Every orderly end keeps what happened since the last periodic save.
+    if (!started)
+        return;
+    GlobalRepository::GameModel->Save();
+    SaveLastTick();
+}
+
+void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speedFactor) {
     const float research = researchSpeed * seconds * speedFactor;
     for (Model::Tech* tech : model.GetTechnologies(Model::Tech::TechStatus::inProgress)) {
         tech->SetGeneratedSearchPoints(tech->GeneratedSearchPoints() + research);
@@ -78,18 +112,17 @@ void PointsProcessor::OnFrame() {
             model.UpdateStatuses();
         }
     }
+}
 
-    lastTick = Platform::Now();
-
-    if (Platform::ElapsedBetween(saveLastTime, Platform::Now()).TotalSeconds() >= 5.0) {
-        saveLastTime = Platform::Now();
-        model.Save();
-        SaveLastTick();
-    }
+void PointsProcessor::SetLastTick(Platform::DateTime tick) {
+    lastTick = tick;
+    GlobalRepository::GameModel->SetPointsProcessorLastTick(tick);
 }
 
 void PointsProcessor::LoadLastTick() {
-    lastTick = StoredTick::Load(LastTickKey).value_or(Platform::Now());
+    const auto stored =
+        StoredTick::Load(LastTickKey, GlobalRepository::GameModel->PointsProcessorLastTick());
+    SetLastTick(stored.value_or(Platform::Now()));
 }
 
 void PointsProcessor::SaveLastTick() {

@@ -5,12 +5,18 @@
 #include "model/Tech.h"
 #include "platform/DateTime.h"
 
+namespace Tarvic::Core::Model {
+class GameModel;
+}
+
 namespace Tarvic::Core {
 
-// Credits the wall-clock time since the last frame to everything in progress
-// (research, construction, upgrades, activities), finishes what is due, and
-// every five seconds saves the model with the time already credited, so that
-// the next launch credits the time away in one step.
+// Credits the real time since the last frame to everything in progress
+// (research, construction, upgrades, activities) and finishes what is due.
+// The moment credited up to travels in the model and so in every save of it;
+// the model is saved every five seconds and at quit, and the next launch
+// credits the time since the save's moment in one step. Time that runs
+// backwards (a clock set back) credits nothing.
 class PointsProcessor : public Engine::Component {
 public:
     struct EventResearchFinished {
@@ -32,8 +38,11 @@ public:
 protected:
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnQuit() override;
 
 private:
+    void Credit(Model::GameModel& model, float seconds, float speedFactor);
+    void SetLastTick(Platform::DateTime tick);
     void LoadLastTick();
     void SaveLastTick();
     void InvokeResearchFinished(const Model::Tech& tech);
@@ -42,6 +51,7 @@ private:
     Platform::DateTime modificatorLastUpdate;
     Platform::DateTime saveLastTime;
     Platform::DateTime lastTick;
+    bool started = false;
 };
 
 }  // namespace Tarvic::Core

@@ -1,9 +1,9 @@
 #include "core/PopulationCatchUp.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -20,7 +20,9 @@ constexpr int LongestRound = 8;
 constexpr int DriftSample = 2 * LongestRound;
 
 std::uint32_t Bits(float value) {
-    return std::bit_cast<std::uint32_t>(value);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 // The floats of one binade of |p|, [lo, hi), are the multiples of its unit.

@@ -11,6 +11,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Singleton.h"
 #include "model/GameModel.h"
+#include "platform/FloatText.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "services/PushNotificationManager.h"
@@ -31,9 +32,7 @@ double RoundHalfEven(float value) {
 }
 
 std::string FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return Platform::FloatText::Format(value);
 }
 
 Model::GameModel& TheModel() {
@@ -117,7 +116,9 @@ std::optional<PopulationManager::Balance> PopulationManager::PredictBalance(floa
 }
 
 bool PopulationManager::IsWorthNotifying(Platform::DateTime time, Platform::DateTime now) {
-    return time - now > NotificationLead;
+    // Instants, not wall-clock readings: in the hour that repeats in autumn
+    // the wall clock says nothing of how far away a moment is.
+    return Platform::ElapsedBetween(now, time) > NotificationLead;
 }
 
 void PopulationManager::OnCreate() {
@@ -167,18 +168,37 @@ void PopulationManager::ShowAlertPopup(PopulationAlertType alert) {
 }
 
 void PopulationManager::LoadLastTick() {
-    lastTick = StoredTick::Load(LastTickKey).value_or(Platform::Now());
+    const auto stored = StoredTick::Load(LastTickKey, TheModel().PopulationProcessorLastTick());
+    SetLastTick(stored.value_or(Platform::Now()));
 }
 
 void PopulationManager::SaveLastTick() {
     StoredTick::Save(LastTickKey, lastTick);
 }
 
+void PopulationManager::SetLastTick(Platform::DateTime tick) {
+    lastTick = tick;
+    TheModel().SetPopulationProcessorLastTick(tick);
+}
+
 void PopulationManager::UpdatePops() {
     const Platform::DateTime now = Platform::Now();
-    if (Platform::ElapsedBetween(lastTick, now).TotalSeconds() >= 60.0) {
-        CalcPops(Platform::ElapsedBetween(lastTick, now));
-        lastTick = now;
+    const Platform::TimeSpan elapsed = Platform::ElapsedBetween(lastTick, now);
+    if (elapsed < Platform::TimeSpan()) {
+        // Time that runs backwards takes no steps; the minutes count on from
+        // the new now.
+        SetLastTick(now);
+        SaveLastTick();
+        return;
+    }
+    if (elapsed.TotalSeconds() >= 60.0) {
+        // The steps and their moment are saved together, at once: a quit
+        // right after a catch-up must not lose it.
+        auto& model = TheModel();
+        Model::GameModel::SaveHold hold(model);
+        CalcPops(elapsed);
+        SetLastTick(now);
+        model.Save();
         SaveLastTick();
     }
 }
@@ -236,7 +256,8 @@ void PopulationManager::UpdatePredictedPushes() {
 }
 
 void PopulationManager::ClearNotifications() {
-    if (predictedGrowingToStableNotificationTime < Platform::Now() + NotificationLead) {
+    if (Platform::ElapsedBetween(Platform::Now(), predictedGrowingToStableNotificationTime) <
+        NotificationLead) {
         if (auto* notifications = PushNotificationManager::instance)
             notifications->ClearNotifications();
     }

@@ -91,6 +91,7 @@ protected:
 private:
     void LoadLastTick();
     void SaveLastTick();
+    void SetLastTick(Platform::DateTime tick);
     void UpdatePops();
     void CalcPops(Platform::TimeSpan timeSpent);
     PopulationStatus GetPopulationStatus() const;

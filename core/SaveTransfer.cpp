@@ -25,8 +25,6 @@ using Model::GameModelStorage;
 
 namespace {
 
-// The model version this build writes; a save of a later one is refused.
-constexpr int NewestModelVersion = 1;
 // The save's own bound, plus room for the settings.
 constexpr std::size_t MaxPackageSize = Platform::Serialization::Limits{}.maxFileSize + 64u * 1024u;
 constexpr std::size_t MaxSettingsSize = 64u * 1024u;
@@ -153,18 +151,11 @@ SaveTransfer::Checked CheckPackage(std::string_view file) {
     package.settings = std::move(*read);
     package.save = std::string(body.substr(4 + headerLength));
 
-    // The save, as the game would load it.
+    // The save, as the game would load it, refused as the game refuses it.
     std::string why;
-    auto model = GameModelStorage::Deserialize(package.save, &why);
+    auto model = GameModelStorage::ReadBytes(package.save, &why);
     if (!model)
         return Refuse("the save in it would not load: " + why);
-    if (model->Version() > NewestModelVersion)
-        return Refuse("its save is of model version " + std::to_string(model->Version()) +
-                      ", from a newer game; this game knows up to version " +
-                      std::to_string(NewestModelVersion));
-    if (model->Version() < 0)
-        return Refuse("the save in it is damaged: model version " +
-                      std::to_string(model->Version()));
     SaveTransfer::Checked checked;
     checked.package = std::move(package);
     checked.model = std::move(model);
@@ -175,8 +166,8 @@ SaveTransfer::Checked CheckPackage(std::string_view file) {
 std::optional<std::string> ReadableSave(const fs::path& file, std::string* error) {
     std::string why;
     auto bytes =
-        Platform::Files::ReadFile(file, Platform::Serialization::Limits{}.maxFileSize, &why);
-    if (bytes && GameModelStorage::Deserialize(*bytes, &why) != nullptr)
+        Platform::Files::ReadDataFile(file, Platform::Serialization::Limits{}.maxFileSize, &why);
+    if (bytes && GameModelStorage::ReadBytes(*bytes, &why) != nullptr)
         return bytes;
     if (error != nullptr)
         *error = file.filename().string() + ": " + why;
@@ -345,7 +336,7 @@ SaveTransfer::Installed SaveTransfer::Install(const Package& package) {
         oldSave = ReadableSave(backup, nullptr);
     for (const fs::path& file : {save, backup}) {
         if (!oldSave && Exists(file))
-            oldSave = Platform::Files::ReadFile(file, MaxPackageSize, nullptr);
+            oldSave = Platform::Files::ReadDataFile(file, MaxPackageSize, nullptr);
     }
     if (oldSave) {
         Package old{*oldSave, oldSettings, Platform::Now()};

@@ -124,8 +124,8 @@ std::vector<std::unique_ptr<Effect>> Building::GetEffectsWithUpgrades() const {
 
     for (const BuildingUpgrade* upgrade : finished) {
         for (const auto& effect : upgrade->ResultEffects()) {
-            const auto match = std::ranges::find_if(
-                result,
+            const auto match = std::find_if(
+                result.begin(), result.end(),
                 [&](const std::unique_ptr<Effect>& own) { return own->type == effect->type; });
             Platform::Log::Debug("matched effect: " + (match != result.end()
                                                            ? EffectText(**match)

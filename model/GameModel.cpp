@@ -27,7 +27,30 @@ void GameModel::Init() {
 }
 
 void GameModel::Save() {
+    if (saveHolds > 0) {
+        saveHeld = true;
+        return;
+    }
     GameModelStorage::Save(*this);
+}
+
+GameModel::SaveHold::SaveHold(GameModel& model) : model_(model) {
+    ++model_.saveHolds;
+}
+
+GameModel::SaveHold::~SaveHold() {
+    if (--model_.saveHolds == 0 && model_.saveHeld) {
+        model_.saveHeld = false;
+        model_.Save();
+    }
+}
+
+void GameModel::SetPointsProcessorLastTick(Platform::DateTime tick) {
+    pointsProcessorLastTick = tick.ToUniversalTime();
+}
+
+void GameModel::SetPopulationProcessorLastTick(Platform::DateTime tick) {
+    populationProcessorLastTick = tick.ToUniversalTime();
 }
 
 void GameModel::UpdateStatuses() {
@@ -99,9 +122,10 @@ std::vector<Building*> GameModel::GetBuildings(Building::BuildingStatus status) 
 }
 
 bool GameModel::HasInProgressUpgrades() const {
-    return std::ranges::any_of(buildings, [](const std::unique_ptr<Building>& building) {
-        return building->GetInProgressUpgrade() != nullptr;
-    });
+    return std::any_of(buildings.begin(), buildings.end(),
+                       [](const std::unique_ptr<Building>& building) {
+                           return building->GetInProgressUpgrade() != nullptr;
+                       });
 }
 
 Resource* GameModel::GetResourceByLabel(Resource::ResourceLabel label) const {
@@ -141,8 +165,9 @@ Activity* GameModel::GetActivityByLabel(Activity::ActivityLabel label) const {
 std::vector<Building*> GameModel::GetUnlockedBuildingsBy(const Tech& tech) const {
     std::vector<Building*> result;
     for (const auto& building : buildings) {
-        if (std::ranges::find(building->Requirements().Technologies(), tech.Label()) !=
-            building->Requirements().Technologies().end())
+        if (std::find(building->Requirements().Technologies().begin(),
+                      building->Requirements().Technologies().end(),
+                      tech.Label()) != building->Requirements().Technologies().end())
             result.push_back(building.get());
     }
     return result;
@@ -151,8 +176,9 @@ std::vector<Building*> GameModel::GetUnlockedBuildingsBy(const Tech& tech) const
 std::vector<Building*> GameModel::GetUnlockedBuildingsBy(const Building& building) const {
     std::vector<Building*> result;
     for (const auto& candidate : buildings) {
-        if (std::ranges::find(candidate->Requirements().Buildings(), building.Label()) !=
-            candidate->Requirements().Buildings().end())
+        if (std::find(candidate->Requirements().Buildings().begin(),
+                      candidate->Requirements().Buildings().end(),
+                      building.Label()) != candidate->Requirements().Buildings().end())
             result.push_back(candidate.get());
     }
     return result;
@@ -245,8 +271,8 @@ std::vector<std::shared_ptr<EffectEvent>> GameModel::GetActiveTimedEvents() cons
             event->RemainingTime() > Platform::TimeSpan())
             result.push_back(event);
     }
-    std::ranges::stable_sort(
-        result, [](const auto& a, const auto& b) { return a->StartTime() > b->StartTime(); });
+    std::stable_sort(result.begin(), result.end(),
+                     [](const auto& a, const auto& b) { return a->StartTime() > b->StartTime(); });
     return result;
 }
 
@@ -261,7 +287,7 @@ void GameModel::ClearExpiredEvents() {
         if (!event->IsFinished())
             continue;
         // One removal per listing: an instance listed twice goes in two steps.
-        const auto at = std::ranges::find(activeEvents, event);
+        const auto at = std::find(activeEvents.begin(), activeEvents.end(), event);
         if (at != activeEvents.end()) {
             activeEvents.erase(at);
             removed = true;

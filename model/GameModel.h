@@ -15,6 +15,7 @@
 #include "model/Resource.h"
 #include "model/ResourceInventory.h"
 #include "model/Tech.h"
+#include "platform/DateTime.h"
 
 namespace Tarvic::Core::Model {
 
@@ -41,7 +42,22 @@ public:
     void Init();
     // Migrates to the current content version, refreshes and saves.
     void MakeModelUpgrades();
+    // Writes the model with its moments; held back while a SaveHold lasts.
     void Save();
+
+    // Holds the model's saves back while a step changes it in several places,
+    // so that no save shows it half-way: the one save asked for meanwhile
+    // comes when the last hold ends.
+    class SaveHold {
+    public:
+        explicit SaveHold(GameModel& model);
+        ~SaveHold();
+        SaveHold(const SaveHold&) = delete;
+        SaveHold& operator=(const SaveHold&) = delete;
+
+    private:
+        GameModel& model_;
+    };
     // Runs every record's status rule in a fixed order, then saves.
     void UpdateStatuses();
 
@@ -71,6 +87,14 @@ public:
     int ProductivityModificator() const;
     int ResearchSpeedModificator() const;
     float GetFoodIncome() const;
+
+    // The moments the progress and the population were credited up to, kept
+    // in the save with what they describe (universal time; MinValue in saves
+    // from before they were kept).
+    Platform::DateTime PointsProcessorLastTick() const { return pointsProcessorLastTick; }
+    void SetPointsProcessorLastTick(Platform::DateTime tick);
+    Platform::DateTime PopulationProcessorLastTick() const { return populationProcessorLastTick; }
+    void SetPopulationProcessorLastTick(Platform::DateTime tick);
 
     // The model version this build writes; a save of a higher one comes from
     // a newer build.
@@ -102,6 +126,8 @@ public:
         archive.Field("population", population);
         archive.Field("populationf", populationf);
         archive.Field("basicPopulationLimit", basicPopulationLimit);
+        archive.Field("pointsProcessorLastTick", pointsProcessorLastTick);
+        archive.Field("populationProcessorLastTick", populationProcessorLastTick);
     }
 
 private:
@@ -121,6 +147,11 @@ private:
     int population = 0;
     float populationf = 0.0f;
     int basicPopulationLimit = 0;
+    Platform::DateTime pointsProcessorLastTick;
+    Platform::DateTime populationProcessorLastTick;
+
+    int saveHolds = 0;
+    bool saveHeld = false;
 };
 
 }  // namespace Tarvic::Core::Model

@@ -13,6 +13,7 @@
 
 #include "model/GameModel.h"
 #include "model/Labels.h"
+#include "platform/FloatText.h"
 #include "platform/Log.h"
 
 namespace Tarvic::Core::Model {
@@ -209,9 +210,7 @@ void Fill(Requirements& requirements, std::initializer_list<T> technologies,
 }
 
 std::string FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return Platform::FloatText::Format(value);
 }
 
 }  // namespace

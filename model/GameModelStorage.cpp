@@ -1,7 +1,11 @@
 #include "model/GameModelStorage.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
@@ -39,11 +43,49 @@ std::optional<fs::path> SetAside(const fs::path& file, std::string_view reason) 
     return moved;
 }
 
-// Makes the current save the backup before it is replaced, but only when it
-// is a whole save: a damaged one must not push out a good backup.
-void KeepBackup(const fs::path& save, const fs::path& backup) {
-    if (!Exists(save))
-        return;
+// The save file as it stood when this run last wrote or read it, so that the
+// next save can tell it is still that file without reading it back.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const fs::path& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FileIdentity{
+        info.st_dev, info.st_ino, info.st_size,
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// Read by the writer's thread, set by loads on the main one.
+std::mutex knownSaveMutex;
+std::optional<FileIdentity> knownSave;
+
+void RememberSave(const fs::path& save) {
+    const auto identity = IdentityOf(save);
+    std::lock_guard lock(knownSaveMutex);
+    knownSave = identity;
+}
+
+void ForgetSave() {
+    std::lock_guard lock(knownSaveMutex);
+    knownSave.reset();
+}
+
+bool IsKnownSave(const fs::path& save) {
+    const auto identity = IdentityOf(save);
+    std::lock_guard lock(knownSaveMutex);
+    return identity && knownSave && *identity == *knownSave;
+}
+
+// Whether a save that this run did not write or read is whole; a damaged one
+// is set aside. Only a file changed behind the game's back gets here.
+bool IsWholeSave(const fs::path& save) {
     std::string error;
     const auto current = Platform::Files::ReadDataFile(save, limits.maxFileSize, &error);
     if (current) {
@@ -53,16 +95,24 @@ void KeepBackup(const fs::path& save, const fs::path& backup) {
             error = failure.what();
         }
     }
-    if (!current || !error.empty()) {
-        // About to be replaced; kept under another name instead of lost.
-        Platform::Log::Error("the save file " + save.string() + " is damaged: " + error);
-        SetAside(save, "damaged");
-        return;
-    }
+    if (current && error.empty())
+        return true;
+    // About to be replaced; kept under another name instead of lost.
+    Platform::Log::Error("the save file " + save.string() + " is damaged: " + error);
+    SetAside(save, "damaged");
+    return false;
+}
 
-    // A second name for the same bytes: no copy, and the atomic write that
-    // follows gives the save a new file while the backup keeps the old one.
-    // The directory sync at the end of that write makes both names durable.
+// Makes the current save the backup before it is replaced, by renaming: a
+// second name for the same bytes, no copy and no read. The atomic write that
+// follows gives the save a new file while the backup keeps the old one; the
+// directory sync at the end of that write makes both names durable. A
+// damaged save must not push out a good backup.
+void KeepBackup(const fs::path& save, const fs::path& backup) {
+    if (!Exists(save))
+        return;
+    if (!IsKnownSave(save) && !IsWholeSave(save))
+        return;
     std::error_code failed;
     fs::path linked = backup;
     linked += ".tmp";
@@ -75,9 +125,23 @@ void KeepBackup(const fs::path& save, const fs::path& backup) {
         std::error_code ignored;
         fs::remove(linked, ignored);
     }
-    // File systems without hard links get a copy.
-    if (!Platform::Files::WriteAtomically(backup, *current, &error))
-        Platform::Log::Error("cannot keep the previous save as " + backup.string() + ": " + error);
+    // File systems without hard links: the save itself becomes the backup.
+    // Until the new save is renamed into place only the backup exists, which
+    // loads as well.
+    fs::rename(save, backup, failed);
+    if (failed)
+        Platform::Log::Error("cannot keep the previous save as " + backup.string() + ": " +
+                             failed.message());
+}
+
+// The whole durable save; runs where the file writer runs it.
+bool WriteSave(const fs::path& save, const fs::path& backup, std::string_view bytes,
+               std::string& error) {
+    KeepBackup(save, backup);
+    if (!Platform::Files::WriteAtomically(save, bytes, &error))
+        return false;
+    RememberSave(save);
+    return true;
 }
 
 // Kept on the main thread only.
@@ -173,24 +237,34 @@ std::unique_ptr<GameModel> GameModelStorage::Deserialize(std::string_view bytes,
 std::unique_ptr<GameModel> GameModelStorage::ReadFile(const fs::path& file, std::string* error,
                                                       bool* newer) {
     std::string why;
-    bool fromNewerBuild = false;
     const auto bytes = Platform::Files::ReadDataFile(file, limits.maxFileSize, &why);
-    std::unique_ptr<GameModel> model;
-    if (bytes) {
-        model = Deserialize(*bytes, &why);
-        // A newer build may have changed the classes so that this one cannot
-        // decode its file at all: its refusal is no proof of damage.
-        if (model ? model->Version() > GameModel::CurrentVersion : IsFromNewerBuild(*bytes)) {
-            fromNewerBuild = !model || model->Version() <= NewestPlausibleModel;
-            why = fromNewerBuild
-                      ? NewerBuildText()
-                      : "its model version " + std::to_string(model->Version()) + " is impossible";
-            model.reset();
-        } else if (model && model->Version() < 0) {
-            // Would run the migration again over content that has it.
-            why = "its model version " + std::to_string(model->Version()) + " is impossible";
-            model.reset();
-        }
+    if (!bytes) {
+        if (newer != nullptr)
+            *newer = false;
+        if (error != nullptr)
+            *error = why;
+        return nullptr;
+    }
+    return ReadBytes(*bytes, error, newer);
+}
+
+std::unique_ptr<GameModel> GameModelStorage::ReadBytes(std::string_view bytes, std::string* error,
+                                                       bool* newer) {
+    std::string why;
+    bool fromNewerBuild = false;
+    auto model = Deserialize(bytes, &why);
+    // A newer build may have changed the classes so that this one cannot
+    // decode its file at all: its refusal is no proof of damage.
+    if (model ? model->Version() > GameModel::CurrentVersion : IsFromNewerBuild(bytes)) {
+        fromNewerBuild = !model || model->Version() <= NewestPlausibleModel;
+        why = fromNewerBuild
+                  ? NewerBuildText()
+                  : "its model version " + std::to_string(model->Version()) + " is impossible";
+        model.reset();
+    } else if (model && model->Version() < 0) {
+        // Would run the migration again over content that has it.
+        why = "its model version " + std::to_string(model->Version()) + " is impossible";
+        model.reset();
     }
     if (newer != nullptr)
         *newer = fromNewerBuild;
@@ -222,10 +296,15 @@ GameModelStorage::LoadResult GameModelStorage::LoadOrRecover() {
     try {
         if (saveExists) {
             std::string error;
+            const auto before = IdentityOf(save);
             bool newer = false;
             result.model = ReadFile(save, &error, &newer);
             if (result.model) {
                 result.outcome = LoadOutcome::Loaded;
+                // Unless it changed while it was read, the next save may
+                // make it the backup without reading it again.
+                if (before && before == IdentityOf(save))
+                    RememberSave(save);
                 return result;
             }
             if (newer)
@@ -279,25 +358,29 @@ std::unique_ptr<GameModel> GameModelStorage::Load() {
 bool GameModelStorage::Save(const GameModel& model) {
     if (savesHeld)
         return false;
+    Serialization::WriteResult written;
     try {
-        const auto written = Serialize(model);
-        if (!written.error.empty()) {
-            Report(false, written.error);
-            return false;
-        }
-        const fs::path save = StorageFilePath();
-        KeepBackup(save, BackupFilePath());
-        std::string error;
-        if (!Platform::Files::WriteAtomically(save, written.bytes, &error)) {
-            Report(false, error);
-            return false;
-        }
-        Report(true, {});
-        return true;
+        written = Serialize(model);
     } catch (const std::exception& failure) {
-        Report(false, failure.what());
+        written.error = failure.what();
+    }
+    if (!written.error.empty()) {
+        Report(false, written.error);
         return false;
     }
+    // Told at once by a writer of the frame, at a later frame by a background one.
+    auto failed = std::make_shared<bool>(false);
+    const fs::path save = StorageFilePath();
+    Platform::Services::GetFileWriter().Submit(
+        save,
+        [save, backup = BackupFilePath(), bytes = std::move(written.bytes)](std::string& error) {
+            return WriteSave(save, backup, bytes, error);
+        },
+        [failed](bool ok, const std::string& error) {
+            *failed = !ok;
+            Report(ok, error);
+        });
+    return !*failed;
 }
 
 GameModelStorage::SaveOutcome GameModelStorage::LastSaveOutcome() {
@@ -315,9 +398,11 @@ bool GameModelStorage::AreSavesHeld() {
 void GameModelStorage::ForgetRun() {
     lastOutcome = SaveOutcome{};
     savesHeld = false;
+    ForgetSave();
 }
 
 void GameModelStorage::ResetStorage() {
+    ForgetSave();
     std::error_code ignored;
     fs::remove(StorageFilePath(), ignored);
     fs::remove(BackupFilePath(), ignored);

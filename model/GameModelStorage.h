@@ -52,22 +52,27 @@ public:
     // moved aside); if neither, both are moved aside and the model is null.
     static LoadResult LoadOrRecover();
     // Durable: the previous good file becomes the backup, the new one replaces
-    // it atomically. On any failure the last good file stays, an error is
-    // logged and false comes back; nothing is thrown.
+    // it atomically. The model is made into bytes here; the platform's file
+    // writer writes them, at once or on its own thread (a newer save then
+    // replaces one still waiting). On any failure the last good file stays,
+    // an error is logged on the main thread and LastSaveOutcome tells it;
+    // false comes back when the failure is known at once. Nothing is thrown.
     static bool Save(const GameModel& model);
 
     struct SaveOutcome {
         bool ok = true;
         std::string error;  // why the save failed; empty when it did not
     };
-    // How the newest save that finished went; ok before the first. A failed
-    // save stays the outcome until one succeeds.
+    // How the newest save that finished went, as the main thread heard of it
+    // (a background writer's outcome comes at a frame); ok before the first.
+    // A failed save stays the outcome until one succeeds.
     static SaveOutcome LastSaveOutcome();
     // From now until ForgetRun, Save writes nothing: the file on disk is not
     // this build's to replace.
     static void HoldSaves();
     static bool AreSavesHeld();
-    // Forgets what this run knew: the last outcome, held saves.
+    // Forgets what this run knew: the last outcome, held saves, and which
+    // file it wrote.
     static void ForgetRun();
     // Deletes the save and its backup.
     static void ResetStorage();
@@ -84,6 +89,9 @@ public:
     // version is refused as damaged. A symbolic link is refused, not followed.
     static std::unique_ptr<GameModel> ReadFile(const std::filesystem::path& file,
                                                std::string* error, bool* newer = nullptr);
+    // The same checks on bytes already read (an import's save).
+    static std::unique_ptr<GameModel> ReadBytes(std::string_view bytes, std::string* error,
+                                                bool* newer = nullptr);
     // Whether well-formed bytes come from a newer build: a newer file format,
     // or a model version above this build's (read without the game's classes,
     // which a newer build may have changed).

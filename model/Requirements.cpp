@@ -59,20 +59,20 @@ bool Requirements::IsPopulationRequirementMet() const {
 }
 
 bool Requirements::AreTechnologiesMet() const {
-    return std::ranges::all_of(technologies,
-                               [this](Tech::TechLabel label) { return IsRequirementMet(label); });
+    return std::all_of(technologies.begin(), technologies.end(),
+                       [this](Tech::TechLabel label) { return IsRequirementMet(label); });
 }
 
 bool Requirements::AreBuildingsMet() const {
-    return std::ranges::all_of(
-        buildings, [this](Building::BuildingLabel label) { return IsRequirementMet(label); });
+    return std::all_of(buildings.begin(), buildings.end(),
+                       [this](Building::BuildingLabel label) { return IsRequirementMet(label); });
 }
 
 bool Requirements::AreResourcesMet() const {
-    return std::ranges::all_of(resources,
-                               [this](const std::unique_ptr<ResourceInventoryItem>& item) {
-                                   return IsRequirementMet(*item);
-                               });
+    return std::all_of(resources.begin(), resources.end(),
+                       [this](const std::unique_ptr<ResourceInventoryItem>& item) {
+                           return IsRequirementMet(*item);
+                       });
 }
 
 bool Requirements::IsAllRequirementsMet() const {

@@ -46,6 +46,8 @@ Device::Device(Options options) {
     Services::SetAssets(std::make_shared<Assets>(
         options.assetRoots.empty() ? Assets::DefaultRoots() : std::move(options.assetRoots)));
     Services::SetSettings(std::make_shared<SettingsStore>(dataDirectory_ / "settings.json"));
+    if (options.fileWriter)
+        Services::SetFileWriter(std::move(options.fileWriter));
     if (options.logFile) {
         fileLog_ = std::make_shared<FileLogSink>(dataDirectory_ / "tarvic.log");
         Log::AddSink(fileLog_);
@@ -55,6 +57,8 @@ Device::Device(Options options) {
 }
 
 Device::~Device() {
+    // The last writes reach the disk, and their failures the log file.
+    Services::GetFileWriter().Flush();
     if (fileLog_)
         Log::RemoveSink(fileLog_);
     Services::Reset();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/FileWriter.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 
@@ -31,6 +32,8 @@ public:
         std::vector<std::filesystem::path> assetRoots;
         // Log lines also go to tarvic.log in the data directory.
         bool logFile = true;
+        // Where the data directory's durable writes go; in the frame when null.
+        std::shared_ptr<FileWriter> fileWriter;
         // Installs the notification service once the data directory and the
         // settings are in place (the game installs the desktop's); when null,
         // the local one over the data directory is made on first use.

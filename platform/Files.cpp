@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -18,13 +19,24 @@ namespace Tarvic::Platform::Files {
 
 namespace {
 
+// Writes also run on the background writer's thread, so the injector a test
+// sets is guarded.
+std::mutex& InjectorMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 FaultInjector& Injector() {
     static FaultInjector injector;
     return injector;
 }
 
 bool Injected(WriteStep step, const std::filesystem::path& target) {
-    const auto& injector = Injector();
+    FaultInjector injector;
+    {
+        std::lock_guard lock(InjectorMutex());
+        injector = Injector();
+    }
     return injector && injector(step, target);
 }
 
@@ -132,7 +144,18 @@ std::string SafeReason(std::string_view reason) {
 }
 
 // Renames without ever replacing an existing file: false with EEXIST when
-// `to` is taken.
+// `to` is taken. The one place where the file systems differ: the browser's
+// have neither renameat2 nor hard links, and there the page's one thread is
+// the only writer, so a look before the rename is enough.
+#ifdef __EMSCRIPTEN__
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::access(to.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+#else
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
@@ -150,10 +173,12 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
     }
     return true;
 }
+#endif
 
 }  // namespace
 
 void SetFaultInjector(FaultInjector injector) {
+    std::lock_guard lock(InjectorMutex());
     Injector() = std::move(injector);
 }
 

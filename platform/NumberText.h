@@ -7,6 +7,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "platform/FloatText.h"
+
 namespace Tarvic::Platform::NumberText {
 
 // The whole text as a number of type T, or nullopt: an optional '-' and
@@ -16,17 +18,25 @@ namespace Tarvic::Platform::NumberText {
 template <typename T>
 std::optional<T> Parse(std::string_view text) {
     static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);
-    T value{};
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end)
-        return std::nullopt;
     if constexpr (std::is_floating_point_v<T>) {
-        // from_chars reads "inf" and "nan" too.
-        if (!std::isfinite(value))
+        // Through the helper: not every standard library reads floats with
+        // from_chars. It reads "inf" and "nan" too, which are no numbers here.
+        std::optional<T> value;
+        if constexpr (std::is_same_v<T, float>)
+            value = FloatText::ParseFloat(text);
+        else
+            value = FloatText::ParseDouble(text);
+        if (!value || !std::isfinite(*value))
             return std::nullopt;
+        return value;
+    } else {
+        T value{};
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (text.empty() || error != std::errc() || stop != end)
+            return std::nullopt;
+        return value;
     }
-    return value;
 }
 
 struct Size {

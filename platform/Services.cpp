@@ -1,6 +1,7 @@
 #include "platform/Services.h"
 
 #include "platform/DataDirectory.h"
+#include "platform/InlineFileWriter.h"
 
 #include <utility>
 
@@ -14,6 +15,7 @@ struct Installed {
     std::shared_ptr<SettingsStore> settings;
     std::shared_ptr<Assets> assets;
     std::filesystem::path dataDirectory;
+    std::shared_ptr<FileWriter> fileWriter;
 };
 
 Installed& Current() {
@@ -59,6 +61,13 @@ const std::filesystem::path& Services::GetDataDirectory() {
     return slot;
 }
 
+FileWriter& Services::GetFileWriter() {
+    auto& slot = Current().fileWriter;
+    if (!slot)
+        slot = std::make_shared<InlineFileWriter>();
+    return *slot;
+}
+
 void Services::SetClock(std::shared_ptr<Clock> clock) {
     Current().clock = std::move(clock);
 }
@@ -74,7 +83,14 @@ void Services::SetAssets(std::shared_ptr<Assets> assets) {
 void Services::SetDataDirectory(std::filesystem::path directory) {
     Current().dataDirectory = std::move(directory);
 }
+void Services::SetFileWriter(std::shared_ptr<FileWriter> writer) {
+    auto previous = std::exchange(Current().fileWriter, std::move(writer));
+    if (previous)
+        previous->Flush();
+}
 void Services::Reset() {
+    if (auto& writer = Current().fileWriter)
+        writer->Flush();
     Current() = Installed{};
 }
 

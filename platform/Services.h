@@ -5,6 +5,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Clock.h"
+#include "platform/FileWriter.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 
@@ -20,12 +21,17 @@ public:
     static SettingsStore& GetSettings();
     static const Assets& GetAssets();
     static const std::filesystem::path& GetDataDirectory();
+    // Where durable writes of the data directory's files go; by default they
+    // are written at once, in the caller's frame.
+    static FileWriter& GetFileWriter();
 
     static void SetClock(std::shared_ptr<Clock> clock);
     static void SetRandom(std::shared_ptr<Random> random);
     static void SetSettings(std::shared_ptr<SettingsStore> settings);
     static void SetAssets(std::shared_ptr<Assets> assets);
     static void SetDataDirectory(std::filesystem::path directory);
+    // The writer replaced finishes what was handed to it first.
+    static void SetFileWriter(std::shared_ptr<FileWriter> writer);
     // Drops every installed service (the next Get installs a harmless default).
     static void Reset();
 };

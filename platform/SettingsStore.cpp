@@ -1,12 +1,14 @@
 #include "platform/SettingsStore.h"
 
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 
 namespace Tarvic::Platform {
 
@@ -126,11 +128,19 @@ void SettingsStore::DeleteAll() {
 bool SettingsStore::Save() {
     if (file_.empty())
         return true;
-    std::string problem;
-    if (Files::WriteAtomically(file_, ToJson() + "\n", &problem))
-        return true;
-    Log::Error("settings: cannot save " + file_.string() + ": " + problem);
-    return false;
+    // Told at once by a writer of the frame, later by a background one.
+    auto failed = std::make_shared<bool>(false);
+    Services::GetFileWriter().Submit(
+        file_,
+        [file = file_, text = ToJson() + "\n"](std::string& error) {
+            return Files::WriteAtomically(file, text, &error);
+        },
+        [file = file_, failed](bool ok, const std::string& error) {
+            *failed = !ok;
+            if (!ok)
+                Log::Error("settings: cannot save " + file.string() + ": " + error);
+        });
+    return !*failed;
 }
 
 std::string SettingsStore::ToJson() const {

@@ -31,7 +31,9 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Writes the store atomically; false (with an error line) when it could not.
+    // Writes the store atomically through the platform's file writer; false
+    // (with an error line) when it is known at once that it could not. A
+    // writer of its own thread tells a failure at the next frame.
     bool Save();
 
     // The whole store as one line of JSON, keys sorted.

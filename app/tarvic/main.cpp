@@ -11,6 +11,7 @@
 
 #include "core/Game.h"
 #include "frontends/terminal/TextMode.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
@@ -212,6 +213,9 @@ int main(int argc, char** argv) {
     try {
         Platform::Device::Options device;
         device.dataDirectory = options.dataDirectory;
+        // Saves go to the disk on a thread of their own: a busy disk never
+        // stalls a frame.
+        device.fileWriter = std::make_shared<Platform::BackgroundFileWriter>();
         device.installNotifications = [&options](const std::filesystem::path& data) {
             Platform::NotificationService::Install(DesktopNotifications(options, data));
         };

@@ -28,6 +28,9 @@ public:
         // The size it is rasterised at, in its own pixels.
         int width = 0;
         int height = 0;
+        // Not there yet (still loading): nothing is drawn in its place, and the
+        // back end asks for a new walk when it comes.
+        bool pending = false;
     };
 
     virtual ~DrawBackend() = default;

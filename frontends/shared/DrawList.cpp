@@ -242,6 +242,8 @@ void DrawList::DrawImage(const Engine::Image& image, const Engine::Rect& rect) {
     DrawBackend::PictureInfo info;
     if (!picture.IsPlaceholder())
         info = backend_->PreparePicture(picture.file, whole.w, whole.h);
+    if (info.pending)
+        return;
     if (!info.drawable) {
         DrawPlaceholder(part, tint);
         return;

@@ -30,29 +30,15 @@ TextCache::Align ToCache(Engine::TextAlign align) {
     return TextCache::Align::Left;
 }
 
-Shared::DrawStyle StyleOf(const WindowConfig& config) {
-    Shared::DrawStyle style;
-    style.letterbox = config.letterbox;
-    style.screen = config.screen;
-    style.focus = config.focus;
-    style.focusInner = config.focusInner;
-    style.pressed = config.pressed;
-    style.disabled = config.disabled;
-    style.placeholder = config.placeholder;
-    style.placeholderMark = config.placeholderMark;
-    style.focusWidth = config.focusWidth;
-    return style;
-}
-
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, WindowConfig config)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Shared::WindowConfig config)
     : renderer_(renderer),
       config_(std::move(config)),
       pictures_(renderer),
       texts_(renderer, fonts_),
       backend_(fonts_, texts_, pictures_),
-      list_(backend_, StyleOf(config_)) {}
+      list_(backend_, config_.Style()) {}
 
 SceneRenderer::~SceneRenderer() = default;
 

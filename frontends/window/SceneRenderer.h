@@ -11,10 +11,10 @@
 #include "engine/Geometry.h"
 #include "engine/LayoutEngine.h"
 #include "frontends/shared/DrawList.h"
+#include "frontends/shared/WindowConfig.h"
 #include "frontends/window/FontCache.h"
 #include "frontends/window/PictureCache.h"
 #include "frontends/window/TextCache.h"
-#include "frontends/window/WindowConfig.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -33,7 +33,8 @@ class SceneRenderer {
 public:
     using Stats = Shared::DrawList::Stats;
 
-    explicit SceneRenderer(SDL_Renderer* renderer, WindowConfig config = WindowConfig::Load());
+    explicit SceneRenderer(SDL_Renderer* renderer,
+                           Shared::WindowConfig config = Shared::WindowConfig::Load());
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -61,7 +62,7 @@ public:
     const Engine::Viewport& LastViewport() const { return list_.LastViewport(); }
     // The steps on screen (checks over what a player sees).
     const Shared::DrawList& List() const { return list_; }
-    const WindowConfig& Config() const { return config_; }
+    const Shared::WindowConfig& Config() const { return config_; }
     FontCache& Fonts() { return fonts_; }
     PictureCache& Pictures() { return pictures_; }
     TextCache& Texts() { return texts_; }
@@ -100,7 +101,7 @@ private:
     void Play(int outputWidth, int outputHeight);
 
     SDL_Renderer* renderer_;
-    WindowConfig config_;
+    Shared::WindowConfig config_;
     FontCache fonts_;
     PictureCache pictures_;
     TextCache texts_;

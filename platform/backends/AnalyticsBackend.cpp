@@ -9,11 +9,11 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <thread>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/Worker.h"
 
 namespace Tarvic::Platform {
 
@@ -41,8 +41,8 @@ void Release() {
     state.released.notify_all();
 }
 
-// The one dependency-check thread. Joined before the next check starts, by
-// Reset, and at exit, so it never outlives the program.
+// The one dependency check. Joined before the next check starts, by Reset,
+// and at exit, so it never outlives the program.
 class CheckWorker {
 public:
     CheckWorker() = default;
@@ -54,28 +54,14 @@ public:
         Join();
     }
 
-    void Start(std::function<void()> work) {
-        Join();
-        std::lock_guard lock(mutex_);
-        thread_ = std::thread(std::move(work));
-    }
-
-    void Join() {
-        std::thread finished;
-        {
-            std::lock_guard lock(mutex_);
-            finished = std::move(thread_);
-        }
-        if (finished.joinable())
-            finished.join();
-    }
+    void Start(std::function<void()> work) { worker_.Start(std::move(work)); }
+    void Join() { worker_.Join(); }
 
 private:
-    std::mutex mutex_;
-    std::thread thread_;
+    Platform::Worker worker_;
 };
 
-CheckWorker& Worker() {
+CheckWorker& TheCheckWorker() {
     // What the worker touches must outlive it: statics are destroyed in the
     // reverse order of their construction, so build them first. (Removing no
     // sink builds the log's own statics.)
@@ -175,7 +161,7 @@ void AnalyticsBackend::CheckAndFixDependenciesAsync(DependencyCallback done) {
         std::lock_guard lock(state.mutex);
         forced = state.forcedStatus;
     }
-    Worker().Start([directory = std::move(directory), forced, done = std::move(done)] {
+    TheCheckWorker().Start([directory = std::move(directory), forced, done = std::move(done)] {
         const DependencyStatus status = forced ? *forced : CheckDataDirectory(directory);
         {
             auto& shared = State();
@@ -189,7 +175,7 @@ void AnalyticsBackend::CheckAndFixDependenciesAsync(DependencyCallback done) {
 
 void AnalyticsBackend::WaitForDependencyCheck() {
     Release();
-    Worker().Join();
+    TheCheckWorker().Join();
 }
 
 const AnalyticsApp& AnalyticsBackend::DefaultApp() {
@@ -262,7 +248,7 @@ void AnalyticsBackend::HoldDependencyChecks(bool hold) {
 
 void AnalyticsBackend::Reset() {
     Release();
-    Worker().Join();
+    TheCheckWorker().Join();
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.events.clear();

@@ -61,8 +61,10 @@ public:
 
     AnalyticsBackend() = delete;
 
-    // Checks on a worker thread that the data directory takes the events file,
-    // then calls `done` with the status on that worker thread. Returns at once.
+    // Checks off the caller's path (a worker thread, or in the browser a later
+    // turn of its event loop: see Platform::Worker) that the data directory
+    // takes the events file, then calls `done` with the status there. Returns
+    // at once.
     static void CheckAndFixDependenciesAsync(DependencyCallback done);
     // Blocks until the last check started has called back (no-op if none);
     // lets a held check go first.

@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/Process.h"
+#include "platform/Services.h"
 #include "platform/backends/DesktopNotifier.h"
 #include "platform/backends/NotificationFile.h"
 
@@ -147,6 +148,9 @@ void DesktopNotificationService::StartWaiterIfNeeded() {
         return;
     if (FileLock::IsHeld(directory_ / NotificationFile::WaiterLockName))
         return;
+    // The waiter reads the schedule from the disk: what was handed to the
+    // file writer must be there first.
+    Services::GetFileWriter().Flush();
     std::string error;
     if (Process::StartDetached(options_.waiter, {"--data-dir", directory_.string()}, &error)) {
         ++waitersStarted_;

@@ -108,7 +108,7 @@ void LocalNotificationService::Load(DateTime launchTime) {
                           " was shown while the game was closed");
                 firedWhileClosed_.push_back(std::move(*entry));
                 dropped = true;
-            } else if (entry->notification.fireTime <= launchTime) {
+            } else if (NotificationFile::IsDue(entry->notification, launchTime)) {
                 Log::Info("notification " + std::to_string(entry->id) +
                           " fired while the game was closed");
                 firedWhileClosed_.push_back(std::move(*entry));
@@ -133,11 +133,15 @@ void LocalNotificationService::Save() {
     for (const auto& entry : scheduled_)
         entries.push_back(EntryToJson(entry));
     const Json json{{"nextId", nextId_}, {"channels", channels}, {"scheduled", entries}};
-    std::string error;
     ++saveCount_;
-    if (!Files::WriteAtomically(
-            File(), json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", &error))
-        Log::Error("notifications: cannot save the schedule: " + error);
+    Services::GetFileWriter().Submit(
+        File(),
+        [file = File(), text = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"](
+            std::string& error) { return Files::WriteAtomically(file, text, &error); },
+        [](bool ok, const std::string& error) {
+            if (!ok)
+                Log::Error("notifications: cannot save the schedule: " + error);
+        });
 }
 
 void LocalNotificationService::RegisterChannel(const NotificationChannel& channel) {
@@ -212,7 +216,7 @@ void LocalNotificationService::RemoveReceivedHandler(HandlerToken token) {
 void LocalNotificationService::Poll(DateTime now) {
     std::vector<ReceivedNotification> due;
     for (auto it = scheduled_.begin(); it != scheduled_.end();) {
-        if (it->notification.fireTime <= now) {
+        if (NotificationFile::IsDue(it->notification, now)) {
             due.push_back(std::move(*it));
             it = scheduled_.erase(it);
         } else {
@@ -223,7 +227,7 @@ void LocalNotificationService::Poll(DateTime now) {
         return;
     Save();
     std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-        return a.notification.fireTime < b.notification.fireTime;
+        return NotificationFile::FiresBefore(a.notification, b.notification);
     });
     for (const auto& entry : due)
         Deliver(entry);

@@ -140,9 +140,39 @@ Json EntryToJson(const ReceivedNotification& entry) {
                 {"title", entry.notification.title},
                 {"text", entry.notification.text},
                 {"fireTime", entry.notification.fireTime.ToIsoString()},
+                {"fireTimeUtc", entry.notification.fireTime.ToUniversalTime().ToIsoString()},
                 {"channel", entry.channel},
                 {"payload", entry.notification.intentData},
                 {"autoCancel", entry.notification.autoCancel}};
+}
+
+namespace {
+
+// The instant of an entry. A local reading of the hour that repeats in autumn
+// could be either of two, so the universal time beside it says which, as
+// long as it still reads as that local time (an edited fireTime wins).
+std::optional<DateTime> FireTimeOf(const Json& json, const std::string& local) {
+    const auto reading = DateTime::FromIsoString(local, DateTimeKind::Local);
+    if (const auto universal = json.find("fireTimeUtc");
+        universal != json.end() && universal->is_string()) {
+        if (const auto time =
+                DateTime::FromIsoString(universal->get<std::string>(), DateTimeKind::Utc)) {
+            const DateTime instant = time->ToLocalTime();
+            if (!reading || instant.Ticks() == reading->Ticks())
+                return instant;
+        }
+    }
+    return reading;
+}
+
+}  // namespace
+
+bool IsDue(const Notification& notification, DateTime now) {
+    return ElapsedBetween(notification.fireTime, now) >= TimeSpan();
+}
+
+bool FiresBefore(const Notification& first, const Notification& second) {
+    return ElapsedBetween(first.fireTime, second.fireTime) > TimeSpan();
 }
 
 std::optional<ReceivedNotification> EntryFromJson(const Json& json) {
@@ -152,7 +182,7 @@ std::optional<ReceivedNotification> EntryFromJson(const Json& json) {
     const auto fireTime = json.find("fireTime");
     if (id == json.end() || fireTime == json.end() || !fireTime->is_string())
         return std::nullopt;
-    const auto time = DateTime::FromIsoString(fireTime->get<std::string>(), DateTimeKind::Local);
+    const auto time = FireTimeOf(json, fireTime->get<std::string>());
     const auto idValue = WholeNumber(*id, 1, MaxId);
     if (!time || !idValue)
         return std::nullopt;

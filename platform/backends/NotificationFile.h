@@ -41,6 +41,10 @@ Json EntryToJson(const ReceivedNotification& entry);
 std::optional<ReceivedNotification> EntryFromJson(const Json& json);
 // Whether the waiter showed this entry while the game was closed.
 bool IsDelivered(const Json& entry);
+// Whether the notification's moment has come, and which of two comes first:
+// instants, not wall-clock readings, which repeat an hour in autumn.
+bool IsDue(const Notification& notification, DateTime now);
+bool FiresBefore(const Notification& first, const Notification& second);
 
 const char* ImportanceName(NotificationImportance importance);
 

@@ -79,11 +79,11 @@ std::optional<DateTime> NotificationWaiter::Step() {
     const auto dueNow = [&](const NotificationFile::Schedule& from) {
         std::vector<ReceivedNotification> due;
         for (const auto& entry : from.pending) {
-            if (entry.notification.fireTime <= now && !leftToGame_.contains(entry.id))
+            if (NotificationFile::IsDue(entry.notification, now) && !leftToGame_.contains(entry.id))
                 due.push_back(entry);
         }
         std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-            return a.notification.fireTime < b.notification.fireTime;
+            return NotificationFile::FiresBefore(a.notification, b.notification);
         });
         return due;
     };
@@ -124,13 +124,13 @@ std::optional<DateTime> NotificationWaiter::Step() {
 
     std::optional<DateTime> wake;
     const auto sooner = [&wake](DateTime time) {
-        if (!wake || time < *wake)
+        if (!wake || ElapsedBetween(time, *wake) > TimeSpan())
             wake = time;
     };
     for (const auto& entry : schedule->pending) {
         if (leftToGame_.contains(entry.id))
             continue;
-        if (entry.notification.fireTime > now)
+        if (!NotificationFile::IsDue(entry.notification, now))
             sooner(entry.notification.fireTime);
         else if (gameDelivers)
             sooner(now + limits_.gameRecheck);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -63,7 +63,12 @@ public:
         return value;
     }
 
-    float Float() { return std::bit_cast<float>(Fixed32()); }
+    float Float() {
+        const std::uint32_t bits = Fixed32();
+        float value = 0.0f;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
 
     // A count of items that take at least `minItemSize` bytes each: it can
     // never claim more items than the bytes left could hold.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -38,7 +37,11 @@ public:
             Byte(static_cast<std::uint8_t>(value >> shift));
     }
 
-    void Float(float value) { Fixed32(std::bit_cast<std::uint32_t>(value)); }
+    void Float(float value) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Fixed32(bits);
+    }
 
     void Name(std::string_view name) {
         Varint(static_cast<std::uint32_t>(name.size()));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/FloatText.h"
 #include "platform/serialization/ByteReader.h"
 #include "platform/serialization/ClassTable.h"
 #include "platform/serialization/FileEnvelope.h"
@@ -35,9 +36,7 @@ void Number(std::string& out, float value) {
         out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
         return;
     }
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    out += FloatText::Format(value);
 }
 
 const char* KindName(DateTimeKind kind) {

@@ -219,8 +219,8 @@ TEST_F(CarriedSavesTest, ARefusedImportSaysWhyAndChangesNothing) {
         {"a bare save", package.save, "a bare save file, not an export"},
         {"damaged", damaged, "checksum"},
         {"exported by a newer game", newerExport, "exported by a newer game"},
-        {"a save of a newer file format", newerFormat, "newer game"},
-        {"a save of a newer model", newerModel, "model version 2, from a newer game"},
+        {"a save of a newer file format", newerFormat, "written by a newer version of the game"},
+        {"a save of a newer model", newerModel, "written by a newer version of the game"},
         {"a save cut short inside", brokenSave, "the save in it would not load"},
     };
     const auto before = Contents(home);

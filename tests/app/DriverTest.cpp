@@ -299,5 +299,16 @@ TEST_F(DriverTest, AGivenDataDirectoryKeepsTheGame) {
     EXPECT_EQ(Named(state["technologies"], "gathering")["status"], "finished");
 }
 
+// The end of a script is an orderly end: what was started in its last
+// second is in the save, with the moment it was credited up to.
+TEST_F(DriverTest, TheEndOfAScriptSavesWhatWasJustStarted) {
+    ASSERT_EQ(RunInGameDir("frame\ndo research gathering\nframe\n").status, 0);
+    const auto second =
+        Run("frame\nstate\n", {"--data-dir", gameDir.string(), "--clock", "2026-06-15T12:00:04"});
+    ASSERT_EQ(second.status, 0) << second.errors;
+    const Json gathering = Named(Json::parse(second.lines.at(0))["technologies"], "gathering");
+    EXPECT_EQ(gathering["status"], "inProgress");
+}
+
 }  // namespace
 }  // namespace Tarvic

@@ -11,6 +11,7 @@
 #include "core/PopulationManager.h"
 #include "model/EffectEvent.h"
 #include "platform/Services.h"
+#include "platform/backends/LocalNotificationService.h"
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
 #include "tests/core/GameLoopFixture.h"
@@ -104,6 +105,44 @@ TEST_P(DaylightSavingTest, AnEventLastsItsRealDuration) {
     EXPECT_FALSE(eventItem->IsFinished());
     Advance(30.0);
     EXPECT_TRUE(eventItem->IsFinished());
+}
+
+// A balance about 65 minutes away, predicted 44 minutes before the change:
+// every minute step predicts the same instant again, and the notification
+// stays scheduled for it, more than two real minutes ahead, across the
+// change; the schedule's file names the instant too.
+TEST_P(DaylightSavingTest, TheNotificationKeepsItsInstantAcrossTheChange) {
+    Advance(10.0 - 44 * 60.0);
+    Model().SetPopulation(5.0f - 65.0f / 30.0f);  // income 5, growing
+    Add<Memdra::Localization::LocalizationManager>("LocalizationManager");
+    Add<PushNotificationManager>("PushNotificationManager");
+    auto& manager = Add<PopulationManager>("PopulationManager");
+    manager.CreateAlertPopup = [](PopulationManager::PopulationAlertType) {};
+    Frame();
+    const auto& service = dynamic_cast<const Platform::LocalNotificationService&>(
+        *Platform::NotificationService::Current());
+    ASSERT_EQ(service.Scheduled().size(), 1u);
+    const Platform::DateTime balance = service.Scheduled()[0].notification.fireTime;
+    EXPECT_NEAR(Platform::ElapsedBetween(Clock().Now(), balance).TotalMinutes(), 65.0, 3.0);
+
+    int minutes = 0;
+    while (manager.CurrentStatus() == PopulationManager::PopulationStatus::growing) {
+        Wait(60.0);
+        ++minutes;
+        if (manager.CurrentStatus() != PopulationManager::PopulationStatus::growing)
+            break;
+        ASSERT_EQ(service.Scheduled().size(), 1u) << "after " << minutes << " minutes";
+        const auto fireTime = service.Scheduled()[0].notification.fireTime;
+        EXPECT_EQ(Platform::ElapsedBetween(balance, fireTime), TimeSpan())
+            << "after " << minutes << " minutes: " << fireTime.ToString();
+        const Platform::LocalNotificationService reread(DataDir(), Clock().Now());
+        ASSERT_EQ(reread.Scheduled().size(), 1u);
+        EXPECT_EQ(Platform::ElapsedBetween(balance, reread.Scheduled()[0].notification.fireTime),
+                  TimeSpan())
+            << "read back after " << minutes << " minutes";
+        ASSERT_LT(minutes, 65);
+    }
+    EXPECT_GT(minutes, 44) << "the walk crosses the change";
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, DaylightSavingTest, ::testing::ValuesIn(Changes),

@@ -2,9 +2,12 @@
 // relaunch must not find in memory.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ActivityManager.h"
@@ -18,6 +21,7 @@
 #include "model/BuildingUpgrade.h"
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
+#include "platform/BackgroundFileWriter.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
 #include "platform/backends/AnalyticsBackend.h"
@@ -227,8 +231,12 @@ TEST_F(GameLaunchTest, NothingSurvivesAQuitThatARelaunchWouldLose) {
     EXPECT_FALSE(AnalyticsReporter::IsReady());
     EXPECT_TRUE(Platform::AnalyticsBackend::Events().empty());
     EXPECT_NE(Platform::NotificationService::Current(), serviceBefore);
-    EXPECT_FALSE(Platform::Services::GetSettings().HasKey("never_saved"));
     EXPECT_TRUE(Platform::Services::GetSettings().HasKey("app_internal_version"));
+    // The quit saved the store; what is set after it lives in memory only.
+    EXPECT_TRUE(Platform::Services::GetSettings().HasKey("never_saved"));
+    Platform::Services::GetSettings().SetInt("set_after_the_quit", 1);
+    Game::ResetProcessState();
+    EXPECT_FALSE(Platform::Services::GetSettings().HasKey("set_after_the_quit"));
 
     // And the next launch comes up as a new process would.
     game.Launch();
@@ -236,6 +244,48 @@ TEST_F(GameLaunchTest, NothingSurvivesAQuitThatARelaunchWouldLose) {
     EXPECT_EQ(GlobalRepository::EventsPool->Events().size(), 21u);
     AnalyticsReporter::WaitForInitialization();
     EXPECT_TRUE(AnalyticsReporter::IsReady());
+}
+
+// With the background writer the save's failure reaches the main thread at a
+// frame, never from the writer's thread; the next good save clears it.
+TEST_F(GameLaunchTest, ABackgroundSaveFailureIsToldAtAFrameOnTheMainThread) {
+    Platform::Services::SetFileWriter(std::make_shared<Platform::BackgroundFileWriter>());
+    game.Launch();
+    game.Frame();
+    const auto save = Model::GameModelStorage::StorageFilePath();
+    std::atomic<bool> refused{false};
+    std::atomic<bool> onMainThread{false};
+    const auto mainThread = std::this_thread::get_id();
+    Platform::Files::SetFaultInjector(
+        [&](Platform::Files::WriteStep step, const std::filesystem::path& target) {
+            if (step != Platform::Files::WriteStep::Write || target != save)
+                return false;
+            onMainThread = std::this_thread::get_id() == mainThread;
+            refused = true;
+            return true;
+        });
+    GlobalRepository::GameModel->Save();
+    while (!refused)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(onMainThread);
+    EXPECT_TRUE(Model::GameModelStorage::LastSaveOutcome().ok) << "told before a frame";
+    for (int frame = 0; frame < 2000 && Model::GameModelStorage::LastSaveOutcome().ok; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        game.Frame();
+    }
+    EXPECT_FALSE(Model::GameModelStorage::LastSaveOutcome().ok);
+    EXPECT_NE(Model::GameModelStorage::LastSaveOutcome().error.find("cannot write"),
+              std::string::npos);
+    bool logged = false;
+    for (const auto& line : LogLines().Lines())
+        logged = logged || line.text.find("cannot save the game: cannot write") == 0;
+    EXPECT_TRUE(logged);
+
+    Platform::Files::SetFaultInjector(nullptr);
+    GlobalRepository::GameModel->Save();
+    Platform::Services::GetFileWriter().Flush();
+    EXPECT_TRUE(Model::GameModelStorage::LastSaveOutcome().ok);
 }
 
 }  // namespace

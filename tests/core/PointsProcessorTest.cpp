@@ -7,6 +7,7 @@
 #include "core/PointsProcessor.h"
 #include "model/Labels.h"
 #include "tests/core/GameLoopFixture.h"
+#include "tests/model/ModelTestFixture.h"
 
 namespace Tarvic::Core {
 namespace {
@@ -217,6 +218,21 @@ TEST_F(PointsProcessorTest, FirstFrameCreditsTheWholeAbsence) {
     EXPECT_TRUE(Model().GetTechnologies(Tech::TechStatus::inProgress).empty());
 }
 
+// Saved with the clock a day ahead, opened with it right: the save's moment
+// lies in the future, nothing is credited for it and no points go.
+TEST_F(PointsProcessorTest, ALaunchWithTheClockSetBackCreditsNothing) {
+    FinishGathering();
+    Tech& fire = TechOf(Tech::TechLabel::fire);
+    fire.StartResearch();
+    fire.SetGeneratedSearchPoints(5.0f);
+    Model().SetPointsProcessorLastTick(Clock().Now() + TimeSpan::FromDays(1));
+    auto& processor = StartProcessor();
+    EXPECT_FLOAT_EQ(fire.GeneratedSearchPoints(), 5.0f);
+    EXPECT_EQ(processor.LastTick(), Clock().Now());
+    Wait(2.0);
+    EXPECT_FLOAT_EQ(fire.GeneratedSearchPoints(), 7.0f);
+}
+
 TEST_F(PointsProcessorTest, WithoutAStoredTickNothingIsCreditedForThePast) {
     FinishGathering();
     Tech& fire = TechOf(Tech::TechLabel::fire);
@@ -233,6 +249,8 @@ TEST_F(PointsProcessorTest, AStoredTickThatIsNoTickCountsAsMissing) {
     const char* broken[] = {"yesterday", "", "12abc", "99999999999999999999",
                             "-1"};  // -1: both kind bits set, no valid date
     for (const char* text : broken) {
+        // As a save from before the save kept its own moment.
+        Testing::SetStored(Model(), "pointsProcessorLastTick", Platform::DateTime());
         StoredSettings().SetString(PointsProcessor::LastTickKey, text);
         auto& processor = Add<PointsProcessor>("PointsProcessor");
         Frame();
@@ -245,15 +263,26 @@ TEST_F(PointsProcessorTest, AStoredTickThatIsNoTickCountsAsMissing) {
     EXPECT_EQ(ErrorCount(PointsProcessor::LastTickKey), 5u);
 }
 
-TEST_F(PointsProcessorTest, ClockSetBackTakesPointsAway) {
+TEST_F(PointsProcessorTest, ClockSetBackCreditsNothingAndCountsOnFromTheNewNow) {
     FinishGathering();
     Tech& fire = TechOf(Tech::TechLabel::fire);
-    StartProcessor();
+    auto& processor = StartProcessor();
     fire.StartResearch();
     Wait(10.0);
     Wait(-4.0);
     EXPECT_EQ(fire.Status(), Tech::TechStatus::inProgress);
-    EXPECT_FLOAT_EQ(fire.GeneratedSearchPoints(), 6.0f);
+    EXPECT_FLOAT_EQ(fire.GeneratedSearchPoints(), 10.0f) << "no points taken away";
+    EXPECT_EQ(processor.LastTick(), Clock().Now());
+    EXPECT_EQ(Model().PointsProcessorLastTick(), Clock().Now().ToUniversalTime());
+    Wait(3.0);
+    EXPECT_FLOAT_EQ(fire.GeneratedSearchPoints(), 13.0f);
+    // The five-second save does not wait for the clock to make up the day.
+    Wait(-24 * 3600.0);
+    Wait(5.0);
+    ASSERT_TRUE(StoredSettings().HasKey(PointsProcessor::LastTickKey));
+    EXPECT_EQ(StoredSettings().GetString(PointsProcessor::LastTickKey),
+              Clock().Now().ToBinaryString());
+    EXPECT_FLOAT_EQ(fire.GeneratedSearchPoints(), 18.0f);
 }
 
 }  // namespace

@@ -115,15 +115,29 @@ TEST_F(PopulationManagerTest, AStoredTickThatIsNoTickCountsAsMissing) {
     EXPECT_GE(ErrorCount(PopulationManager::LastTickKey), 1u);
 }
 
-TEST_F(PopulationManagerTest, AClockSetBackWaitsUntilItPassesTheLastTick) {
+TEST_F(PopulationManagerTest, AClockSetBackTakesNoStepsAndCountsOnFromTheNewNow) {
     Model().SetPopulation(4.0f);
-    const auto lastTick = Clock().Now() + TimeSpan::FromMinutes(30);
-    StoreTick(lastTick);
-    StartManager();
-    Wait(30 * 60.0 + 59.0);
+    // Closed with the clock half an hour ahead, opened with it right.
+    StoreTick(Clock().Now() + TimeSpan::FromMinutes(30));
+    auto& manager = StartManager();
+    EXPECT_EQ(Model().Population(), 4.0f);
+    EXPECT_EQ(manager.LastTick(), Clock().Now());
+    EXPECT_EQ(StoredSettings().GetString(PopulationManager::LastTickKey),
+              Clock().Now().ToBinaryString());
+    Wait(59.0);
     EXPECT_EQ(Model().Population(), 4.0f);
     Wait(1.0);
     EXPECT_FLOAT_EQ(Model().Population(), 4.0333333f);
+
+    // And set back while the game runs: nothing for the jump, the next step
+    // a minute after the new now.
+    Wait(-3600.0);
+    EXPECT_FLOAT_EQ(Model().Population(), 4.0333333f);
+    EXPECT_EQ(manager.LastTick(), Clock().Now());
+    Wait(59.0);
+    EXPECT_FLOAT_EQ(Model().Population(), 4.0333333f);
+    Wait(1.0);
+    EXPECT_FLOAT_EQ(Model().Population(), 4.0666666f);
 }
 
 TEST_F(PopulationManagerTest, SchedulesTheMomentOfBalance) {
@@ -187,20 +201,20 @@ TEST_F(PopulationManagerTest, OnlyMomentsMoreThanTwoMinutesAwayAreWorthANotifica
     EXPECT_FALSE(PopulationManager::IsWorthNotifying(now - TimeSpan::FromMinutes(5), now));
 }
 
-TEST_F(PopulationManagerTest, APendingNotificationIsWithdrawnTwoMinutesBeforeItsMoment) {
-    // A tick in the future keeps the minute steps (and their rescheduling)
-    // away, so that only the guard acts.
+// Every minute step predicts again and schedules the same moment anew; the
+// notification is gone once the balance is reached on screen.
+TEST_F(PopulationManagerTest, APendingNotificationStaysForItsMomentUntilTheBalanceComes) {
     Model().SetPopulation(4.0f);
-    StoreTick(Clock().Now() + TimeSpan::FromDays(1));
-    const auto balance = Clock().Now() + TimeSpan::FromMinutes(32);
     auto& manager = StartManager();
+    const auto balance = Clock().Now() + TimeSpan::FromMinutes(32);
     EXPECT_EQ(manager.PredictedGrowingToStableNotificationTime(), balance);
-    ASSERT_EQ(Notifications().Scheduled().size(), 1u);
-    Clock().Set(balance - TimeSpan::FromSeconds(121));
-    Frame();
-    EXPECT_EQ(Notifications().Scheduled().size(), 1u);
-    Clock().Set(balance - TimeSpan::FromSeconds(119));
-    Frame();
+    int minutes = 0;
+    while (manager.CurrentStatus() == Status::growing) {
+        ASSERT_EQ(Notifications().Scheduled().size(), 1u) << "after " << minutes << " min";
+        EXPECT_EQ(Notifications().Scheduled()[0].notification.fireTime, balance);
+        Wait(60.0);
+        ASSERT_LT(++minutes, 32);
+    }
     EXPECT_TRUE(Notifications().Scheduled().empty());
 }
 

@@ -58,7 +58,11 @@ TEST_F(OldLimitSaveTest, LoadsWithTheLimitOfItsDiscoveriesAndWritesTheSameBytes)
 
     const auto bytes = Platform::Files::ReadFile(file, 1 << 20);
     ASSERT_TRUE(bytes.has_value());
-    EXPECT_EQ(GameModelStorage::Serialize(*loaded).bytes, *bytes);
+    // Saves now carry the moments they describe, which this old file lacks.
+    Platform::Serialization::WriteOptions asOld;
+    asOld.omittedFields = {{"GameModel", "pointsProcessorLastTick"},
+                           {"GameModel", "populationProcessorLastTick"}};
+    EXPECT_EQ(GameModelStorage::Serialize(*loaded, asOld).bytes, *bytes);
 }
 
 }  // namespace

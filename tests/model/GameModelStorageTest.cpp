@@ -4,9 +4,12 @@
 // leaves the last good file loadable.
 #include "model/GameModelStorage.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -358,6 +361,59 @@ TEST_F(GameModelStorageTest, ResetStorageDeletesTheSaveAndItsBackup) {
     EXPECT_FALSE(GameModelStorage::IsSaveExists());
     EXPECT_TRUE(SaveFiles().empty());
     EXPECT_EQ(GameModelStorage::Load(), nullptr);
+}
+
+// The backup is the previous save's very file under a second name: the save
+// this run wrote is not read back (here it is changed in place behind the
+// game's back, keeping its size and time, and goes to the backup as it is).
+TEST_F(GameModelStorageTest, TheBackupIsKeptByRenamingWithoutReadingTheSaveBack) {
+    NewWorld();
+    Model().SetPopulation(10.0f);
+    ASSERT_TRUE(GameModelStorage::Save(Model()));
+    const fs::path save = GameModelStorage::StorageFilePath();
+    struct stat before {};
+    ASSERT_EQ(::stat(save.c_str(), &before), 0);
+    {
+        std::fstream file(save, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(0);
+        file.put('#');
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, save.c_str(), times, 0), 0);
+
+    Model().SetPopulation(20.0f);
+    ASSERT_TRUE(GameModelStorage::Save(Model()));
+    struct stat backup {};
+    ASSERT_EQ(::stat(GameModelStorage::BackupFilePath().c_str(), &backup), 0);
+    EXPECT_EQ(backup.st_ino, before.st_ino);
+    EXPECT_EQ(Bytes(GameModelStorage::BackupFilePath()).front(), '#');
+    EXPECT_EQ(PopulationIn(save), 20.0f);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+// What the on-screen message reads: the newest save's outcome, failed with
+// its reason until a save succeeds again.
+TEST_F(GameModelStorageTest, TheLastSavesOutcomeSaysWhyUntilASaveSucceeds) {
+    NewWorld();
+    EXPECT_TRUE(GameModelStorage::LastSaveOutcome().ok);
+    const fs::path save = GameModelStorage::StorageFilePath();
+    Files::SetFaultInjector([&](Files::WriteStep step, const fs::path& target) {
+        return step == Files::WriteStep::Sync && target == save;
+    });
+    EXPECT_FALSE(GameModelStorage::Save(Model()));
+    auto outcome = GameModelStorage::LastSaveOutcome();
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_NE(outcome.error.find("cannot flush"), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.error.find("Input/output error"), std::string::npos) << outcome.error;
+    // The settings writing well says nothing of the save.
+    EXPECT_TRUE(Settings().Save());
+    EXPECT_FALSE(GameModelStorage::LastSaveOutcome().ok);
+
+    Files::SetFaultInjector(nullptr);
+    EXPECT_TRUE(GameModelStorage::Save(Model()));
+    outcome = GameModelStorage::LastSaveOutcome();
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.error, "");
 }
 
 }  // namespace

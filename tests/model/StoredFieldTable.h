@@ -10,7 +10,8 @@ namespace Tarvic::Testing {
 inline const std::vector<std::pair<std::string, std::vector<std::string>>> storedFields = {
     {"GameModel",
      {"version", "technologies", "buildings", "resources", "activities", "resourceInventory",
-      "basicFoodIncome", "activeEvents", "population", "populationf", "basicPopulationLimit"}},
+      "basicFoodIncome", "activeEvents", "population", "populationf", "basicPopulationLimit",
+      "pointsProcessorLastTick", "populationProcessorLastTick"}},
     {"Tech",
      {"resultEffects", "researchPoints", "generatedResearchPoints", "label", "requirements",
       "category", "status", "openedBuilding", "researchStartTime"}},

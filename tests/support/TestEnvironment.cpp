@@ -57,6 +57,8 @@ void TestEnvironment::SetUp() {
 }
 
 void TestEnvironment::ReloadSettings() {
+    // A background writer may still be writing the file.
+    Platform::Services::GetFileWriter().Flush();
     settings_ = std::make_shared<Platform::SettingsStore>(dataDir_ / "settings.json");
     Platform::Services::SetSettings(settings_);
 }

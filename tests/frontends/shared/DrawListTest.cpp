@@ -53,6 +53,11 @@ public:
         return {perLine * glyph, lines * line};
     }
     PictureInfo PreparePicture(const std::filesystem::path& file, int width, int height) override {
+        if (pendingPictures) {
+            PictureInfo info;
+            info.pending = true;
+            return info;
+        }
         if (!drawablePictures || file.empty())
             return {};
         return {true, opaquePictures, width, height};
@@ -60,6 +65,7 @@ public:
     int measured = 0;
     bool opaquePictures = false;
     bool drawablePictures = true;
+    bool pendingPictures = false;
 };
 
 class DrawListTest : public Testing::TestEnvironment {
@@ -234,6 +240,12 @@ TEST_F(DrawListTest, AMissingOrUndrawablePictureIsACrossedBox) {
     EXPECT_TRUE(OfKind(steps, Kind::Picture).empty());
     EXPECT_EQ(OfKind(steps, Kind::Line).size(), 4u);
     EXPECT_EQ(list.LastStats().placeholders, 2);
+    // Still loading: nothing in its place yet, not a crossed box.
+    backend.pendingPictures = true;
+    steps = Walk();
+    EXPECT_TRUE(OfKind(steps, Kind::Picture).empty());
+    EXPECT_EQ(OfKind(steps, Kind::Line).size(), 2u);  // the missing file's cross only
+    EXPECT_EQ(list.LastStats().placeholders, 1);
 }
 
 TEST_F(DrawListTest, ReportsAChangeOnlyWhenThePixelsWouldChange) {

@@ -34,6 +34,7 @@
 #include "frontends/terminal/LineSource.h"
 #include "frontends/terminal/TextMode.h"
 #include "model/GameModel.h"
+#include "model/GameModelStorage.h"
 #include "model/Tech.h"
 #include "platform/TimeSpan.h"
 #include "platform/backends/AnalyticsBackend.h"
@@ -454,10 +455,21 @@ struct QuitCase {
 
 class TextModeQuitTest : public TextModeTest, public ::testing::WithParamInterface<QuitCase> {};
 
-TEST_P(TextModeQuitTest, QuitsThroughTheGamesQuit) {
-    EXPECT_EQ(Play(GetParam().steps), 0);
+// A research started in the last second before the quit is in the save.
+TEST_P(TextModeQuitTest, QuitsThroughTheGamesQuitAndSaves) {
+    std::vector<Step> steps{Do([] {
+        Core::GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)
+            ->StartResearch();
+    })};
+    steps.insert(steps.end(), GetParam().steps.begin(), GetParam().steps.end());
+    EXPECT_EQ(Play(steps), 0);
     ExpectQuitRan();
     EXPECT_EQ(left, GetParam().left) << "lines after the quit were read";
+    const auto saved =
+        Core::Model::GameModelStorage::ReadFile(DataDir() / "game_model.dat", nullptr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetTechnologyByLabel(Tech::TechLabel::gathering)->Status(),
+              Tech::TechStatus::inProgress);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TextModeQuitTest,
@@ -627,6 +639,7 @@ TEST_P(TarvicSignalTest, QuitsCleanlyWhileWaitingForInput) {
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    const Platform::DateTime beforeStart = Platform::SystemClock().Now().ToUniversalTime();
     pid_t pid = -1;
     const int spawned =
         posix_spawn(&pid, Testing::GamePath(), &actions, nullptr, argv.data(), environ);
@@ -662,11 +675,19 @@ TEST_P(TarvicSignalTest, QuitsCleanlyWhileWaitingForInput) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     ExpectSavedAndReported();
+    // Saved at the quit: the first periodic save is five seconds away, and
+    // the start's saves come before any moment was credited.
+    const auto saved = Core::Model::GameModelStorage::ReadFile(gameDir / "game_model.dat", nullptr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_GE(Platform::ElapsedBetween(beforeStart, saved->PointsProcessorLastTick()),
+              Platform::TimeSpan());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TarvicSignalTest, ::testing::Values(SIGINT, SIGTERM),
+INSTANTIATE_TEST_SUITE_P(Signals, TarvicSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& each) {
-                             return std::string(each.param == SIGINT ? "interrupt" : "terminate");
+                             return std::string(each.param == SIGINT    ? "interrupt"
+                                                : each.param == SIGTERM ? "terminate"
+                                                                        : "hangup");
                          });
 
 }  // namespace

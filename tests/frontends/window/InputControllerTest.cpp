@@ -54,9 +54,8 @@ protected:
         SdlFixture::SetUp();
         game = &Build("game", GameJson);
         BindAll(*game);
-        config.shortcuts = {{SDLK_t, "TechnologiesButton"},
-                            {SDLK_b, "BuildingsButton"},
-                            {SDLK_a, "ActivitiesButton"}};
+        config.shortcuts = {
+            {"T", "TechnologiesButton"}, {"B", "BuildingsButton"}, {"A", "ActivitiesButton"}};
         input = std::make_unique<InputController>(scene, config);
         Layout();
     }
@@ -121,7 +120,7 @@ protected:
     }
 
     Engine::SceneObject* game = nullptr;
-    WindowConfig config;
+    Shared::WindowConfig config;
     std::unique_ptr<InputController> input;
     Engine::Viewport viewport{};
     std::vector<std::string> taps;

@@ -23,6 +23,7 @@
 #include "frontends/window/WindowApp.h"
 #include "model/Activity.h"
 #include "model/GameModel.h"
+#include "model/GameModelStorage.h"
 #include "model/Tech.h"
 #include "tests/frontends/window/SdlFixture.h"
 #include "ui/main/MainScene.h"
@@ -191,6 +192,9 @@ TEST_F(WindowAppTest, ClosingTheWindowIsTheGamesQuit) {
     WindowApp& window = Open();
     window.Begin(*game);
     window.StepFrame();
+    using Core::Model::Tech;
+    Core::GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)
+        ->StartResearch();
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -202,6 +206,12 @@ TEST_F(WindowAppTest, ClosingTheWindowIsTheGamesQuit) {
     EXPECT_FALSE(game->IsRunning());
     window.End();  // once only
     EXPECT_THAT(log, ElementsAre("quit"));
+    // The quit saved the research started a frame before.
+    const auto saved = Core::Model::GameModelStorage::ReadFile(
+        Core::Model::GameModelStorage::StorageFilePath(), nullptr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetTechnologyByLabel(Tech::TechLabel::gathering)->Status(),
+              Tech::TechStatus::inProgress);
 }
 
 TEST_F(WindowAppTest, TheWholeRunEndsWhenTheWindowCloses) {

@@ -98,9 +98,11 @@ TEST_F(WindowClassTest, TheWindowsClassIsTheDesktopEntrys) {
         ::_exit(127);
     }
 
-    // xprop names the class of the window titled Tarvic once it is mapped.
+    // xprop names the class of the window titled Tarvic once it is mapped; a
+    // sanitized game on a busy machine may take many seconds to get there.
     std::string found;
-    for (int attempt = 0; attempt < 100 && found.empty(); ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (found.empty() && std::chrono::steady_clock::now() < deadline) {
         const Testing::ProgramRun run = Testing::RunProgram(
             "/usr/bin/env", {"DISPLAY=" + display, "xprop", "-name", "Tarvic", "WM_CLASS"},
             Testing::ProgramOptions(scratch).MergingErrors());

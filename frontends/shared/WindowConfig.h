@@ -2,15 +2,18 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Colour.h"
+#include "frontends/shared/DrawList.h"
 
-namespace Tarvic::Frontends::Window {
+namespace Tarvic::Frontends::Shared {
 
-// What the window adds to the templates, from the text asset "desktop/window"
+// What the window (and the page in a browser, which plays the same way) adds
+// to the templates, from the text asset "desktop/window"
 // (assets/desktop/window.json):
 //
 //   { "shortcuts":  { "T": "TechnologiesButton", "B": "BuildingsButton" },
@@ -18,7 +21,8 @@ namespace Tarvic::Frontends::Window {
 //     "colours":    { "letterbox": "earthDark", "focus": "ink", ... },
 //     "focusWidth": 4, "scrollStep": 80, "dragThreshold": 14 }
 //
-// Shortcuts map a key (SDL's key names: "T", "F2", "Space") to an element
+// Shortcuts map a key (by name, as SDL names them: "T", "F2", "Space", in
+// any case; see KeyName) to an element
 // path as the scripted driver's taps take it ("Name" or "Parent/Name"); the key
 // taps that element when exactly one such element is shown and tappable.
 // Escape taps the close control of the topmost screen or pop-up: of the shown,
@@ -29,7 +33,8 @@ namespace Tarvic::Frontends::Window {
 // where: Engine::JsonReader).
 class WindowConfig {
 public:
-    std::map<std::int32_t, std::string> shortcuts;
+    // By the key's name as KeyName gives it.
+    std::map<std::string, std::string> shortcuts;
     std::vector<std::string> closeNames{"CloseButton"};
 
     Engine::Colour letterbox{27, 18, 10, 255};
@@ -52,7 +57,16 @@ public:
     static WindowConfig Load();
 
     // The element path for a key, or empty.
-    std::string ShortcutFor(std::int32_t keycode) const;
+    std::string ShortcutFor(std::string_view keyName) const;
+    // What the drawing takes from it.
+    DrawStyle Style() const;
+
+    // A key's name as the shortcuts take it: one letter in upper case, a
+    // digit or sign, "F1" to "F24", or one of the named keys ("Space",
+    // "Return", "Tab", "Escape", "Backspace", "Delete", "Insert", "Home",
+    // "End", "PageUp", "PageDown", "Left", "Right", "Up", "Down"), in any
+    // case; nullopt for anything else.
+    static std::optional<std::string> KeyName(std::string_view name);
 };
 
-}  // namespace Tarvic::Frontends::Window
+}  // namespace Tarvic::Frontends::Shared

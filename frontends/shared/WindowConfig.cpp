@@ -1,6 +1,4 @@
-#include "frontends/window/WindowConfig.h"
-
-#include <SDL.h>
+#include "frontends/shared/WindowConfig.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -10,7 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 
-namespace Tarvic::Frontends::Window {
+namespace Tarvic::Frontends::Shared {
 
 namespace {
 
@@ -36,16 +34,16 @@ bool WindowConfig::Parse(std::string_view json, WindowConfig& out, std::string& 
         };
         Engine::JsonReader(document).Read({
             {"shortcuts",
-             [&](const Engine::JsonReader& shortcuts) {
+             [&](const Engine::JsonReader& keys) {
                  config.shortcuts.clear();
-                 shortcuts.ForEachMember(
+                 keys.ForEachMember(
                      [&](const std::string& keyName, const Engine::JsonReader& path) {
-                         const SDL_Keycode keycode = SDL_GetKeyFromName(keyName.c_str());
-                         if (keycode == SDLK_UNKNOWN)
+                         const std::optional<std::string> name = KeyName(keyName);
+                         if (!name)
                              path.Fail("no such key");
                          if (path.String().empty())
                              path.Fail("must be an element name");
-                         config.shortcuts[keycode] = path.String();
+                         config.shortcuts[*name] = path.String();
                      });
              }},
             {"close",
@@ -93,9 +91,65 @@ WindowConfig WindowConfig::Load() {
     return config;
 }
 
-std::string WindowConfig::ShortcutFor(std::int32_t keycode) const {
-    const auto it = shortcuts.find(keycode);
+std::string WindowConfig::ShortcutFor(std::string_view keyName) const {
+    const std::optional<std::string> name = KeyName(keyName);
+    if (!name)
+        return {};
+    const auto it = shortcuts.find(*name);
     return it != shortcuts.end() ? it->second : std::string();
 }
 
-}  // namespace Tarvic::Frontends::Window
+DrawStyle WindowConfig::Style() const {
+    DrawStyle style;
+    style.letterbox = letterbox;
+    style.screen = screen;
+    style.focus = focus;
+    style.focusInner = focusInner;
+    style.pressed = pressed;
+    style.disabled = disabled;
+    style.placeholder = placeholder;
+    style.placeholderMark = placeholderMark;
+    style.focusWidth = focusWidth;
+    return style;
+}
+
+std::optional<std::string> WindowConfig::KeyName(std::string_view name) {
+    auto lower = [](std::string_view text) {
+        std::string out(text);
+        for (char& c : out) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return out;
+    };
+    if (name.size() == 1) {
+        const char c = name.front();
+        if (c >= 'a' && c <= 'z')
+            return std::string(1, static_cast<char>(c - 'a' + 'A'));
+        if (c > ' ' && c < 127)
+            return std::string(1, c);
+        return std::nullopt;
+    }
+    const std::string wanted = lower(name);
+    if (wanted.size() >= 2 && wanted.size() <= 3 && wanted.front() == 'f') {
+        int number = 0;
+        for (const char c : wanted.substr(1)) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        if (number >= 1 && number <= 24 && wanted[1] != '0')
+            return "F" + std::to_string(number);
+        return std::nullopt;
+    }
+    static const char* const Named[] = {"Space",    "Return", "Tab",   "Escape", "Backspace",
+                                        "Delete",   "Insert", "Home",  "End",    "PageUp",
+                                        "PageDown", "Left",   "Right", "Up",     "Down"};
+    for (const char* known : Named) {
+        if (lower(known) == wanted)
+            return std::string(known);
+    }
+    return std::nullopt;
+}
+
+}  // namespace Tarvic::Frontends::Shared

@@ -3,21 +3,42 @@
 
 #include <fstream>
 
-#include "frontends/window/WindowConfig.h"
-#include "tests/frontends/window/SdlFixture.h"
+#include "engine/Templates.h"
+#include "frontends/shared/WindowConfig.h"
+#include "platform/Assets.h"
+#include "platform/Services.h"
+#include "tests/support/TestEnvironment.h"
 
-namespace Tarvic::Frontends::Window {
+namespace Tarvic::Frontends::Shared {
 namespace {
 
-class WindowConfigTest : public Testing::SdlFixture {};
+class WindowConfigTest : public Tarvic::Testing::TestEnvironment {
+protected:
+    void SetUp() override {
+        TestEnvironment::SetUp();
+        Engine::Templates::Reset();
+    }
+    void TearDown() override {
+        Engine::Templates::Reset();
+        TestEnvironment::TearDown();
+    }
+    std::vector<std::string> ErrorLines() {
+        std::vector<std::string> lines;
+        for (const auto& line : LogLines().Lines()) {
+            if (line.level == Platform::LogLevel::Error)
+                lines.push_back(line.text);
+        }
+        return lines;
+    }
+};
 
 TEST_F(WindowConfigTest, TheShippedFileNamesKeysCloseControlsAndPaletteColours) {
     const WindowConfig config = WindowConfig::Load();
     EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
-    EXPECT_FALSE(config.ShortcutFor(SDLK_t).empty());
-    EXPECT_FALSE(config.ShortcutFor(SDLK_b).empty());
-    EXPECT_FALSE(config.ShortcutFor(SDLK_a).empty());
-    EXPECT_EQ(config.ShortcutFor(SDLK_z), "");
+    EXPECT_FALSE(config.ShortcutFor("T").empty());
+    EXPECT_FALSE(config.ShortcutFor("B").empty());
+    EXPECT_FALSE(config.ShortcutFor("A").empty());
+    EXPECT_EQ(config.ShortcutFor("Z"), "");
     EXPECT_FALSE(config.closeNames.empty());
     // "parchment" comes from the templates' palette, not from a default here.
     const auto parchment = Engine::Templates::GetStyle().ResolveColour("parchment");
@@ -36,9 +57,11 @@ TEST_F(WindowConfigTest, ReadsKeysByTheirNamesAndColoursByPaletteOrHex) {
         "focusWidth": 6, "scrollStep": 40.5, "dragThreshold": 0})",
                                     config, error))
         << error;
-    EXPECT_EQ(config.ShortcutFor(SDLK_F2), "Menu/Help");
-    EXPECT_EQ(config.ShortcutFor(SDLK_SPACE), "Go");
-    EXPECT_EQ(config.ShortcutFor(SDLK_t), "Tech");
+    EXPECT_EQ(config.ShortcutFor("F2"), "Menu/Help");
+    EXPECT_EQ(config.ShortcutFor("Space"), "Go");
+    EXPECT_EQ(config.ShortcutFor("T"), "Tech");
+    EXPECT_EQ(config.ShortcutFor("t"), "Tech");  // as a browser names it
+    EXPECT_EQ(config.ShortcutFor("space"), "Go");
     EXPECT_EQ(config.closeNames, (std::vector<std::string>{"CloseButton", "Back"}));
     EXPECT_EQ(config.focus, (Engine::Colour{0x10, 0x20, 0x30, 0x40}));
     EXPECT_EQ(config.screen, *Engine::Templates::GetStyle().ResolveColour("ink"));
@@ -72,13 +95,13 @@ TEST_F(WindowConfigTest, ABrokenFileSaysWhereAndChangesNothing) {
     };
     for (const Case& broken : cases) {
         WindowConfig config;
-        config.shortcuts = {{SDLK_t, "Kept"}};
+        config.shortcuts = {{"T", "Kept"}};
         // The good parts before the fault are not taken either.
         std::string json = broken.json;
         std::string error;
         EXPECT_FALSE(WindowConfig::Parse(json, config, error)) << json;
         EXPECT_THAT(error, ::testing::StartsWith(broken.where)) << json;
-        EXPECT_EQ(config.ShortcutFor(SDLK_t), "Kept") << json;
+        EXPECT_EQ(config.ShortcutFor("T"), "Kept") << json;
         EXPECT_EQ(config.closeNames, std::vector<std::string>{"CloseButton"}) << json;
         EXPECT_EQ(config.focusWidth, WindowConfig{}.focusWidth) << json;
     }
@@ -86,6 +109,17 @@ TEST_F(WindowConfigTest, ABrokenFileSaysWhereAndChangesNothing) {
     std::string error;
     EXPECT_FALSE(WindowConfig::Parse(R"({"close": ["Back"], "focusWidth": -2})", config, error));
     EXPECT_EQ(config.closeNames, std::vector<std::string>{"CloseButton"});
+}
+
+TEST(WindowConfigKeysTest, KeyNamesAreTakenInAnyCaseAndUnknownOnesRefused) {
+    const std::pair<const char*, const char*> known[] = {
+        {"t", "T"},           {"T", "T"},          {"7", "7"},         {"/", "/"},
+        {"f2", "F2"},         {"F24", "F24"},      {"space", "Space"}, {"RETURN", "Return"},
+        {"pageup", "PageUp"}, {"Escape", "Escape"}};
+    for (const auto& [name, canonical] : known)
+        EXPECT_EQ(WindowConfig::KeyName(name), std::optional<std::string>(canonical)) << name;
+    for (const char* unknown : {"", " ", "F0", "F25", "F02", "Fx", "NoSuchKey", "Spacebar", "\t"})
+        EXPECT_EQ(WindowConfig::KeyName(unknown), std::nullopt) << unknown;
 }
 
 TEST_F(WindowConfigTest, AMissingOrBrokenShippedFileGivesTheDefaultsAndOneErrorLine) {
@@ -107,4 +141,4 @@ TEST_F(WindowConfigTest, AMissingOrBrokenShippedFileGivesTheDefaultsAndOneErrorL
 }
 
 }  // namespace
-}  // namespace Tarvic::Frontends::Window
+}  // namespace Tarvic::Frontends::Shared

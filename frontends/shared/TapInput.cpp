@@ -1,0 +1,306 @@
+#include "frontends/shared/TapInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/Button.h"
+#include "engine/Layout.h"
+#include "engine/LayoutEngine.h"
+#include "engine/LayoutGroup.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/SceneWalker.h"
+#include "engine/TapRouter.h"
+#include "platform/Log.h"
+
+namespace Tarvic::Frontends::Shared {
+
+namespace {
+
+using Engine::SceneWalker;
+
+const Engine::Rect* PlacedRect(const Engine::SceneObject& object) {
+    const auto* layout = object.GetComponent<Engine::Layout>();
+    return layout != nullptr && layout->HasRect() ? &layout->ComputedRect() : nullptr;
+}
+
+// The component T of a shown object in the scene that is `wanted`, or nullptr.
+template <typename T>
+T* Find(const Engine::SceneObject& root, const T* wanted) {
+    T* found = nullptr;
+    if (wanted != nullptr) {
+        SceneWalker::Walk(root, [&](const SceneWalker::Element& element) {
+            if (T* candidate = element.object.GetComponent<T>(); candidate == wanted)
+                found = candidate;
+            return found == nullptr;
+        });
+    }
+    return found;
+}
+
+Engine::Vec2 Centre(const Engine::Rect& rect) {
+    return {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
+}
+
+// How far the group's content reaches past its box along its axis.
+float Overflow(const Engine::LayoutGroup& group, const Engine::Rect& rect) {
+    const Engine::Axis axis = group.ScrollAxis();
+    return group.ContentSize().Along(axis) - rect.Length(axis);
+}
+
+void ScrollBy(Engine::LayoutGroup& group, const Engine::Rect& rect, float amount) {
+    const float limit = std::max(0.0f, Overflow(group, rect));
+    group.SetScroll(std::clamp(group.Scroll() + amount, 0.0f, limit));
+}
+
+bool IsActivateKey(std::string_view key) {
+    return key == "Return" || key == "Space";
+}
+
+}  // namespace
+
+TapInput::TapInput(Engine::Scene& scene, WindowConfig config)
+    : scene_(&scene), config_(std::move(config)) {}
+
+Engine::Button* TapInput::Alive(const Engine::Button* button) const {
+    return Find(scene_->Root(), button);
+}
+
+Engine::LayoutGroup* TapInput::AliveGroup(const Engine::LayoutGroup* group) const {
+    return Find(scene_->Root(), group);
+}
+
+Engine::LayoutGroup* TapInput::ScrollableAt(Engine::Vec2 point) const {
+    Engine::LayoutGroup* found = nullptr;
+    SceneWalker::Walk(scene_->Root(), [&](const SceneWalker::Element& element) {
+        auto* group = element.object.GetComponent<Engine::LayoutGroup>();
+        if (group != nullptr && element.placed != nullptr && element.placed->Contains(point) &&
+            Overflow(*group, *element.placed) > 0.5f)
+            found = group;
+    });
+    return found;
+}
+
+void TapInput::KeyDown(std::string_view key, bool shift, bool repeat, bool modified) {
+    if (key == "Tab") {
+        MoveFocus(shift);
+        return;
+    }
+    if (repeat)
+        return;
+    if (IsActivateKey(key)) {
+        if (Engine::Button* button = Alive(Focus()); button != nullptr && button->CanTap()) {
+            keyPressed_ = button;
+            button->SetPressed(true);
+        }
+        return;
+    }
+    if (key == "Escape") {
+        CloseTop();
+        return;
+    }
+    // Ctrl+T and the like belong to the desktop, not to the menu.
+    if (!modified)
+        Shortcut(key);
+}
+
+void TapInput::KeyUp(std::string_view key) {
+    if (IsActivateKey(key) && keyPressed_ != nullptr) {
+        Engine::Button* button = Alive(keyPressed_);
+        keyPressed_ = nullptr;
+        if (button != nullptr) {
+            button->SetPressed(false);
+            button->Tap();
+        }
+    }
+}
+
+void TapInput::LoseFocus() {
+    PointerCancel();
+    if (Engine::Button* button = Alive(keyPressed_))
+        button->SetPressed(false);
+    keyPressed_ = nullptr;
+}
+
+void TapInput::PointerDown(Engine::Vec2 point) {
+    PointerCancel();
+    // The ring is for the keyboard; pointing elsewhere puts it away.
+    focus_ = nullptr;
+    pointerDown_ = true;
+    downAt_ = point;
+    lastAt_ = point;
+    Engine::Button* button = Engine::TapRouter::HitTest(scene_->Root(), point);
+    if (button != nullptr && button->CanTap()) {
+        pressed_ = button;
+        button->SetPressed(true);
+    }
+}
+
+void TapInput::PointerMove(Engine::Vec2 point) {
+    if (!pointerDown_)
+        return;
+    if (!dragged_) {
+        const float distance = std::hypot(point.x - downAt_.x, point.y - downAt_.y);
+        if (distance > config_.dragThreshold) {
+            if (Engine::LayoutGroup* group = ScrollableAt(downAt_)) {
+                // A drag over a long list scrolls it; the press is let go untapped.
+                dragged_ = true;
+                dragging_ = group;
+                if (Engine::Button* button = Alive(pressed_))
+                    button->SetPressed(false);
+                pressed_ = nullptr;
+            }
+        }
+    }
+    if (dragged_) {
+        if (Engine::LayoutGroup* group = AliveGroup(dragging_)) {
+            if (const Engine::Rect* rect = PlacedRect(group->Owner())) {
+                const Engine::Axis axis = group->ScrollAxis();
+                const float amount = lastAt_.Along(axis) - point.Along(axis);
+                ScrollBy(*group, *rect, amount);
+            }
+        }
+    } else if (Engine::Button* button = Alive(pressed_)) {
+        // Pressed while the pointer is on it: sliding off and letting go cancels.
+        button->SetPressed(Engine::TapRouter::HitTest(scene_->Root(), point) == button);
+    }
+    lastAt_ = point;
+}
+
+bool TapInput::PointerUp(Engine::Vec2 point) {
+    bool tapped = false;
+    if (pointerDown_)
+        Release(!dragged_, point, tapped);
+    return tapped;
+}
+
+void TapInput::PointerCancel() {
+    bool tapped = false;
+    Release(false, lastAt_, tapped);
+}
+
+void TapInput::Release(bool tap, Engine::Vec2 point, bool& tapped) {
+    Engine::Button* button = Alive(pressed_);
+    pointerDown_ = false;
+    pressed_ = nullptr;
+    dragging_ = nullptr;
+    dragged_ = false;
+    if (button == nullptr)
+        return;
+    button->SetPressed(false);
+    if (tap && Engine::TapRouter::HitTest(scene_->Root(), point) == button)
+        tapped = button->Tap();
+}
+
+bool TapInput::ScrollAt(Engine::Vec2 point, float amount) {
+    Engine::LayoutGroup* group = ScrollableAt(point);
+    if (group == nullptr)
+        return false;
+    const Engine::Rect* rect = PlacedRect(group->Owner());
+    if (rect == nullptr)
+        return false;
+    const float before = group->Scroll();
+    ScrollBy(*group, *rect, amount);
+    return group->Scroll() != before;
+}
+
+std::vector<Engine::Button*> TapInput::FocusOrder() const {
+    // What a tap can reach (the tap router's answer), less what cannot act
+    // now or lies off the screen.
+    const Engine::Rect screen{0.0f, 0.0f, Engine::LayoutEngine::ReferenceWidth,
+                              Engine::LayoutEngine::ReferenceHeight};
+    std::vector<Engine::Button*> order;
+    for (Engine::Button* button : Engine::TapRouter::Tappables(scene_->Root())) {
+        const Engine::Rect* rect = PlacedRect(button->Owner());
+        if (button->CanTap() && rect != nullptr && screen.Contains(Centre(*rect)))
+            order.push_back(button);
+    }
+    return order;
+}
+
+const Engine::Button* TapInput::Focus() const {
+    if (focus_ == nullptr)
+        return nullptr;
+    const auto order = FocusOrder();
+    return std::find(order.begin(), order.end(), focus_) != order.end() ? focus_ : nullptr;
+}
+
+const Engine::Button* TapInput::Pressed() const {
+    return Alive(pressed_);
+}
+
+const Engine::Button* TapInput::MoveFocus(bool backwards) {
+    const auto order = FocusOrder();
+    if (order.empty()) {
+        focus_ = nullptr;
+        return nullptr;
+    }
+    const auto at = std::find(order.begin(), order.end(), focus_);
+    Engine::Button* next = nullptr;
+    if (at == order.end())
+        next = backwards ? order.back() : order.front();
+    else if (backwards)
+        next = at == order.begin() ? order.back() : *(at - 1);
+    else
+        next = at + 1 == order.end() ? order.front() : *(at + 1);
+    focus_ = next;
+    BringIntoView(*next);
+    return next;
+}
+
+void TapInput::BringIntoView(const Engine::Button& button) {
+    const Engine::Rect* own = PlacedRect(button.Owner());
+    if (own == nullptr)
+        return;
+    for (const Engine::SceneObject* at = button.Owner().Parent(); at != nullptr;
+         at = at->Parent()) {
+        auto* group = at->GetComponent<Engine::LayoutGroup>();
+        const Engine::Rect* box = PlacedRect(*at);
+        if (group == nullptr || box == nullptr || Overflow(*group, *box) <= 0.5f)
+            continue;
+        const Engine::Axis axis = group->ScrollAxis();
+        const float start = own->Start(axis) - box->Start(axis);
+        const float end = own->End(axis) - box->End(axis);
+        if (start < 0.0f)
+            ScrollBy(*group, *box, start);
+        else if (end > 0.0f)
+            ScrollBy(*group, *box, std::min(end, start));
+        return;
+    }
+}
+
+bool TapInput::ActivateFocus() {
+    Engine::Button* button = Alive(Focus());
+    return button != nullptr && button->Tap();
+}
+
+bool TapInput::CloseTop() {
+    Engine::Button* top = nullptr;
+    for (Engine::Button* button : Engine::TapRouter::Tappables(scene_->Root())) {
+        const std::string& name = button->Owner().Name();
+        if (button->CanTap() && std::find(config_.closeNames.begin(), config_.closeNames.end(),
+                                          name) != config_.closeNames.end())
+            top = button;
+    }
+    return top != nullptr && top->Tap();
+}
+
+bool TapInput::Shortcut(std::string_view key) {
+    const std::string path = config_.ShortcutFor(key);
+    if (path.empty())
+        return false;
+    const Engine::TapLookup found = Engine::TapRouter::FindTappable(scene_->Root(), path);
+    if (!found) {
+        Platform::Log::Info("input: key " + std::string(key) + ": " + found.error);
+        return false;
+    }
+    // A menu under a pop-up that stops taps stays shut, as it does for the mouse.
+    const auto order = FocusOrder();
+    if (std::find(order.begin(), order.end(), found.button) == order.end())
+        return false;
+    return found.button->Tap();
+}
+
+}  // namespace Tarvic::Frontends::Shared

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "frontends/shared/WindowConfig.h"
+
+namespace Tarvic::Engine {
+class Button;
+class LayoutGroup;
+class Scene;
+}  // namespace Tarvic::Engine
+
+namespace Tarvic::Frontends::Shared {
+
+// Turns a pointer (mouse or touch) and keys, in reference units and by key
+// name, into taps on the scene; each front end feeds it its own events.
+//
+// Pointer: pressing over the topmost shown tappable element (the engine's hit
+// test) holds it pressed while the pointer stays on it; letting go over it taps
+// it. Dragging further than the threshold over a list that is longer than its
+// box scrolls the list instead (and taps nothing); so does a wheel.
+//
+// Keyboard: Tab and Shift+Tab move the focus through the elements a tap could
+// reach now (tappable, able to act, not covered by a pop-up that blocks taps),
+// in tree order; Return or Space presses the focused one and taps it on
+// release. Escape taps the close control of the topmost screen or pop-up, and
+// the configured letters tap their menu buttons (see WindowConfig).
+//
+// It never keeps a pointer it has not checked: the pressed and focused
+// elements are looked up in the scene again before every use, since a tap may
+// close the screen they belong to.
+class TapInput {
+public:
+    TapInput(Engine::Scene& scene, WindowConfig config);
+
+    void PointerDown(Engine::Vec2 point);
+    void PointerMove(Engine::Vec2 point);
+    // True when it tapped.
+    bool PointerUp(Engine::Vec2 point);
+    void PointerCancel();
+    bool PointerIsDown() const { return pointerDown_; }
+    // Positive amounts move the content up (towards its end).
+    bool ScrollAt(Engine::Vec2 point, float amount);
+    // A wheel's notches at a point (positive away from the user, as SDL counts
+    // them: the content moves back towards its start).
+    bool WheelAt(Engine::Vec2 point, float notches) {
+        return ScrollAt(point, -notches * config_.scrollStep);
+    }
+
+    // A key by name (WindowConfig::KeyName). `modified`: Ctrl, Alt or the
+    // system key is held (such keys belong to the desktop, not the menu).
+    void KeyDown(std::string_view key, bool shift, bool repeat, bool modified);
+    void KeyUp(std::string_view key);
+    // The input went elsewhere: a key or button let go there must not tap here.
+    void LoseFocus();
+
+    // Tab and Shift+Tab; the focused element, or nullptr when there is none to go to.
+    const Engine::Button* MoveFocus(bool backwards);
+    // Taps the focused element; false when there is none or it did not act.
+    bool ActivateFocus();
+    // Escape; true when a close control was tapped.
+    bool CloseTop();
+    // A shortcut key; true when its element was tapped.
+    bool Shortcut(std::string_view key);
+
+    // The focused element while it can still be reached, else nullptr.
+    const Engine::Button* Focus() const;
+    void ClearFocus() { focus_ = nullptr; }
+    // The elements Tab walks through, in order.
+    std::vector<Engine::Button*> FocusOrder() const;
+    // The shown pressed element while it is still in the scene, else nullptr.
+    const Engine::Button* Pressed() const;
+    const WindowConfig& Config() const { return config_; }
+
+private:
+    Engine::Button* Alive(const Engine::Button* button) const;
+    Engine::LayoutGroup* AliveGroup(const Engine::LayoutGroup* group) const;
+    Engine::LayoutGroup* ScrollableAt(Engine::Vec2 point) const;
+    void Release(bool tap, Engine::Vec2 point, bool& tapped);
+    void BringIntoView(const Engine::Button& button);
+
+    Engine::Scene* scene_;
+    WindowConfig config_;
+
+    // The pointer held down: what it pressed, where it went down, the list it drags.
+    bool pointerDown_ = false;
+    const Engine::Button* pressed_ = nullptr;
+    Engine::Vec2 downAt_{};
+    Engine::Vec2 lastAt_{};
+    const Engine::LayoutGroup* dragging_ = nullptr;
+    bool dragged_ = false;
+
+    const Engine::Button* focus_ = nullptr;
+    const Engine::Button* keyPressed_ = nullptr;
+};
+
+}  // namespace Tarvic::Frontends::Shared

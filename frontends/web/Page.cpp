@@ -1,0 +1,138 @@
+#include "frontends/web/Page.h"
+
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include "frontends/web/Bridge.h"
+#include "frontends/web/WebApp.h"
+#include "platform/Log.h"
+
+namespace Tarvic::Frontends::Web {
+
+namespace {
+
+WebApp& App() {
+    static WebApp app;
+    return app;
+}
+
+// Frames come with the browser's animation frames while anything moves. An
+// unchanged screen drops to a few frames a second from a timer: each
+// animation frame the browser prepares costs it more than the whole game's
+// step, and a screen that does not move needs none. The first change, or any
+// input, brings the animation frames back.
+constexpr int UnchangedFramesBeforeSlowing = 10;
+constexpr int SlowFrameMilliseconds = 250;
+bool slow = false;
+int unchanged = 0;
+
+void Quicken() {
+    unchanged = 0;
+    if (slow) {
+        slow = false;
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
+}
+
+void Loop() {
+    if (App().Frame()) {
+        Quicken();
+        return;
+    }
+    if (!slow && ++unchanged >= UnchangedFramesBeforeSlowing) {
+        slow = true;
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, SlowFrameMilliseconds);
+    }
+}
+
+}  // namespace
+
+void Page::Run() {
+    Bridge::Add("screen", [](std::string_view) { return App().ScreenText(); });
+    Bridge::Add("rect", [](std::string_view path) { return App().ElementRect(path); });
+    Bridge::Add("draws", [](std::string_view) { return std::to_string(App().Draws()); });
+    Bridge::Add("frames", [](std::string_view) { return std::to_string(App().Frames()); });
+    Bridge::Add("frame-cost", [](std::string_view frames) {
+        return App().FrameCost(std::stoi(std::string(frames)));
+    });
+    Bridge::Add("time-at", [](std::string_view milliseconds) {
+        return WebApp::TimeAt(std::stoll(std::string(milliseconds)));
+    });
+    Bridge::Add("redraw", [](std::string_view) {
+        App().Invalidate();
+        Quicken();
+        return std::string();
+    });
+    // What the page saw go wrong (its storage, a picture) goes in the game's log.
+    Bridge::Add("log-error", [](std::string_view text) {
+        Platform::Log::Error("page: " + std::string(text));
+        return std::string();
+    });
+    // On requestAnimationFrame: the browser's display rate, and nothing while hidden.
+    emscripten_set_main_loop(&Loop, 0, false);
+}
+
+}  // namespace Tarvic::Frontends::Web
+
+using Tarvic::Frontends::Web::App;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tarvic_start() {
+    App().Start();
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvic_resize(int width, int height) {
+    Tarvic::Frontends::Web::Quicken();
+    App().Resize(width, height);
+}
+
+// 0 down, 1 move, 2 up, 3 cancelled.
+EMSCRIPTEN_KEEPALIVE void tarvic_pointer(int kind, float x, float y) {
+    Tarvic::Frontends::Web::Quicken();
+    switch (kind) {
+        case 0:
+            App().PointerDown(x, y);
+            break;
+        case 1:
+            App().PointerMove(x, y);
+            break;
+        case 2:
+            App().PointerUp(x, y);
+            break;
+        default:
+            App().PointerCancel();
+            break;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvic_wheel(float x, float y, float notches) {
+    Tarvic::Frontends::Web::Quicken();
+    App().Wheel(x, y, notches);
+}
+
+// True when the game took the key (the page then keeps it from the browser).
+EMSCRIPTEN_KEEPALIVE int tarvic_key(int down, const char* key, int shift, int repeat,
+                                    int modified) {
+    Tarvic::Frontends::Web::Quicken();
+    if (down == 0) {
+        App().KeyUp(key);
+        return 0;
+    }
+    return App().KeyDown(key, shift != 0, repeat != 0, modified != 0) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvic_blur() {
+    App().Blur();
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvic_visibility(int visible) {
+    Tarvic::Frontends::Web::Quicken();
+    if (visible != 0)
+        App().Show();
+    else
+        App().Hide();
+}
+
+}  // extern "C"

@@ -1,0 +1,243 @@
+#include "frontends/web/WebApp.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "core/Game.h"
+#include "engine/Button.h"
+#include "engine/FrameLoop.h"
+#include "engine/Layout.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/TapRouter.h"
+#include "engine/TextRenderer.h"
+#include "frontends/web/Bridge.h"
+#include "frontends/web/PageCalls.h"
+#include "platform/DateTime.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "ui/main/MainScene.h"
+
+namespace Tarvic::Frontends::Web {
+
+WebApp::WebApp() : list_(backend_, Shared::DrawStyle{}) {}
+
+WebApp::~WebApp() {
+    End();
+}
+
+void WebApp::Start() {
+    Platform::Device::Options options;
+    options.dataDirectory = DataDirectory;
+    options.assetRoots = {AssetsDirectory};
+    device_ = std::make_unique<Platform::Device>(std::move(options));
+    // The settings are assets: read once the device has installed them.
+    config_ = Shared::WindowConfig::Load();
+    list_ = Shared::DrawList(backend_, config_.Style());
+    game_ = std::make_unique<Core::Game>(&Scripts::UI::MainScene::Setup);
+    Begin();
+}
+
+void WebApp::Begin() {
+    game_->Launch();
+    Engine::Scene& scene = game_->GetScene();
+    input_ = std::make_unique<Shared::TapInput>(scene, config_);
+    loop_ = std::make_unique<Engine::FrameLoop>(scene);
+    list_.SetFocus(nullptr);
+    list_.Invalidate();
+    Layout();
+}
+
+void WebApp::End() {
+    if (game_ == nullptr || !game_->IsRunning())
+        return;
+    input_.reset();
+    loop_.reset();
+    list_.SetFocus(nullptr);
+    game_->Quit();
+}
+
+bool WebApp::Running() const {
+    return game_ != nullptr && game_->IsRunning();
+}
+
+const Engine::Viewport& WebApp::Layout() {
+    return list_.UpdateLayout(game_->GetScene(), width_, height_);
+}
+
+Engine::Vec2 WebApp::ToReference(float x, float y) {
+    // Taps go by the rectangles of the newest layout, not of the last drawing.
+    return Layout().ToReference({x, y});
+}
+
+bool WebApp::Frame() {
+    if (!Running())
+        return false;
+    ++frames_;
+    loop_->RunFrame();
+    list_.SetFocus(input_->Focus());
+    if (!list_.Update(game_->GetScene(), width_, height_))
+        return false;
+    backend_.Play(list_, width_, height_);
+    list_.Played();
+    return true;
+}
+
+void WebApp::Resize(int width, int height) {
+    width_ = width > 0 ? width : 1;
+    height_ = height > 0 ? height : 1;
+}
+
+void WebApp::PointerDown(float x, float y) {
+    if (Running())
+        input_->PointerDown(ToReference(x, y));
+}
+
+void WebApp::PointerMove(float x, float y) {
+    if (Running() && input_->PointerIsDown())
+        input_->PointerMove(ToReference(x, y));
+}
+
+void WebApp::PointerUp(float x, float y) {
+    if (Running())
+        input_->PointerUp(ToReference(x, y));
+}
+
+void WebApp::PointerCancel() {
+    if (Running())
+        input_->PointerCancel();
+}
+
+void WebApp::Wheel(float x, float y, float notches) {
+    if (Running())
+        input_->WheelAt(ToReference(x, y), notches);
+}
+
+bool WebApp::KeyDown(std::string_view key, bool shift, bool repeat, bool modified) {
+    if (!Running())
+        return false;
+    const auto name = Shared::WindowConfig::KeyName(key);
+    if (!name)
+        return false;
+    Layout();
+    input_->KeyDown(*name, shift, repeat, modified);
+    // The page keeps its own keys (Ctrl+R and the like); Tab stays in the game.
+    return !modified;
+}
+
+void WebApp::KeyUp(std::string_view key) {
+    if (!Running())
+        return;
+    if (const auto name = Shared::WindowConfig::KeyName(key))
+        input_->KeyUp(*name);
+}
+
+void WebApp::Blur() {
+    if (Running())
+        input_->LoseFocus();
+}
+
+void WebApp::Hide() {
+    if (hidden_)
+        return;
+    hidden_ = true;
+    End();
+    tarvic_page_store();
+}
+
+void WebApp::Show() {
+    if (!hidden_)
+        return;
+    hidden_ = false;
+    if (game_ != nullptr)
+        Begin();
+}
+
+std::string WebApp::FrameCost(int frames) {
+    if (!Running() || frames <= 0)
+        return {};
+    // Batches: the browser's clock is coarse (0.1 ms without cross-origin
+    // isolation), so single frames cannot be timed.
+    const double start = emscripten_get_now();
+    for (int frame = 0; frame < frames; ++frame) {
+        loop_->RunFrame();
+        list_.SetFocus(input_->Focus());
+        list_.Collect(game_->GetScene(), width_, height_);
+        list_.Played();
+    }
+    const double walked = emscripten_get_now();
+    for (int frame = 0; frame < frames; ++frame)
+        backend_.Play(list_, width_, height_);
+    const double played = emscripten_get_now();
+    // The game's step alone, and the walk alone.
+    for (int frame = 0; frame < frames; ++frame)
+        loop_->RunFrame();
+    const double stepped = emscripten_get_now();
+    for (int frame = 0; frame < frames; ++frame) {
+        list_.Collect(game_->GetScene(), width_, height_);
+        list_.Played();
+    }
+    const double walkedAlone = emscripten_get_now();
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f %.2f", (walked - start) * 1000.0 / frames,
+                  (played - walked) * 1000.0 / frames, (stepped - played) * 1000.0 / frames,
+                  (walkedAlone - stepped) * 1000.0 / frames);
+    return text;
+}
+
+std::string WebApp::TimeAt(std::int64_t unixMilliseconds) {
+    const Platform::DateTime local =
+        Platform::DateTime(Platform::DateTime::UnixEpochTicks + unixMilliseconds * 10'000,
+                           Platform::DateTimeKind::Utc)
+            .ToLocalTime();
+    return local.ToBinaryString() + " " + local.ToIsoString();
+}
+
+std::string WebApp::ScreenText() {
+    if (!Running())
+        return {};
+    Layout();
+    Engine::TextRenderer renderer;
+    return renderer.Render(game_->GetScene().Root());
+}
+
+namespace {
+
+// The first shown element of that name, in tree order.
+const Engine::SceneObject* FindShown(const Engine::SceneObject& object, std::string_view name) {
+    if (!object.IsActiveSelf() || object.IsDestroyed())
+        return nullptr;
+    if (object.Name() == name)
+        return &object;
+    for (const auto& child : object.Children()) {
+        if (const Engine::SceneObject* found = FindShown(*child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string WebApp::ElementRect(std::string_view path) {
+    if (!Running())
+        return {};
+    const Engine::Viewport& viewport = Layout();
+    const Engine::SceneObject& root = game_->GetScene().Root();
+    const Engine::TapLookup found = Engine::TapRouter::FindTappable(root, std::string(path));
+    const Engine::SceneObject* element = found ? &found.button->Owner() : FindShown(root, path);
+    if (element == nullptr)
+        return {};
+    const auto* layout = element->GetComponent<Engine::Layout>();
+    if (layout == nullptr || !layout->HasRect())
+        return {};
+    const Engine::Rect pixels = viewport.ToPixels(layout->ComputedRect());
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f %.1f %.1f %.1f", static_cast<double>(pixels.x),
+                  static_cast<double>(pixels.y), static_cast<double>(pixels.width),
+                  static_cast<double>(pixels.height));
+    return text;
+}
+
+}  // namespace Tarvic::Frontends::Web

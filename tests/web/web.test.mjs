@@ -1,0 +1,312 @@
+// The game in a real browser: Debian's chromium, headless, against the built
+// site served on 127.0.0.1 by a server these tests start. Run by
+// `scripts/web test` (and so by CI).
+import { test as nodeTest, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, copyFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { startServer, launchBrowser, openGame, waitStarted, screen, elementBox, PHONE, DESKTOP,
+         root } from './harness.mjs';
+
+let server;
+let browser;
+
+// No test waits forever: a hang fails it.
+function test(name, body) {
+  return nodeTest(name, { timeout: 90000 }, body);
+}
+
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+// Waits for the page to run that many animation frames.
+function frames(page, count = 3) {
+  return page.evaluate((n) => new Promise((done) => {
+    const next = () => (--n <= 0 ? done() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }), count);
+}
+
+// A tap where a person would put a finger (or click a mouse): the middle of
+// the element as the canvas shows it.
+async function tap(page, name, { touch = false } = {}) {
+  const box = await elementBox(page, name);
+  assert.ok(box, `${name} is on screen`);
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  if (touch) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
+  await frames(page);
+}
+
+// The canvas's colour at a CSS point, as drawn.
+function pixel(page, x, y) {
+  return page.evaluate(([cx, cy]) => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const scale = canvas.width / box.width;
+    const data = canvas.getContext('2d').getImageData(Math.floor((cx - box.left) * scale),
+                                                      Math.floor((cy - box.top) * scale), 1, 1).data;
+    return [data[0], data[1], data[2]];
+  }, [x, y]);
+}
+
+const GUIDE = ['Seek Knowledge', 'Raise Buildings', 'Send Out the Tribe', 'Feed Your People'];
+
+async function throughTheGuide(page, touch) {
+  for (const title of GUIDE) {
+    assert.match(await screen(page), new RegExp(title));
+    await tap(page, 'NextButton', { touch });
+  }
+  const after = await screen(page);
+  for (const title of GUIDE) assert.doesNotMatch(after, new RegExp(title));
+  assert.match(after, /\[1\] TECHNOLOGIES/);
+}
+
+// The research bar's progress as the text view shows it ("[###-------] 4/10").
+function researchPoints(text) {
+  const found = /Gathering \[[#-]+\] (\d+)\/10/.exec(text);
+  if (found) return Number(found[1]);
+  return /Gathering .*\(done\)/.test(text) ? 10 : null;
+}
+
+// Resolves once the game has saved `count` times since `since` (page time,
+// ms): the save file's time moved on that often.
+function savesSince(page, since, count) {
+  return page.evaluate(([from, wanted]) => new Promise((done) => {
+    const seen = new Set();
+    const look = setInterval(() => {
+      try {
+        const at = Module.FS.stat('/data/game_model.dat').mtime.getTime();
+        if (at >= from) seen.add(at);
+      } catch (error) {
+        // not written yet
+      }
+      if (seen.size >= wanted) {
+        clearInterval(look);
+        done();
+      }
+    }, 50);
+  }), [since, count]);
+}
+
+async function readFile(page, path) {
+  return page.evaluate((p) => {
+    try {
+      return new TextDecoder().decode(Module.FS.readFile(p));
+    } catch (error) {
+      return null;
+    }
+  }, path);
+}
+
+test('at a phone size the page draws the guide, and touches go through it', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const { page, errors } = await openGame(context, server.url);
+    // Drawn sharp: the canvas has the screen's pixels, not the page's.
+    const size = await page.evaluate(() => [document.getElementById('screen').width,
+                                            document.getElementById('screen').height]);
+    assert.deepEqual(size, [720, 1280]);
+    const box = await elementBox(page, 'NextButton');
+    assert.ok(box.width > 100 && box.width < 360, 'the guide\'s button fits the phone');
+    // Its orange, where the layout put it (the window's colours).
+    const [r, g, b] = await pixel(page, box.x + 4, box.y + box.height / 2);
+    assert.ok(r > 140 && r > g + 60 && g > b, `the button is drawn orange (${r}, ${g}, ${b})`);
+    await page.screenshot({ path: await screenshotPath('phone-guide.png') });
+    await throughTheGuide(page, true);
+    await page.screenshot({ path: await screenshotPath('phone-main.png') });
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('at a desktop size the screen is letterboxed, and clicks and keys work as in the window',
+     async () => {
+  const context = await browser.newContext(DESKTOP);
+  try {
+    const { page, errors } = await openGame(context, server.url);
+    // Bars at the sides, in the letterbox colour; the screen between them.
+    assert.deepEqual(await pixel(page, 5, 400), [0x1B, 0x12, 0x0A]);
+    const button = await elementBox(page, 'NextButton');
+    assert.ok(button.x > 400 && button.x + button.width < 880, 'the screen is in the middle');
+    await throughTheGuide(page, false);
+    // The window's keys: T opens the technologies, Escape closes them.
+    await page.keyboard.press('t');
+    await frames(page);
+    assert.match(await screen(page), /RESEARCH/);
+    await page.keyboard.press('Escape');
+    await frames(page);
+    assert.doesNotMatch(await screen(page), /RESEARCH/);
+    // Tab walks the focus, Enter taps it: the first is the technologies button.
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await frames(page);
+    assert.match(await screen(page), /RESEARCH/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a research moves on the canvas and in the text, and a reload keeps it', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const { page, errors } = await openGame(context, server.url);
+    await throughTheGuide(page, true);
+    await tap(page, 'TechnologiesButton', { touch: true });
+    const started = await page.evaluate(() => Date.now());
+    await tap(page, 'ResearchButton', { touch: true });
+    await page.waitForTimeout(1500);
+    const first = researchPoints(await screen(page));
+    assert.ok(first !== null && first < 10, 'the research is under way');
+    const bar = await elementBox(page, 'Progressbar');
+    assert.ok(bar, 'its bar is shown');
+    const before = await page.screenshot({ clip: bar });
+    await page.waitForTimeout(2500);
+    const later = researchPoints(await screen(page));
+    assert.ok(later > first, `the text moves (${first} then ${later})`);
+    const after = await page.screenshot({ clip: bar });
+    assert.notDeepEqual(after, before, 'the bar on the canvas moves');
+    await page.screenshot({ path: await screenshotPath('phone-research.png') });
+
+    // Into the browser's storage, then a new load of the page. (The game
+    // saves every five seconds.)
+    await savesSince(page, started, 1);
+    assert.equal(await page.evaluate(() => window.tarvicPage.flush()), true);
+    await page.reload();
+    await waitStarted(page);
+    await tap(page, 'TechnologiesButton', { touch: true });
+    const again = researchPoints(await screen(page));
+    assert.ok(again !== null && again >= later, `the research goes on (${later} then ${again})`);
+    assert.doesNotMatch(await screen(page), /Seek Knowledge/, 'no guide the second time');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a broken stored save is recovered from its backup, as on the desktop', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const { page } = await openGame(context, server.url);
+    await throughTheGuide(page, true);
+    await tap(page, 'TechnologiesButton', { touch: true });
+    const started = await page.evaluate(() => Date.now());
+    await tap(page, 'ResearchButton', { touch: true });
+    // A save comes every five seconds and keeps the one before as the
+    // backup: after two, the backup has the research too.
+    await savesSince(page, started, 2);
+    await page.evaluate(() => {
+      Module.FS.writeFile('/data/game_model.dat', new Uint8Array([1, 2, 3, 4, 5, 6, 7, 8]));
+      window.tarvicPage.storage.signature = '';
+      return window.tarvicPage.flush();
+    });
+    await page.reload();
+    await waitStarted(page);
+    const log = await readFile(page, '/data/tarvic.log');
+    assert.match(log, /the save file could not be read \(.*\); continuing from its backup/);
+    // Told on the screen too, as on the desktop.
+    assert.match(await screen(page), /last save could not be read/);
+    await tap(page, 'CloseButton', { touch: true });
+    await tap(page, 'TechnologiesButton', { touch: true });
+    const shown = await screen(page);
+    assert.notEqual(researchPoints(shown), null, `the research is still there:\n${shown}`);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a browser that refuses its storage says so, and the game plays on without it', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', {
+        get() {
+          return { open() { throw new DOMException('refused here', 'SecurityError'); } };
+        },
+      });
+    });
+    const { page } = await openGame(context, server.url);
+    const message = await page.locator('#message').textContent();
+    assert.match(message, /refused its storage.*nothing of it will be kept/);
+    assert.equal(await page.locator('#message').isVisible(), true);
+    await throughTheGuide(page, true);
+    assert.equal(await page.evaluate(() => window.tarvicPage.flush()), false, 'nothing stored');
+    assert.match(await readFile(page, '/data/tarvic.log'), /page: The browser refused its storage/);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the offline copy serves the page with the network cut', async () => {
+  const context = await browser.newContext(PHONE);
+  const own = await startServer();
+  try {
+    const { page } = await openGame(context, own.url);
+    // Installed, with every file in its cache, and in charge of the page.
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+                               { timeout: 20000, polling: 200 });
+    await own.stop();
+    // Nothing answers at that address any more.
+    await assert.rejects(fetch(own.url));
+    await page.reload();
+    await waitStarted(page);
+    assert.match(await screen(page), /Seek Knowledge/);
+  } finally {
+    await own.stop();
+    await context.close();
+  }
+});
+
+test('the stored time is the desktop\'s for the same instant, across daylight saving', async () => {
+  const context = await browser.newContext({ ...PHONE, timezoneId: 'Europe/Berlin' });
+  try {
+    const { page } = await openGame(context, server.url);
+    const instants = ['2026-03-29T00:59:59Z', '2026-03-29T01:00:00Z', '2026-07-01T12:00:00Z',
+                      '2026-10-25T00:59:59Z', '2026-10-25T01:00:00Z', '2026-12-24T18:30:15Z'];
+    for (const instant of instants) {
+      const ms = Date.parse(instant);
+      const [binary, local] = (await page.evaluate((m) => window.tarvic.call('time-at', String(m)),
+                                                   ms)).split(' ');
+      // The desktop reads the zone from tzdata through the C library.
+      const desktop = execFileSync('date', ['-d', '@' + ms / 1000, '+%Y-%m-%dT%H:%M:%S'],
+                                   { env: { ...process.env, TZ: 'Europe/Berlin' } }).toString().trim();
+      assert.equal(local, desktop, instant);
+      // Local values are stored as their instant, marked local.
+      const ticks = 621355968000000000n + BigInt(ms) * 10000n;
+      const expected = BigInt.asIntN(64, ticks | (1n << 63n));
+      assert.equal(binary, expected.toString(), instant);
+    }
+    // What the game itself stored is an instant of this very run.
+    await throughTheGuide(page, true);
+    await page.waitForTimeout(5500);
+    const settings = JSON.parse(await readFile(page, '/data/settings.json'));
+    const stored = BigInt.asUintN(62, BigInt(settings.points_processor_last_tick));
+    const at = Number((stored - 621355968000000000n) / 10000n);
+    assert.ok(Math.abs(at - await page.evaluate(() => Date.now())) < 10000, 'stored now');
+  } finally {
+    await context.close();
+  }
+});
+
+async function screenshotPath(name) {
+  const directory = join(root, 'build', 'web', 'screenshots');
+  mkdirSync(directory, { recursive: true });
+  const path = join(directory, name);
+  // The README's picture, when asked for.
+  if (name === 'phone-research.png' && process.env.TARVIC_WEB_SCREENSHOT) {
+    process.on('exit', () => copyFileSync(path, process.env.TARVIC_WEB_SCREENSHOT));
+  }
+  return path;
+}
