@@ -88,41 +88,37 @@ S* NewestScreen(const Engine::SceneObject* parent) {
     return nullptr;
 }
 
+// Opens a screen from the menu and shows `record` on it as a tap on its item
+// would; the technologies also switch to its category, with the tab that names it.
+template <typename S, typename R>
+void OpenAndShow(Engine::Scene* home, void (BottomMenu::*open)(), void (S::*show)(R&), R* record) {
+    const auto views = MainScene::Find(*home);
+    if (views.bottomMenu == nullptr || record == nullptr)
+        return;
+    (views.bottomMenu->*open)();
+    if (auto* screen = NewestScreen<S>(views.ScreensParent))
+        (screen->*show)(*record);
+}
+
 // What the entries of the away report open: the screen of the record, with
 // its card shown, or the event's pop-up.
 AwayReportPopup::Openers ReportOpeners(Engine::Scene* home) {
     using Tarvic::ActivitiesScreen;
     using Tarvic::UI::BuildScreen::BuildingScreen;
     using Tarvic::UI::TechScreen::TechScreen;
+    const auto model = [] { return Core::GlobalRepository::GameModel.get(); };
     AwayReportPopup::Openers openers;
-    // Each screen shows the record as a tap on its item would, and the
-    // technologies switch to its category with the tab that names it.
-    openers.technology = [home](Core::Model::Tech::TechLabel label) {
-        const auto views = MainScene::Find(*home);
-        auto* tech = Core::GlobalRepository::GameModel->GetTechnologyByLabel(label);
-        if (views.bottomMenu == nullptr || tech == nullptr)
-            return;
-        views.bottomMenu->OpenTechnologyScreen();
-        if (auto* screen = NewestScreen<TechScreen>(views.ScreensParent))
-            screen->ShowTechnology(*tech);
+    openers.technology = [home, model](Core::Model::Tech::TechLabel label) {
+        OpenAndShow(home, &BottomMenu::OpenTechnologyScreen, &TechScreen::ShowTechnology,
+                    model()->GetTechnologyByLabel(label));
     };
-    openers.building = [home](Core::Model::Building::BuildingLabel label) {
-        const auto views = MainScene::Find(*home);
-        auto* building = Core::GlobalRepository::GameModel->GetBuildingByLabel(label);
-        if (views.bottomMenu == nullptr || building == nullptr)
-            return;
-        views.bottomMenu->OpenBuildingsScreen();
-        if (auto* screen = NewestScreen<BuildingScreen>(views.ScreensParent))
-            screen->ShowBuilding(*building);
+    openers.building = [home, model](Core::Model::Building::BuildingLabel label) {
+        OpenAndShow(home, &BottomMenu::OpenBuildingsScreen, &BuildingScreen::ShowBuilding,
+                    model()->GetBuildingByLabel(label));
     };
-    openers.activity = [home](Core::Model::Activity::ActivityLabel label) {
-        const auto views = MainScene::Find(*home);
-        auto* activity = Core::GlobalRepository::GameModel->GetActivityByLabel(label);
-        if (views.bottomMenu == nullptr || activity == nullptr)
-            return;
-        views.bottomMenu->OpenActivitiescreen();
-        if (auto* screen = NewestScreen<ActivitiesScreen>(views.ScreensParent))
-            screen->ShowActivity(*activity);
+    openers.activity = [home, model](Core::Model::Activity::ActivityLabel label) {
+        OpenAndShow(home, &BottomMenu::OpenActivitiescreen, &ActivitiesScreen::ShowActivity,
+                    model()->GetActivityByLabel(label));
     };
     openers.eventItem = [home](const std::shared_ptr<Core::Model::EffectEvent>& eventItem) {
         Engine::SceneObject* place = MainScene::Find(*home).EventPopupPlace;
