@@ -143,10 +143,9 @@ screen        # 2 the main screen again
     ASSERT_GT(after, before);
     EXPECT_THAT(
         run.Report(1),
-        ElementsAre("While You Were Away", "You were gone 3 days.",
-                    "The elders finished their research", "[k] Stone Working", "The tribe raised",
-                    "[k] Bonfire", "Back from the trail", "[k] Forest Gathering: loot waiting",
-                    "The tribe",
+        ElementsAre("While You Were Away", "You were gone 3 days.", "The elders learned",
+                    "[k] Stone Working", "The tribe raised", "[k] Bonfire", "Back from the trail",
+                    "[k] Forest Gathering: loot waiting", "The tribe",
                     "From " + std::to_string(before) + " to " + std::to_string(after) + " people.",
                     "Food now: 12 gathered, 12 eaten. Just enough.", "[k] CLOSE"))
         << run.Text();
