@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/Game.h"
+#include "core/SaveTransfer.h"
 #include "engine/Button.h"
 #include "engine/FrameLoop.h"
 #include "engine/Layout.h"
@@ -15,10 +16,12 @@
 #include "engine/TextRenderer.h"
 #include "frontends/web/Bridge.h"
 #include "frontends/web/PageCalls.h"
+#include "platform/Base64.h"
 #include "platform/DateTime.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "ui/main/MainScene.h"
+#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Web {
 
@@ -37,7 +40,42 @@ void WebApp::Start() {
     config_ = Shared::WindowConfig::Load();
     list_ = Shared::DrawList(backend_, config_.Style());
     game_ = std::make_unique<Core::Game>(&Scripts::UI::MainScene::Setup);
+    CarrySavesThroughThePage();
     Begin();
+}
+
+void WebApp::CarrySavesThroughThePage() {
+    // An export is a download of the page; an import, a file the player picks
+    // (or drops on the page), handed back by the page's hook "offer-file".
+    auto& hooks = Scripts::UI::SettingsPopup::Hooks();
+    hooks.deliverExport = [](const Core::SaveTransfer::Package& package,
+                             std::string& error) -> std::optional<std::string> {
+        const std::string date = package.exportedAt.ToIsoString().substr(0, 10);
+        const std::string name = "tarvic-" + date + Core::SaveTransfer::Extension;
+        const std::string bytes = Core::SaveTransfer::Encode(package);
+        const auto answer =
+            Bridge::Page("download", name + "\n" + Platform::Base64::Encode(bytes, 0));
+        if (!answer || answer->empty()) {
+            error = "the page could not offer the file for download";
+            return std::nullopt;
+        }
+        return *answer;
+    };
+    hooks.chooseImport = [] { Bridge::Page("pick-file", ""); };
+    hooks.importPromptKey = "settings_import_pick";
+    Bridge::Add("offer-file", [](std::string_view named) {
+        const auto cut = named.find('\n');
+        const std::string name(named.substr(0, cut));
+        std::string error;
+        const auto bytes = cut == std::string_view::npos
+                               ? std::nullopt
+                               : Platform::Base64::Decode(named.substr(cut + 1), &error);
+        if (!bytes) {
+            Platform::Log::Error("page: the file " + name + " did not arrive whole: " + error);
+            return std::string();
+        }
+        return std::string(Scripts::UI::SettingsPopup::OfferBytes(*bytes, name) ? "taken" : "");
+    });
 }
 
 void WebApp::Begin() {

@@ -83,6 +83,7 @@ public:
 private:
     void Begin();
     void End();
+    void CarrySavesThroughThePage();
     const Engine::Viewport& Layout();
     Engine::Vec2 ToReference(float x, float y);
 

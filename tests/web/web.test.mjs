@@ -4,7 +4,8 @@
 import { test as nodeTest, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, copyFileSync } from 'node:fs';
+import { mkdirSync, copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startServer, launchBrowser, openGame, waitStarted, screen, elementBox, PHONE, DESKTOP,
          root } from './harness.mjs';
@@ -296,6 +297,45 @@ test('the stored time is the desktop\'s for the same instant, across daylight sa
     const at = Number((stored - 621355968000000000n) / 10000n);
     assert.ok(Math.abs(at - await page.evaluate(() => Date.now())) < 10000, 'stored now');
   } finally {
+    await context.close();
+  }
+});
+
+test('a game carried out as a download comes back in through the file picker', async () => {
+  const context = await browser.newContext({ ...PHONE, acceptDownloads: true });
+  const folder = mkdtempSync(join(tmpdir(), 'tarvic-carry-'));
+  try {
+    const { page, errors } = await openGame(context, server.url);
+    await throughTheGuide(page, true);
+    await tap(page, 'SettingsButton', { touch: true });
+    const download = page.waitForEvent('download');
+    await tap(page, 'ExportButton', { touch: true });
+    const file = join(folder, (await download).suggestedFilename());
+    await (await download).saveAs(file);
+    assert.match(file, /tarvic-\d{4}-\d\d-\d\d\.tarvic$/);
+    assert.match(await screen(page), /carved into tarvic-.*downloads/);
+    await tap(page, 'CloseButton', { touch: true });
+    // The game moves on: a research the export does not hold.
+    await tap(page, 'TechnologiesButton', { touch: true });
+    await tap(page, 'ResearchButton', { touch: true });
+    assert.notEqual(researchPoints(await screen(page)), null);
+    await tap(page, 'CloseButton', { touch: true });
+    // Back in, through the picker: checked, confirmed, and the game as exported.
+    await tap(page, 'SettingsButton', { touch: true });
+    const chooser = page.waitForEvent('filechooser');
+    await tap(page, 'ImportButton', { touch: true });
+    await (await chooser).setFiles(file);
+    await page.waitForFunction(() => /PLAY THE IMPORTED GAME/.test(window.tarvic.call('screen')),
+                               null, { timeout: 10000 });
+    await tap(page, 'ConfirmButton', { touch: true });
+    await frames(page, 5);
+    for (let i = 0; i < 3 && /CLOSE/.test(await screen(page)); i++)
+      await tap(page, 'CloseButton', { touch: true });
+    await tap(page, 'TechnologiesButton', { touch: true });
+    assert.equal(researchPoints(await screen(page)), null, 'the research was not in the export');
+    assert.deepEqual(errors, []);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
     await context.close();
   }
 });

@@ -256,6 +256,59 @@
     hooks: page.hooks,
   };
 
+  // ---- saves the player carries: a download out, a picked or dropped file in
+
+  function bytesToBase64(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+
+  page.hooks.download = function (named) {
+    const cut = named.indexOf('\n');
+    const name = named.slice(0, cut);
+    const text = atob(named.slice(cut + 1));
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    return name + ' (the browser\'s downloads)';
+  };
+
+  function offerFile(file) {
+    return file.arrayBuffer().then(function (buffer) {
+      window.tarvic.call('offer-file', file.name + '\n' + bytesToBase64(new Uint8Array(buffer)));
+    }).catch(function (error) {
+      logError('the file ' + file.name + ' could not be read: ' + error);
+    });
+  }
+
+  page.hooks['pick-file'] = function () {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.tarvic,.txt,application/octet-stream,text/plain';
+    input.addEventListener('change', function () {
+      if (input.files && input.files[0]) offerFile(input.files[0]);
+    });
+    input.click();
+    return 'asked';
+  };
+
+  canvas.addEventListener('dragover', function (event) {
+    event.preventDefault();
+  });
+  canvas.addEventListener('drop', function (event) {
+    event.preventDefault();
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (file && started) offerFile(file);
+  });
+
   function showMessage(text) {
     messageBox.textContent = text;
     messageBox.hidden = false;
