@@ -432,8 +432,8 @@ const char* const Driver::Usage =
     "\n"
     "Commands: frame [N], wait D, away D (D: 500ms 15s 2m 3h 4d), state, settings,\n"
     "analytics, notifications, log, do ACTION ..., and where the screens are built\n"
-    "tap NAME, screen, screenshot FILE. The first failing command prints\n"
-    "\"error: <why>\" and ends the script with status 2.\n";
+    "tap NAME, tap-all NAME, screen, drop FILE, screenshot FILE [WxH]. The first\n"
+    "failing command prints \"error: <why>\" and ends the script with status 2.\n";
 
 int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                  const Extension& extension) {

@@ -271,8 +271,13 @@ void TextMode::Show(Draw draw) {
     std::string screen = renderer_.Render(LaidOutRoot());
     if (!notice_.empty())
         screen += "\n" + notice_ + "\n";
-    if (draw != Draw::Always && screen == shown_)
+    if (draw != Draw::Always && screen == shown_) {
+        // A tap that changed nothing still gets its prompt back, over the
+        // line the terminal echoed the answer on.
+        if (draw == Draw::IfChanged && options_.clearScreen)
+            Paint(screen);
         return;
+    }
     if (options_.clearScreen) {
         Paint(screen);
     } else {
@@ -363,9 +368,10 @@ void TextMode::Paint(const std::string& screen) {
         options_.terminalSize ? options_.terminalSize() : std::pair<int, int>{0, 0};
     std::vector<std::string> lines = Wrap(screen, columns);
     // Taller than the terminal: addresses would miss the lines that
-    // scrolled away, so the whole screen goes again.
+    // scrolled away, so the whole screen goes again. So too after a resize,
+    // when the terminal has reflowed what it showed.
     const bool whole =
-        !paintedOnce_ ||
+        !paintedOnce_ || std::pair{columns, rows} != paintedSize_ ||
         (rows > 0 && static_cast<int>(std::max(lines.size(), painted_.size())) >= rows);
     std::string out;
     if (whole) {
@@ -384,6 +390,7 @@ void TextMode::Paint(const std::string& screen) {
     *out_ << out << "> " << input_->Typed() << std::flush;
     painted_ = std::move(lines);
     paintedOnce_ = true;
+    paintedSize_ = {columns, rows};
 }
 
 }  // namespace Tarvic::Frontends::Terminal

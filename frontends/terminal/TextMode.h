@@ -100,6 +100,8 @@ private:
     // What the terminal shows, line by line, when drawn in place.
     std::vector<std::string> painted_;
     bool paintedOnce_ = false;
+    // The columns and rows the terminal had for that drawing.
+    std::pair<int, int> paintedSize_{};
     std::vector<ShownKey> shownKeys_;
     std::string notice_;
     std::optional<Platform::DateTime> lastLook_;

@@ -63,7 +63,17 @@ std::shared_ptr<NotificationService> DesktopNotificationService::ForGame(
                                                             std::move(options));
     Log::Info("notifications: " + *why +
               "; alerts stay in the schedule file and the next start reads them");
-    auto local = std::make_shared<LocalNotificationService>(dataDirectory, launchTime);
+    // The game's lock all the same: it is what tells tarvic-save that a game
+    // runs here and would write its own save over an import.
+    struct LockedLocal {
+        LockedLocal(const std::filesystem::path& directory, DateTime launch,
+                    std::chrono::milliseconds wait)
+            : lock(TakeGameLock(directory, wait)), local(directory, launch) {}
+        std::optional<FileLock> lock;
+        LocalNotificationService local;
+    };
+    const auto held = std::make_shared<LockedLocal>(dataDirectory, launchTime, options.lockWait);
+    const std::shared_ptr<LocalNotificationService> local(held, &held->local);
     if (options.launchedFrom && !local->LaunchFrom(*options.launchedFrom))
         Log::Error("notifications: launched from notification " +
                    std::to_string(*options.launchedFrom) + ", which is unknown");

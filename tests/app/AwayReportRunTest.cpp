@@ -143,10 +143,9 @@ screen        # 2 the main screen again
     ASSERT_GT(after, before);
     EXPECT_THAT(
         run.Report(1),
-        ElementsAre("While You Were Away", "You were gone 3 days.",
-                    "The elders finished their research", "[k] Stone Working", "The tribe raised",
-                    "[k] Bonfire", "Back from the trail", "[k] Forest Gathering: loot waiting",
-                    "The tribe",
+        ElementsAre("While You Were Away", "You were gone 3 days.", "The elders learned",
+                    "[k] Stone Working", "The tribe raised", "[k] Bonfire", "Back from the trail",
+                    "[k] Forest Gathering: loot waiting", "The tribe",
                     "From " + std::to_string(before) + " to " + std::to_string(after) + " people.",
                     "Food now: 12 gathered, 12 eaten. Just enough.", "[k] CLOSE"))
         << run.Text();
@@ -176,6 +175,9 @@ screen        # 1 the report is gone for good
     ASSERT_EQ(run.screens.size(), 2u) << run.Text();
     EXPECT_THAT(run.screens[0], Contains("TECHNOLOGIES"));
     EXPECT_THAT(run.screens[0], Contains(HasSubstr("> Stone Working")));
+    // Its category's tab is the one marked, not the science tab a screen opens on.
+    EXPECT_THAT(run.screens[0], Contains(HasSubstr("[k] SCIENCE [k] SOCIAL [k] * ENGINEERING")))
+        << run.Text();
     EXPECT_THAT(run.screens[0], Not(Contains("While You Were Away")));
     EXPECT_THAT(run.screens[1], Not(Contains("While You Were Away")));
 }

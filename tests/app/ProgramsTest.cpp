@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,39 @@ TEST_F(ProgramsTest, EveryProgramAnswersHelpWithItsUsage) {
             EXPECT_GT(run.lines.size(), 3u) << "the options are listed: " << c.program;
             EXPECT_EQ(run.errors, "") << c.program;
         }
+    }
+}
+
+TEST_F(ProgramsTest, EachManualNamesEveryOptionItsProgramsHelpLists) {
+    struct Case {
+        const char* program;
+        const char* manual;
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {Testing::GamePath(), "tarvic.6", {}},
+        {Testing::CliPath(), "tarvic-cli.6", {}},
+        {Testing::SaveToolPath(), "tarvic-save.6", {"dump", "check", "export", "import"}},
+#ifdef TARVIC_NOTIFY_PATH
+        {TARVIC_NOTIFY_PATH, "tarvic-notify.6", {}},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.manual);
+        // The page as groff reads it, with its escaped hyphens plain.
+        std::string manual = Testing::Slurp(fs::path(TARVIC_SOURCE_DIR) / "docs/man" / c.manual);
+        manual = std::regex_replace(manual, std::regex(R"(\\-)"), "-");
+        const auto help = Run(c.program, {"--help"});
+        ASSERT_EQ(help.status, 0) << help.errors;
+        std::vector<std::string> named = c.commands;
+        const std::regex option("--[a-z][a-z-]*");
+        const std::string text = help.Text();
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+             it != std::sregex_iterator(); ++it)
+            named.push_back(it->str());
+        EXPECT_GT(named.size(), c.commands.size()) << text;
+        for (const std::string& name : named)
+            EXPECT_NE(manual.find(name), std::string::npos) << name << " is not in " << c.manual;
     }
 }
 

@@ -167,9 +167,8 @@ log
     EXPECT_THAT(screens[1], Contains("Feed Your People"));
     EXPECT_THAT(screens[1], Not(Contains("Seek Knowledge")));
     EXPECT_THAT(screens[1], Contains("[k] BEGIN"));
-    EXPECT_THAT(screens[2],
-                ElementsAre(population, held(0),
-                            "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES", "[k] Settings"));
+    EXPECT_THAT(screens[2], ElementsAre(population, held(0), "[k] Settings",
+                                        "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES"));
     EXPECT_EQ(run.settings[0]["tutorial_finished"], 1);
 
     // Opening the technologies clears their badge; the title shows at once,
@@ -191,9 +190,9 @@ log
     // Finished with the screen closed: the badges come, for the technologies
     // and for the forest that gathering opened; opening the screen clears its
     // own badge only, for good.
-    EXPECT_THAT(screens[6], ElementsAre(population, held(0),
-                                        "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)",
-                                        "[k] Settings"));
+    EXPECT_THAT(screens[6],
+                ElementsAre(population, held(0), "[k] Settings",
+                            "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)"));
     EXPECT_THAT(screens[7], Contains("[k] TECHNOLOGIES [k] BUILDINGS [k] ACTIVITIES (new)"));
     EXPECT_THAT(screens[7], Contains("[k] > Fire Tame the flame."));
     EXPECT_THAT(screens[7], Contains("[k] Gathering Take what the land gives. (done)"));
@@ -207,10 +206,9 @@ log
 
     // Fire opens the bonfire; with the wood there it can be built by taps.
     // The strip follows the stock on the next frame; `do` and `screen` run none.
-    EXPECT_THAT(screens[8], ElementsAre(population, held(0),
+    EXPECT_THAT(screens[8], ElementsAre(population, held(0), "[k] Settings",
                                         "[k] TECHNOLOGIES (new) [k] BUILDINGS (new) [k] "
-                                        "ACTIVITIES (new)",
-                                        "[k] Settings"));
+                                        "ACTIVITIES (new)"));
     EXPECT_THAT(screens[9], Contains("[k] > Bonfire (can build)"));
     EXPECT_THAT(screens[9], Contains("<wood> Wood 100/70 \u2713"));
     EXPECT_THAT(screens[9], Contains("[k] BUILD"));
@@ -445,7 +443,8 @@ TEST_F(ScreensRoadTest, ATapWithoutExactlyOneShownMatchStopsTheScript) {
     const Case cases[] = {
         {"the shown text is no element name", "tap Technologies\n",
          "error: no shown tappable element matches \"Technologies\"; tappable now: "
-         "MainCanvas/BottomMenu/TechnologiesButton, MainCanvas/BottomMenu/BuildingsButton, "
+         "MainCanvas/SettingsButton, MainCanvas/BottomMenu/TechnologiesButton, "
+         "MainCanvas/BottomMenu/BuildingsButton, "
          "MainCanvas/BottomMenu/ActivitiesButton"},
         {"a name that is nowhere", "tap Nothing\n",
          "error: no shown tappable element matches \"Nothing\""},

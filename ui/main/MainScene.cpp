@@ -7,7 +7,6 @@
 #include "core/GameManager.h"
 #include "core/GlobalRepository.h"
 #include "core/PopulationManager.h"
-#include "engine/Button.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TemplateBinding.h"
@@ -16,8 +15,6 @@
 #include "model/GameModel.h"
 #include "platform/Log.h"
 #include "ui/activities/ActivitiesScreen.h"
-#include "ui/activities/ActivityItem.h"
-#include "ui/build/BuildingItem.h"
 #include "ui/build/BuildingScreen.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/BackgroundManager.h"
@@ -35,7 +32,6 @@
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
 #include "ui/tech/TechScreen.h"
-#include "ui/tech/Technology.h"
 
 namespace Tarvic::Scripts::UI {
 
@@ -92,19 +88,16 @@ S* NewestScreen(const Engine::SceneObject* parent) {
     return nullptr;
 }
 
-// Taps the list item of `screen` that `matches`, as the player's tap would:
-// it marks the item and shows its card.
-template <typename S, typename Matches>
-void TapItem(S* screen, Matches matches) {
-    if (screen == nullptr)
+// Opens a screen from the menu and shows `record` on it as a tap on its item
+// would; the technologies also switch to its category, with the tab that names it.
+template <typename S, typename R>
+void OpenAndShow(Engine::Scene* home, void (BottomMenu::*open)(), void (S::*show)(R&), R* record) {
+    const auto views = MainScene::Find(*home);
+    if (views.bottomMenu == nullptr || record == nullptr)
         return;
-    for (auto* item : screen->Items()) {
-        if (item != nullptr && matches(*item)) {
-            if (auto* button = item->Owner().template GetComponent<Engine::Button>())
-                button->Tap();
-            return;
-        }
-    }
+    (views.bottomMenu->*open)();
+    if (auto* screen = NewestScreen<S>(views.ScreensParent))
+        (screen->*show)(*record);
 }
 
 // What the entries of the away report open: the screen of the record, with
@@ -113,36 +106,19 @@ AwayReportPopup::Openers ReportOpeners(Engine::Scene* home) {
     using Tarvic::ActivitiesScreen;
     using Tarvic::UI::BuildScreen::BuildingScreen;
     using Tarvic::UI::TechScreen::TechScreen;
+    const auto model = [] { return Core::GlobalRepository::GameModel.get(); };
     AwayReportPopup::Openers openers;
-    openers.technology = [home](Core::Model::Tech::TechLabel label) {
-        const auto views = MainScene::Find(*home);
-        auto* tech = Core::GlobalRepository::GameModel->GetTechnologyByLabel(label);
-        if (views.bottomMenu == nullptr || tech == nullptr)
-            return;
-        views.bottomMenu->OpenTechnologyScreen();
-        auto* screen = NewestScreen<TechScreen>(views.ScreensParent);
-        if (screen == nullptr)
-            return;
-        screen->SwitchCategory(tech->Category());
-        TapItem(screen, [tech](const auto& item) { return item.GetTech() == tech; });
+    openers.technology = [home, model](Core::Model::Tech::TechLabel label) {
+        OpenAndShow(home, &BottomMenu::OpenTechnologyScreen, &TechScreen::ShowTechnology,
+                    model()->GetTechnologyByLabel(label));
     };
-    openers.building = [home](Core::Model::Building::BuildingLabel label) {
-        const auto views = MainScene::Find(*home);
-        if (views.bottomMenu == nullptr)
-            return;
-        views.bottomMenu->OpenBuildingsScreen();
-        TapItem(NewestScreen<BuildingScreen>(views.ScreensParent), [label](const auto& item) {
-            return item.GetBuilding() != nullptr && item.GetBuilding()->Label() == label;
-        });
+    openers.building = [home, model](Core::Model::Building::BuildingLabel label) {
+        OpenAndShow(home, &BottomMenu::OpenBuildingsScreen, &BuildingScreen::ShowBuilding,
+                    model()->GetBuildingByLabel(label));
     };
-    openers.activity = [home](Core::Model::Activity::ActivityLabel label) {
-        const auto views = MainScene::Find(*home);
-        if (views.bottomMenu == nullptr)
-            return;
-        views.bottomMenu->OpenActivitiescreen();
-        TapItem(NewestScreen<ActivitiesScreen>(views.ScreensParent), [label](const auto& item) {
-            return item.GetActivity() != nullptr && item.GetActivity()->Label() == label;
-        });
+    openers.activity = [home, model](Core::Model::Activity::ActivityLabel label) {
+        OpenAndShow(home, &BottomMenu::OpenActivitiescreen, &ActivitiesScreen::ShowActivity,
+                    model()->GetActivityByLabel(label));
     };
     openers.eventItem = [home](const std::shared_ptr<Core::Model::EffectEvent>& eventItem) {
         Engine::SceneObject* place = MainScene::Find(*home).EventPopupPlace;

@@ -74,8 +74,8 @@ TEST_F(ScreenCommandsTest, ScreenPrintsTheSceneExactlyAndRunsNoFrame) {
     EXPECT_EQ(text,
               "Population: 1/50 [food: growing]\n"
               "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
-              "[1] TECHNOLOGIES (new) [2] BUILDINGS [3] ACTIVITIES\n"
-              "[4] Settings\n");
+              "[1] Settings\n"
+              "[2] TECHNOLOGIES (new) [3] BUILDINGS [4] ACTIVITIES\n");
     EXPECT_EQ(Ticks(), before);
     EXPECT_EQ(Execute("screen"), text);
 }
@@ -122,8 +122,8 @@ TEST_F(ScreenCommandsTest, AFailedTapTakesNoFrameAndTapsNothing) {
     EXPECT_EQ(Execute("screen"),
               "Population: 1/50 [food: growing]\n"
               "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
-              "[1] TECHNOLOGIES (new) [2] BUILDINGS [3] ACTIVITIES\n"
-              "[4] Settings\n");
+              "[1] Settings\n"
+              "[2] TECHNOLOGIES (new) [3] BUILDINGS [4] ACTIVITIES\n");
 }
 
 TEST_F(ScreenCommandsTest, WithoutTheScreensNothingIsShownOrTapped) {

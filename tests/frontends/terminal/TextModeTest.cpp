@@ -327,6 +327,46 @@ TEST_F(TextModeTest, OnATerminalOnlyTheLinesThatChangedAreWrittenAgainInPlace) {
     EXPECT_FALSE(Has(text, TextMode::Separator));
 }
 
+TEST_F(TextModeTest, AResizedTerminalIsDrawnAgainWhole) {
+    std::size_t mark = 0;
+    PlayOnTerminal(200, 100,
+                   {
+                       Press("TECHNOLOGIES"),
+                       Press("RESEARCH"),
+                       Idle(1),
+                       // The terminal reflowed its lines: addressing them
+                       // one by one would leave the old pieces standing.
+                       Do([&] {
+                           mark = out.str().size();
+                           terminal = std::pair{50, 100};
+                       }),
+                       Idle(1),
+                       Type("q"),
+                   });
+    const std::string after = out.str().substr(mark);
+    EXPECT_TRUE(Has(after, "\x1b[2J")) << after;
+    // Drawn at the new width.
+    EXPECT_TRUE(Has(after, "\n  ")) << after;
+}
+
+TEST_F(TextModeTest, ATapThatChangesNothingGivesThePromptBack) {
+    std::size_t mark = 0;
+    std::string after;
+    PlayOnTerminal(200, 100,
+                   {
+                       Press("TECHNOLOGIES"),
+                       Idle(0.5),
+                       Do([&] { mark = out.str().size(); }),
+                       // The first technology is shown already.
+                       Press("> Gathering"),
+                       Do([&] { after = out.str().substr(mark); }),
+                       Type("q"),
+                   });
+    // The prompt goes under the screen again, and nothing is rewritten.
+    EXPECT_TRUE(Has(after, "\x1b[J> ")) << after;
+    EXPECT_FALSE(Has(after, "\x1b[2K")) << after;
+}
+
 TEST_F(TextModeTest, OnATerminalLongLinesBreakAtWordsUnderTheirStart) {
     const auto lines =
         TextMode::Wrap("Fire\n  Fire keeps the night and the beasts at bay\n[1] X\n", 20);
@@ -524,8 +564,8 @@ protected:
 
 TEST_F(TarvicRunTest, PlaysAPipedScript) {
     const auto script = DataDir() / "script.txt";
-    // Through the four steps of the guide, then the technologies.
-    std::ofstream(script) << "1\n1\n1\n1\n1\n\nnonsense\nq\n";
+    // Through the four steps of the guide, then the technologies (under the gear).
+    std::ofstream(script) << "1\n1\n1\n1\n2\n\nnonsense\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run = Testing::RunProgram(
         arguments.front(), {arguments.begin() + 1, arguments.end()},
@@ -555,10 +595,10 @@ TEST_F(TarvicRunTest, ImportsAGameWhosePathIsTypedInTheSettings) {
         Testing::ProgramOptions(scratch));
     ASSERT_EQ(exported.status, 0) << exported.errors;
 
-    // The guide, the gear (key 4 after the menu), Import, the path as a
+    // The guide, the gear (key 1, above the menu), Import, the path as a
     // terminal pastes a dropped file, then the confirmation (after Export,
     // Import and the warnings' switch).
-    std::ofstream(script) << "1\n1\n1\n1\n4\n2\n'" << DataDir().string() << "/nowhere.tarvic'\n'"
+    std::ofstream(script) << "1\n1\n1\n1\n1\n2\n'" << DataDir().string() << "/nowhere.tarvic'\n'"
                           << file.string() << "'\n4\n\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run =

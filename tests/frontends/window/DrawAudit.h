@@ -112,6 +112,15 @@ private:
         return nullptr;
     }
 
+    // Whether `element` lies in the subtree of `ancestor`.
+    static bool Holds(const Engine::SceneObject* ancestor, const Engine::SceneObject* element) {
+        for (const Engine::SceneObject* node = element; node != nullptr; node = node->Parent()) {
+            if (node == ancestor)
+                return true;
+        }
+        return false;
+    }
+
     static bool Covers(const Shared::DrawStep& step) {
         if (step.label != nullptr)
             return false;
@@ -183,8 +192,10 @@ private:
             if (both.w < 2 || both.h < 2)
                 continue;
             if (cover.label == nullptr && cover.element != nullptr &&
-                LayerOf(cover.element) != layer) {
-                // A screen, pop-up or step of the guide (or its shade) over it.
+                LayerOf(cover.element) != layer && !Holds(LayerOf(cover.element), element)) {
+                // A screen, pop-up or step of the guide (or its shade) over it;
+                // not something of a layer below the text's, such as a
+                // button of the main screen drawn over a screen.
                 coveredOnPurpose = true;
                 continue;
             }

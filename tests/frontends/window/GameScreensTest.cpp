@@ -325,6 +325,27 @@ TEST_F(GameScreensTest, EventsAndTheirPopUps) {
     }
 }
 
+TEST_F(GameScreensTest, TheAwayReportWithEverySection) {
+    FinishTutorial();
+    // A research, a construction, a trip and an omen under way, then days away.
+    Run("do add wood 1000");
+    Run("do research gathering");
+    Run("wait 11s");
+    Run("do research fire");
+    Run("wait 16s");
+    Run("do research stoneWorking");
+    Run("do build bonfire");
+    Run("do start forestGathering");
+    Run("do event goodOmens");
+    CloseEveryPopUp();
+    Run("wait 6s");
+    Run("away 3d");
+    // The alert of the turned food balance first; the report after it.
+    Tap("CloseButton");
+    ASSERT_TRUE(Engine::TapRouter::FindTappable(Scene().Root(), "Research_stoneWorking"));
+    Shoot("away-report");
+}
+
 TEST_F(GameScreensTest, EachAlertHasItsOwnPicture) {
     FinishTutorial();
     using Alert = Core::PopulationManager::PopulationAlertType;

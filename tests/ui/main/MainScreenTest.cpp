@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Geometry.h"
+#include "engine/Layout.h"
+#include "engine/LayoutEngine.h"
+#include "engine/SceneObject.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "tests/ui/main/MainSceneFixture.h"
@@ -130,6 +134,30 @@ TEST_F(MainScreenTest, EveryTapOpensOneMoreScreen) {
         EXPECT_EQ(ScreensOfKind<ActivitiesScreen>(), taps);
     }
     EXPECT_EQ(Views().ScreensParent->Children().size(), 6u);
+}
+
+TEST_F(MainScreenTest, AScreenCoversTheGearSoATapOnItsCloseButtonClosesIt) {
+    Launch();
+    EXPECT_TRUE(CanTap("SettingsButton"));
+    for (const MenuEntry& entry : Entries) {
+        Tap(entry.button);
+        Frame();
+        Engine::SceneObject& root = game.GetScene().Root();
+        Engine::LayoutEngine::ComputeAtReferenceSize(root);
+        Engine::SceneObject* screen = Views().ScreensParent->Children().back().get();
+        Engine::SceneObject* close = screen->FindDescendant("CloseButton");
+        ASSERT_NE(close, nullptr) << entry.button;
+        const Engine::Rect rect = close->GetComponent<Engine::Layout>()->ComputedRect();
+        // Both sit in the top right corner: the one drawn on top takes the tap.
+        EXPECT_EQ(Engine::TapRouter::HitTest(
+                      root, {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f}),
+                  close->GetComponent<Engine::Button>())
+            << entry.button;
+        EXPECT_FALSE(CanTap("SettingsButton")) << entry.button;
+        Tap("CloseButton");
+        Frame();
+    }
+    EXPECT_TRUE(CanTap("SettingsButton"));
 }
 
 TEST_F(MainScreenTest, PopulationBarShowsHeadsAndTheFoodDirection) {
