@@ -69,7 +69,7 @@ async function throughTheGuide(page, touch) {
   }
   const after = await screen(page);
   for (const title of GUIDE) assert.doesNotMatch(after, new RegExp(title));
-  assert.match(after, /\[1\] TECHNOLOGIES/);
+  assert.match(after, /\[\d+\] TECHNOLOGIES/);
 }
 
 // The research bar's progress as the text view shows it ("[###-------] 4/10").
@@ -148,8 +148,9 @@ test('at a desktop size the screen is letterboxed, and clicks and keys work as i
     await page.keyboard.press('Escape');
     await frames(page);
     assert.doesNotMatch(await screen(page), /RESEARCH/);
-    // Tab walks the focus, Enter taps it: the first is the technologies button.
-    await page.keyboard.press('Tab');
+    // Tab walks the focus in the order of the text view's numbers; Enter taps it.
+    const number = Number(/\[(\d+)\] TECHNOLOGIES/.exec(await screen(page))[1]);
+    for (let i = 0; i < number; i++) await page.keyboard.press('Tab');
     await page.keyboard.press('Enter');
     await frames(page);
     assert.match(await screen(page), /RESEARCH/);
