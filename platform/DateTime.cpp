@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -115,6 +116,9 @@ Fields Split(std::int64_t ticks) {
                   inDay % TicksPerSecond};
 }
 
+// Counts the zone's re-reads, so that remembered offsets know they are old.
+std::atomic<std::uint64_t> zoneReads{0};
+
 // Re-reads the zone when TZ changed since the last look. tzset() on every
 // conversion would re-read the zone file each time, and a frame converts often.
 void RefreshZone() {
@@ -129,16 +133,30 @@ void RefreshZone() {
     seen = zone == nullptr ? std::nullopt : std::optional<std::string>(zone);
     read = true;
     tzset();
+    ++zoneReads;
 }
 
 // Offset of local time from UTC, in seconds, at a UTC instant given in seconds
 // since the Unix epoch. RefreshZone() first so that a changed TZ is seen.
+// The last second asked is remembered: a frame asks the time many times
+// within one second, and in a browser each look costs the page a few dates.
 std::int64_t OffsetAtUnixSeconds(std::int64_t unixSeconds) {
+    struct Remembered {
+        std::int64_t seconds = 0;
+        std::int64_t offset = 0;
+        std::uint64_t zone = 0;
+        bool valid = false;
+    };
+    thread_local Remembered last;
+    const std::uint64_t zone = zoneReads.load(std::memory_order_relaxed);
+    if (last.valid && last.seconds == unixSeconds && last.zone == zone)
+        return last.offset;
     const auto time = static_cast<std::time_t>(unixSeconds);
     std::tm parts{};
     if (localtime_r(&time, &parts) == nullptr)
         return 0;
-    return static_cast<std::int64_t>(parts.tm_gmtoff);
+    last = {unixSeconds, static_cast<std::int64_t>(parts.tm_gmtoff), zone, true};
+    return last.offset;
 }
 
 std::int64_t OffsetAtUniversalTicks(std::int64_t universalTicks) {

@@ -102,7 +102,12 @@ async function frameRatio(browser, url) {
     const rounds = [];
     for (let round = 0; round < 5; round++) {
       const nativeNow = round === 0 ? native : nativeFrame(saveTo);
-      const c = (await page.evaluate(() => window.tarvic.call('frame-cost', '300'))).split(' ').map(Number);
+      // Five batches: the median one, past the page's own pauses (its
+      // garbage collection) that a batch may fall on.
+      const batches = [];
+      for (let b = 0; b < 5; b++)
+        batches.push((await page.evaluate(() => window.tarvic.call('frame-cost', '200'))).split(' ').map(Number));
+      const c = [...batches].sort((x, y) => x[0] - y[0])[2];
       rounds.push({ native: nativeNow, cost: c, ratio: c[0] / nativeNow.cpu });
     }
     const mid = [...rounds].sort((x, y) => x.ratio - y.ratio)[Math.floor(rounds.length / 2)];
@@ -112,8 +117,9 @@ async function frameRatio(browser, url) {
     native.cpu = mid.native.cpu;
     native.real = mid.native.real;
     console.log('A mid-game frame that redraws (technology screen, 720 x 1280, same save; ' +
-                'the median of 5 rounds, native and wasm in turns)');
-    console.log(`  ratios: ${rounds.map((r) => r.ratio.toFixed(2)).join(', ')}`);
+                'the median of 5 rounds, native and wasm in turns, each wasm one the median of 5 batches)');
+    console.log(`  rounds (wasm / native us): ${rounds.map((r) => `${r.cost[0].toFixed(0)} / ` +
+                `${r.native.cpu.toFixed(0)} = ${r.ratio.toFixed(2)}`).join(', ')}`);
     console.log(`  game step + draw-list walk: wasm ${walk.toFixed(1)} us, native ` +
                 `${native.cpu.toFixed(1)} us CPU (${native.real.toFixed(1)} us wall): ` +
                 `${ratio.toFixed(2)}x (goal <= 2x: ${verdict(ratio <= 2)})`);
