@@ -69,7 +69,7 @@ async function throughTheGuide(page, touch) {
   }
   const after = await screen(page);
   for (const title of GUIDE) assert.doesNotMatch(after, new RegExp(title));
-  assert.match(after, /\[1\] TECHNOLOGIES/);
+  assert.match(after, /\[\d+\] TECHNOLOGIES/);
 }
 
 // The research bar's progress as the text view shows it ("[###-------] 4/10").
@@ -148,7 +148,9 @@ test('at a desktop size the screen is letterboxed, and clicks and keys work as i
     await page.keyboard.press('Escape');
     await frames(page);
     assert.doesNotMatch(await screen(page), /RESEARCH/);
-    // Tab walks the focus, Enter taps it: the first is the technologies button.
+    // Tab walks the focus, Enter taps it: the gear at the top comes first, then
+    // the technologies button.
+    await page.keyboard.press('Tab');
     await page.keyboard.press('Tab');
     await page.keyboard.press('Enter');
     await frames(page);
