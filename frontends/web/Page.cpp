@@ -27,17 +27,29 @@ constexpr int SlowFrameMilliseconds = 250;
 bool slow = false;
 int unchanged = 0;
 
+void Loop();
+
+// From the page's input, between frames: the timer's next frame may be a
+// quarter of a second away, so the loop starts again on animation frames,
+// and what the input changed is stepped and drawn now.
 void Quicken() {
     unchanged = 0;
-    if (slow) {
-        slow = false;
-        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
-    }
+    if (!slow)
+        return;
+    slow = false;
+    emscripten_cancel_main_loop();
+    emscripten_set_main_loop(&Loop, 0, false);
+    App().Frame();
 }
 
 void Loop() {
     if (App().Frame()) {
-        Quicken();
+        unchanged = 0;
+        if (slow) {
+            // Within the loop: its next frame is already an animation frame.
+            slow = false;
+            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        }
         return;
     }
     if (!slow && ++unchanged >= UnchangedFramesBeforeSlowing) {
@@ -84,13 +96,12 @@ EMSCRIPTEN_KEEPALIVE void tarvic_start() {
 }
 
 EMSCRIPTEN_KEEPALIVE void tarvic_resize(int width, int height) {
-    Tarvic::Frontends::Web::Quicken();
     App().Resize(width, height);
+    Tarvic::Frontends::Web::Quicken();
 }
 
 // 0 down, 1 move, 2 up, 3 cancelled.
 EMSCRIPTEN_KEEPALIVE void tarvic_pointer(int kind, float x, float y) {
-    Tarvic::Frontends::Web::Quicken();
     switch (kind) {
         case 0:
             App().PointerDown(x, y);
@@ -105,22 +116,24 @@ EMSCRIPTEN_KEEPALIVE void tarvic_pointer(int kind, float x, float y) {
             App().PointerCancel();
             break;
     }
+    Tarvic::Frontends::Web::Quicken();
 }
 
 EMSCRIPTEN_KEEPALIVE void tarvic_wheel(float x, float y, float notches) {
-    Tarvic::Frontends::Web::Quicken();
     App().Wheel(x, y, notches);
+    Tarvic::Frontends::Web::Quicken();
 }
 
 // True when the game took the key (the page then keeps it from the browser).
 EMSCRIPTEN_KEEPALIVE int tarvic_key(int down, const char* key, int shift, int repeat,
                                     int modified) {
-    Tarvic::Frontends::Web::Quicken();
-    if (down == 0) {
+    int taken = 0;
+    if (down == 0)
         App().KeyUp(key);
-        return 0;
-    }
-    return App().KeyDown(key, shift != 0, repeat != 0, modified != 0) ? 1 : 0;
+    else
+        taken = App().KeyDown(key, shift != 0, repeat != 0, modified != 0) ? 1 : 0;
+    Tarvic::Frontends::Web::Quicken();
+    return taken;
 }
 
 EMSCRIPTEN_KEEPALIVE void tarvic_blur() {
@@ -128,11 +141,11 @@ EMSCRIPTEN_KEEPALIVE void tarvic_blur() {
 }
 
 EMSCRIPTEN_KEEPALIVE void tarvic_visibility(int visible) {
-    Tarvic::Frontends::Web::Quicken();
     if (visible != 0)
         App().Show();
     else
         App().Hide();
+    Tarvic::Frontends::Web::Quicken();
 }
 
 }  // extern "C"

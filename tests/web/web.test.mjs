@@ -148,10 +148,9 @@ test('at a desktop size the screen is letterboxed, and clicks and keys work as i
     await page.keyboard.press('Escape');
     await frames(page);
     assert.doesNotMatch(await screen(page), /RESEARCH/);
-    // Tab walks the focus, Enter taps it: the gear at the top comes first, then
-    // the technologies button.
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('Tab');
+    // Tab walks the focus in the order of the text view's numbers; Enter taps it.
+    const number = Number(/\[(\d+)\] TECHNOLOGIES/.exec(await screen(page))[1]);
+    for (let i = 0; i < number; i++) await page.keyboard.press('Tab');
     await page.keyboard.press('Enter');
     await frames(page);
     assert.match(await screen(page), /RESEARCH/);
@@ -338,6 +337,56 @@ test('a game carried out as a download comes back in through the file picker', a
     assert.deepEqual(errors, []);
   } finally {
     rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
+// The page's visibility as the browser would report it, and its event.
+function setVisibility(page, state) {
+  return page.evaluate((wanted) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => wanted });
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => wanted !== 'visible' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+}
+
+test('a hidden page stops the game as a quit does, and credits the time away when shown', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const { page, errors } = await openGame(context, server.url);
+    await throughTheGuide(page, true);
+    await tap(page, 'TechnologiesButton', { touch: true });
+    await tap(page, 'ResearchButton', { touch: true });
+    const before = researchPoints(await screen(page));
+    await setVisibility(page, 'hidden');
+    assert.equal(await screen(page), '', 'nothing runs while hidden');
+    const draws = await page.evaluate(() => window.tarvicPage.draws);
+    await page.waitForTimeout(3000);
+    assert.equal(await page.evaluate(() => window.tarvicPage.draws), draws, 'nothing drawn');
+    await setVisibility(page, 'visible');
+    await frames(page);
+    // Launched again: the main screen, and the research on by the time away.
+    assert.doesNotMatch(await screen(page), /RESEARCH|TECHNOLOGIES\n/);
+    await tap(page, 'TechnologiesButton', { touch: true });
+    const shown = await screen(page);
+    const after = researchPoints(shown);
+    assert.ok(after >= before + 3, `the time away counted (${before} then ${after}):\n${shown}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a second tab of the game plays without keeping anything, and says so', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const first = await openGame(context, server.url);
+    const second = await openGame(context, server.url);
+    assert.match(await second.page.locator('#message').textContent(), /open in another tab/);
+    assert.equal(await second.page.evaluate(() => window.tarvicPage.flush()), false);
+    assert.equal(await first.page.evaluate(() => window.tarvicPage.flush()), true);
+    assert.equal(await first.page.locator('#message').isVisible(), false);
+  } finally {
     await context.close();
   }
 });
