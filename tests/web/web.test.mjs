@@ -255,6 +255,14 @@ test('the offline copy serves the page with the network cut', async () => {
   const own = await startServer();
   try {
     const { page } = await openGame(context, own.url);
+    // Installable: a manifest with the game's icon, upright, on its own.
+    const manifest = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      return (await fetch(link.href)).json();
+    });
+    assert.equal(manifest.display, 'standalone');
+    assert.equal(manifest.orientation, 'portrait');
+    assert.ok(manifest.icons.some((icon) => icon.sizes === '512x512'), 'a large icon');
     // Installed, with every file in its cache, and in charge of the page.
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,

@@ -88,11 +88,21 @@ def main():
     html = (html.replace("@FONT_REGULAR@", fonts["regular"]).replace("@FONT_BOLD@", fonts["bold"])
             .replace("@FONT_FORMAT@", font_format))
     (site / "index.html").write_text(html)
-    for name in ["page.js", "manifest.webmanifest"]:
-        shutil.copyfile(page / name, site / name)
+    shutil.copyfile(page / "page.js", site / "page.js")
     shutil.copyfile(assets / "icons" / "tarvic.svg", site / "icon.svg")
+    # The home screen's icons: the drawn sizes the launchers ask for.
+    icons = []
+    for size in (192, 256, 512):
+        png = assets / "icons" / f"{size}x{size}" / "tarvic.png"
+        if png.is_file():
+            shutil.copyfile(png, site / f"icon-{size}.png")
+            icons.append(f"icon-{size}.png")
+    manifest = json.loads((page / "manifest.webmanifest").read_text())
+    manifest["icons"] += [{"src": name, "sizes": name[5:-4] + "x" + name[5:-4], "type": "image/png",
+                           "purpose": "any"} for name in icons]
+    (site / "manifest.webmanifest").write_text(json.dumps(manifest, indent=2) + "\n")
 
-    files = ["index.html", "page.js", "manifest.webmanifest", "icon.svg"] + MODULE_FILES + \
+    files = ["index.html", "page.js", "manifest.webmanifest", "icon.svg"] + icons + MODULE_FILES + \
         [f"fonts/{fonts['regular']}", f"fonts/{fonts['bold']}"]
     digest = hashlib.sha256()
     for name in files:
