@@ -13,7 +13,8 @@ and a desktop notification warns when the tribe is about to stop growing.
 
 The game plays in a window or in the terminal. The package also holds
 tarvic-cli, which plays the game from a script on a fake clock, and
-tarvic-save, which inspects save files.")
+tarvic-save, which inspects save files and carries a game to another machine
+as one file.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -87,6 +87,17 @@ int Check(const std::string& file) {
     return 0;
 }
 
+// Whether `file` would lie directly in the data directory, by whatever path.
+bool InDataDirectory(const std::filesystem::path& file) {
+    std::error_code failed;
+    const auto folder =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(file, failed), failed)
+            .parent_path();
+    const auto data =
+        std::filesystem::weakly_canonical(Platform::Services::GetDataDirectory(), failed);
+    return !failed && folder == data;
+}
+
 int Export(const std::string& target) {
     std::string error;
     const auto package = SaveTransfer::FromDataDirectory(&error);
@@ -95,6 +106,14 @@ int Export(const std::string& target) {
         return 1;
     }
     const std::string bytes = SaveTransfer::Encode(*package);
+    if (target != "--text" && InDataDirectory(target)) {
+        // It would replace the save itself, its backup, or a kept game.
+        std::fprintf(stderr,
+                     "tarvic-save: %s: that is in the game's data directory, beside its own "
+                     "files; export somewhere else\n",
+                     target.c_str());
+        return 1;
+    }
     if (target == "--text") {
         const std::string text = Platform::Base64::Encode(bytes);
         std::fwrite(text.data(), 1, text.size(), stdout);

@@ -134,6 +134,23 @@ TEST_F(CarriedSavesTest, ExportThenImportOnAFreshDataDirectoryGivesTheSameState)
     EXPECT_EQ(there, State(home));
 }
 
+TEST_F(CarriedSavesTest, AnExportIsNeverWrittenOverTheDataDirectorysOwnFiles) {
+    const fs::path home = DataDir() / "home";
+    Play(home, "fire");
+    const auto before = Contents(home);
+    // The save, its backup and the settings, named straight or by a detour.
+    for (const fs::path& target :
+         {home / "game_model.dat", home / "game_model.dat.bak", home / "settings.json",
+          home / "elsewhere" / ".." / "carried.tarvic"}) {
+        SCOPED_TRACE(target.string());
+        const auto run = Tool(home, {"export", target.string()});
+        EXPECT_EQ(run.status, 1) << run.Text();
+        EXPECT_THAT(run.errors, HasSubstr("data directory"));
+        EXPECT_EQ(Contents(home), before);
+    }
+    EXPECT_EQ(Tool(home, {"export", (scratch / "carried.tarvic").string()}).status, 0);
+}
+
 TEST_F(CarriedSavesTest, ATextExportPastedBackImports) {
     const fs::path home = DataDir() / "home";
     const fs::path away = DataDir() / "away";
