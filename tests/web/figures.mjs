@@ -40,6 +40,7 @@ function siteSize() {
 async function loadTimes(browser, url) {
   const firsts = [];
   const parts = [];
+  const again = [];
   for (let run = 0; run < 7; run++) {
     // A new context: nothing cached, no offline copy, an empty storage.
     const context = await browser.newContext(PHONE);
@@ -52,6 +53,12 @@ async function loadTimes(browser, url) {
     });
     firsts.push(marks.first);
     parts.push(marks);
+    // A player coming back: the offline copy and the storage are there.
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await page.reload();
+    await waitStarted(page);
+    again.push(await page.evaluate(() => window.tarvicPage.firstFrameAt));
     await context.close();
   }
   const m = median(firsts);
@@ -62,6 +69,8 @@ async function loadTimes(browser, url) {
               `${mid.ready.toFixed(0)} ms (storage ${mid.storage.toFixed(0)}, pictures ` +
               `${mid.pictures.toFixed(0)}, font ${mid.fonts.toFixed(0)}) ` +
               `(goal <= 500 ms: ${verdict(m <= 500)})`);
+  console.log(`  coming back (offline copy, storage made): median ${median(again).toFixed(0)} ms ` +
+              `(all: ${again.map((v) => v.toFixed(0)).join(', ')})`);
 }
 
 function nativeFrame(saveTo) {
