@@ -62,13 +62,13 @@ std::optional<std::string> DesktopNotifier::Unavailable() {
     char* name = nullptr;
     char* vendor = nullptr;
     char* version = nullptr;
-    char* spec = nullptr;
-    if (!notify_get_server_info(&name, &vendor, &version, &spec))
+    char* specVersion = nullptr;
+    if (!notify_get_server_info(&name, &vendor, &version, &specVersion))
         return std::string("no desktop notification server answers on the session bus");
     g_free(name);
     g_free(vendor);
     g_free(version);
-    g_free(spec);
+    g_free(specVersion);
     serverFound_ = true;
     return std::nullopt;
 }

@@ -91,11 +91,11 @@ void WallClockSleeper::WaitUntil(DateTime wakeTime) {
     guint watchSource = 0;
     guint fallback = 0;
     if (timer_ >= 0) {
-        itimerspec spec{};
-        spec.it_value = WallTime(wakeTime);
-        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0)
-            spec.it_value.tv_nsec = 1;
-        if (::timerfd_settime(timer_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec,
+        itimerspec alarm{};
+        alarm.it_value = WallTime(wakeTime);
+        if (alarm.it_value.tv_sec == 0 && alarm.it_value.tv_nsec == 0)
+            alarm.it_value.tv_nsec = 1;
+        if (::timerfd_settime(timer_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &alarm,
                               nullptr) == 0)
             timerSource = g_unix_fd_add(timer_, G_IO_IN, &Drain, &wake);
     }
