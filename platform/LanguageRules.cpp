@@ -69,10 +69,8 @@ std::string BasicLanguageRules::Compact(std::int64_t n, const std::string& local
         std::int64_t unit;
         const char* suffix;
     };
-    constexpr std::array<Step, 4> steps{{{1'000'000'000'000, "T"},
-                                         {1'000'000'000, "B"},
-                                         {1'000'000, "M"},
-                                         {1'000, "K"}}};
+    constexpr std::array<Step, 4> steps{
+        {{1'000'000'000'000, "T"}, {1'000'000'000, "B"}, {1'000'000, "M"}, {1'000, "K"}}};
     for (const auto& [unit, suffix] : steps) {
         if (n < unit)
             continue;

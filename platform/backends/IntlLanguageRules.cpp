@@ -1,6 +1,6 @@
 // The browser's own language rules (Intl), so that the module carries no
 // library of its own for them.
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 #include <cstdlib>
 

@@ -42,13 +42,16 @@ TEST(LanguageRulesTest, TheBasicRulesWriteEnglishOnAsciiAlone) {
     EXPECT_EQ(rules.PluralOf(1, "pl-PL"), LanguageRules::Plural::one);
     EXPECT_EQ(rules.PluralOf(2, "pl-PL"), LanguageRules::Plural::other);
     const std::pair<std::int64_t, const char*> integers[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {-1234567, "-1,234,567"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {-1234567, "-1,234,567"},
         {INT64_MIN, "-9,223,372,036,854,775,808"}};
     for (const auto& [n, expected] : integers)
         EXPECT_EQ(rules.Integer(n, "en-US"), expected) << n;
     const std::pair<std::int64_t, const char*> compacts[] = {
-        {999, "999"}, {1000, "1K"}, {1999, "1.9K"}, {12345, "12K"}, {1234567, "1.2M"},
-        {-12345, "-12K"}, {INT64_MIN, "-9223372T"}};
+        {999, "999"},      {1000, "1K"},     {1999, "1.9K"},          {12345, "12K"},
+        {1234567, "1.2M"}, {-12345, "-12K"}, {INT64_MIN, "-9223372T"}};
     for (const auto& [n, expected] : compacts)
         EXPECT_EQ(rules.Compact(n, "en-US"), expected) << n;
 }
