@@ -56,13 +56,15 @@ WindowPlacement::Rect WindowPlacement::Inside(Rect window, const Frame& frame, c
         // Shrunk in the window's own shape.
         const double scale = std::min(static_cast<double>(roomWidth) / window.width,
                                       static_cast<double>(roomHeight) / window.height);
-        window.width = std::clamp(static_cast<int>(std::lround(window.width * scale)), 1, roomWidth);
+        window.width =
+            std::clamp(static_cast<int>(std::lround(window.width * scale)), 1, roomWidth);
         window.height =
             std::clamp(static_cast<int>(std::lround(window.height * scale)), 1, roomHeight);
     }
     const int outerWidth = window.width + FrameWidth(frame);
     const int outerHeight = window.height + FrameHeight(frame);
-    window.x = std::clamp(window.x, usable.x, std::max(usable.x, usable.x + usable.width - outerWidth));
+    window.x =
+        std::clamp(window.x, usable.x, std::max(usable.x, usable.x + usable.width - outerWidth));
     window.y =
         std::clamp(window.y, usable.y, std::max(usable.y, usable.y + usable.height - outerHeight));
     return window;

@@ -190,7 +190,7 @@ TEST_P(FirstWindowTest, AWindowLeftPartlyOffTheScreenComesBackOnIt) {
     // Left low on a larger screen: its bottom would be below this one's.
     fs::create_directories(data_);
     Testing::Put(data_ / "settings.json",
-                  R"({"window_x":900,"window_y":500,"window_width":405,"window_height":720})");
+                 R"({"window_x":900,"window_y":500,"window_width":405,"window_height":720})");
     Testing::Child game;
     const Geometry back = Start(game);
     ExpectOnScreen(back);

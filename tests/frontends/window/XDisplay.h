@@ -55,7 +55,8 @@ struct Child {
 class XDisplay {
 public:
     // Call with ASSERT_NO_FATAL_FAILURE.
-    void Start(const std::string& screen, bool windowManager, const std::filesystem::path& scratch) {
+    void Start(const std::string& screen, bool windowManager,
+               const std::filesystem::path& scratch) {
         using namespace std::chrono_literals;
         scratch_ = scratch;
         std::filesystem::create_directories(scratch_);
