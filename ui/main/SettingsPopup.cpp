@@ -6,6 +6,7 @@
 #include "core/FrontEnd.h"
 #include "core/Game.h"
 #include "engine/Button.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "model/GameModel.h"
@@ -90,6 +91,7 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void SettingsPopup::OnBound() {
+    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
     Tarvic::UI::ScreenCaptions::Attach(Owner());
     exportButton->SetOnTap([this] { Export(); });
     importButton->SetOnTap([this] { Import(); });
@@ -102,6 +104,7 @@ void SettingsPopup::OnBound() {
 }
 
 void SettingsPopup::OnDestroy() {
+    GetScene().Screens().Pop(Owner());
     if (current == this)
         current = nullptr;
 }
