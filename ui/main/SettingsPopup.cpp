@@ -11,6 +11,7 @@
 #include "engine/TextLabel.h"
 #include "model/GameModel.h"
 #include "platform/Log.h"
+#include "platform/Version.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/SettingsButton.h"
@@ -84,6 +85,7 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("NotificationsButton", NotificationsButton)
         .Bind("NotificationsButton", notificationsButton)
         .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
+        .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
         .Bind("ConfirmButton", confirmButton)
@@ -100,6 +102,8 @@ void SettingsPopup::OnBound() {
     closeButton->SetOnTap([this] { Close(); });
     ConfirmButton->SetActive(false);
     ShowNotificationsSwitch();
+    versionLabel->SetText(
+        Fill("settings_version", {{"version", std::string(Platform::Version::Text())}}));
     current = this;
 }
 
