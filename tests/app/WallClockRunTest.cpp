@@ -32,13 +32,12 @@ void PrintTo(const Jump& jump, std::ostream* out) {
 
 const Jump Jumps[] = {
     // While the game plays: nothing for the jump, nothing lost.
-    {"AnHourBackAndRightWhilePlaying",
-     "wait 2s\nset-clock -1h\nwait 3s\nset-clock 1h\nwait 1s\n", 6, "inProgress",
-     "the wall clock moved"},
+    {"AnHourBackAndRightWhilePlaying", "wait 2s\nset-clock -1h\nwait 3s\nset-clock 1h\nwait 1s\n",
+     6, "inProgress", "the wall clock moved"},
     {"FourHundredDaysBackAndRightWhilePlaying",
      "wait 2s\nset-clock -400d\nwait 3s\nset-clock 400d\nwait 1s\n", 6, "inProgress", ""},
-    {"AnHourAheadAndBackWhilePlaying",
-     "wait 2s\nset-clock 1h\nwait 3s\nset-clock -1h\nwait 1s\n", 6, "inProgress", ""},
+    {"AnHourAheadAndBackWhilePlaying", "wait 2s\nset-clock 1h\nwait 3s\nset-clock -1h\nwait 1s\n",
+     6, "inProgress", ""},
     // Set back while the game is closed: the launch credits nothing, setting
     // it right credits nothing while playing, and the next launch credits
     // the real time since the latest moment credited: 2 + 1 played, 10 min
@@ -48,9 +47,8 @@ const Jump Jumps[] = {
      "before the latest moment credited"},
     // The latest moment credited far ahead of the clock: the clock was wrong,
     // which is said, and the five seconds since the last frame count.
-    {"FourHundredDaysBackWhilePlayingThenAway",
-     "wait 1s\nset-clock -400d\nwait 1s\naway 5s\n", 7, "inProgress",
-     "cannot be one of play, the clock was wrong"},
+    {"FourHundredDaysBackWhilePlayingThenAway", "wait 1s\nset-clock -400d\nwait 1s\naway 5s\n", 7,
+     "inProgress", "cannot be one of play, the clock was wrong"},
 };
 
 class WallClockRunTest : public Testing::TestEnvironment,
