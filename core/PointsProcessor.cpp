@@ -1,6 +1,8 @@
 #include "core/PointsProcessor.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GlobalRepository.h"
 #include "core/StoredTick.h"
@@ -22,8 +24,8 @@ float PointsProcessor::GetResearchSpeed() const {
 
 void PointsProcessor::OnFirstFrame() {
     LoadLastTick();
-    saveLastTime = Platform::Now();
-    modificatorLastUpdate = Platform::Now();
+    saveLastTime = Platform::Monotonic();
+    modificatorLastUpdate = Platform::Monotonic();
     researchSpeed = GetResearchSpeed();
     started = true;
 }
@@ -32,33 +34,31 @@ void PointsProcessor::OnFrame() {
     auto& model = *GlobalRepository::GameModel;
     const float speedFactor = GlobalRepository::testSpeedMultiplyer;
     const Platform::DateTime now = Platform::Now();
+    const Platform::TimeSpan monotonic = Platform::Monotonic();
 
-    // A clock set back counts as due: the refresh and the save must not wait
-    // until it has made up the time it went back.
-    const Platform::TimeSpan sinceRefresh = Platform::ElapsedBetween(modificatorLastUpdate, now);
-    if (sinceRefresh.TotalMilliseconds() >= 1000.0 || sinceRefresh < Platform::TimeSpan()) {
-        modificatorLastUpdate = now;
+    if ((monotonic - modificatorLastUpdate).TotalMilliseconds() >= 1000.0) {
+        modificatorLastUpdate = monotonic;
         researchSpeed = GetResearchSpeed();
     }
 
-    const Platform::TimeSpan elapsed = Platform::ElapsedBetween(lastTick, now);
-    if (elapsed < Platform::TimeSpan()) {
-        // Time that runs backwards credits nothing; the game goes on from the
-        // new now.
-        Platform::Log::Info("the clock went back " + std::to_string(-elapsed.TotalSeconds()) +
-                            " s; nothing is credited for it");
-        SetLastTick(now);
-    } else {
+    const Platform::TimeSpan owed = credited.Owed();
+    const Platform::TimeSpan wallElapsed = Platform::ElapsedBetween(lastTick, now);
+    if ((wallElapsed - owed).TotalSeconds() > 1.0 || (owed - wallElapsed).TotalSeconds() > 1.0) {
+        Platform::Log::Info("the wall clock moved " + std::to_string(wallElapsed.TotalSeconds()) +
+                            " s while " + std::to_string(owed.TotalSeconds()) +
+                            " s passed; only those are credited");
+    }
+    {
         // Saves asked for by the finishes wait for the end of the step, so
         // that every save holds the progress of exactly its moment.
         Model::GameModel::SaveHold hold(model);
-        Credit(model, static_cast<float>(elapsed.TotalMilliseconds()) / 1000.0f, speedFactor);
+        Credit(model, static_cast<float>(owed.TotalMilliseconds()) / 1000.0f, speedFactor);
+        credited.Credited(owed);
         SetLastTick(now);
     }
 
-    const Platform::TimeSpan sinceSave = Platform::ElapsedBetween(saveLastTime, now);
-    if (sinceSave.TotalSeconds() >= 5.0 || sinceSave < Platform::TimeSpan()) {
-        saveLastTime = now;
+    if ((monotonic - saveLastTime).TotalSeconds() >= 5.0) {
+        saveLastTime = monotonic;
         model.Save();
         SaveLastTick();
     }
@@ -72,9 +72,26 @@ void PointsProcessor::OnQuit() {
     SaveLastTick();
 }
 
+namespace {
+
+// The records of `list` in `status`, taken before any change, into `into`,
+// whose storage is kept from frame to frame.
+template <typename Record, typename Status>
+void Collect(const std::vector<std::unique_ptr<Record>>& list, Status status,
+             std::vector<Record*>& into) {
+    into.clear();
+    for (const auto& record : list) {
+        if (record->Status() == status)
+            into.push_back(record.get());
+    }
+}
+
+}  // namespace
+
 void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speedFactor) {
     const float research = researchSpeed * seconds * speedFactor;
-    for (Model::Tech* tech : model.GetTechnologies(Model::Tech::TechStatus::inProgress)) {
+    Collect(model.GetTechnologies(), Model::Tech::TechStatus::inProgress, technologies);
+    for (Model::Tech* tech : technologies) {
         tech->SetGeneratedSearchPoints(tech->GeneratedSearchPoints() + research);
         if (tech->GeneratedSearchPoints() >= static_cast<float>(tech->ResearchPoints())) {
             tech->FinishResearch();
@@ -84,8 +101,8 @@ void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speed
     }
 
     const float points = speedFactor * seconds;
-    for (Model::Building* building :
-         model.GetBuildings(Model::Building::BuildingStatus::inProgress)) {
+    Collect(model.GetBuildings(), Model::Building::BuildingStatus::inProgress, buildings);
+    for (Model::Building* building : buildings) {
         building->SetGeneratedBuildingPoints(building->GeneratedBuildingPoints() + points);
         if (building->GeneratedBuildingPoints() >= static_cast<float>(building->BuildingPoints())) {
             building->FinishBuilding();
@@ -93,8 +110,8 @@ void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speed
         }
     }
 
-    for (Model::Activity* activity :
-         model.GetActivities(Model::Activity::ActivityStatus::inProgress)) {
+    Collect(model.GetActivities(), Model::Activity::ActivityStatus::inProgress, activities);
+    for (Model::Activity* activity : activities) {
         activity->SetProcessPointsCurrent(activity->ProcessPointsCurrent() + points);
         if (activity->ProcessPointsTotal() <= activity->ProcessPointsCurrent()) {
             activity->FinishActivity();
@@ -116,13 +133,18 @@ void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speed
 
 void PointsProcessor::SetLastTick(Platform::DateTime tick) {
     lastTick = tick;
-    GlobalRepository::GameModel->SetPointsProcessorLastTick(tick);
+    auto& model = *GlobalRepository::GameModel;
+    model.SetPointsProcessorLastTick(tick);
+    model.SetPointsProcessorLatestCredited(credited.LatestCredited());
 }
 
 void PointsProcessor::LoadLastTick() {
-    const auto stored =
-        StoredTick::Load(LastTickKey, GlobalRepository::GameModel->PointsProcessorLastTick());
-    SetLastTick(stored.value_or(Platform::Now()));
+    const auto& model = *GlobalRepository::GameModel;
+    const auto stored = StoredTick::LoadCredited(LastTickKey, model.PointsProcessorLatestCredited(),
+                                                 model.PointsProcessorLastTick());
+    const Platform::DateTime from = stored.value_or(Platform::Now());
+    credited.Start(from);
+    SetLastTick(from);
 }
 
 void PointsProcessor::SaveLastTick() {

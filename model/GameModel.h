@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -98,6 +99,17 @@ public:
     void SetPointsProcessorLastTick(Platform::DateTime tick);
     Platform::DateTime PopulationProcessorLastTick() const { return populationProcessorLastTick; }
     void SetPopulationProcessorLastTick(Platform::DateTime tick);
+    // The latest moments ever credited (universal time; MinValue in saves
+    // from before they were kept): a clock set back and right again
+    // credits nothing beyond them twice.
+    Platform::DateTime PointsProcessorLatestCredited() const {
+        return pointsProcessorLatestCredited;
+    }
+    void SetPointsProcessorLatestCredited(Platform::DateTime moment);
+    Platform::DateTime PopulationProcessorLatestCredited() const {
+        return populationProcessorLatestCredited;
+    }
+    void SetPopulationProcessorLatestCredited(Platform::DateTime moment);
 
     // The model version this build writes; a save of a higher one comes from
     // a newer build.
@@ -112,6 +124,7 @@ public:
     // Timed events with time left, latest start first.
     std::vector<std::shared_ptr<EffectEvent>> GetActiveTimedEvents() const;
     // Drops the first listing of every expired timed event; saves when any went.
+    // Looks at the list only once the first of them is due to end.
     void ClearExpiredEvents();
     const std::vector<std::shared_ptr<EffectEvent>>& ActiveEvents() const { return activeEvents; }
 
@@ -131,6 +144,8 @@ public:
         archive.Field("basicPopulationLimit", basicPopulationLimit);
         archive.Field("pointsProcessorLastTick", pointsProcessorLastTick);
         archive.Field("populationProcessorLastTick", populationProcessorLastTick);
+        archive.Field("pointsProcessorLatestCredited", pointsProcessorLatestCredited);
+        archive.Field("populationProcessorLatestCredited", populationProcessorLatestCredited);
     }
 
 private:
@@ -152,9 +167,14 @@ private:
     int basicPopulationLimit = 0;
     Platform::DateTime pointsProcessorLastTick;
     Platform::DateTime populationProcessorLastTick;
+    Platform::DateTime pointsProcessorLatestCredited;
+    Platform::DateTime populationProcessorLatestCredited;
 
     int saveHolds = 0;
     bool saveHeld = false;
+    // When the first listed timed event ends (universal time); unknown until
+    // the list is looked at, and again after every change of it.
+    std::optional<Platform::DateTime> nextExpiry;
 };
 
 }  // namespace Tarvic::Core::Model

@@ -16,6 +16,7 @@ struct Installed {
     std::shared_ptr<Assets> assets;
     std::filesystem::path dataDirectory;
     std::shared_ptr<FileWriter> fileWriter;
+    std::shared_ptr<LanguageRules> languageRules;
 };
 
 Installed& Current() {
@@ -23,7 +24,38 @@ Installed& Current() {
     return installed;
 }
 
+struct FrameReading {
+    bool taken = false;
+    DateTime now;
+    TimeSpan monotonic;
+};
+
+// Per thread: a worker reading the time mid-frame reads the clock itself.
+thread_local FrameReading frameReading;
+
 }  // namespace
+
+DateTime Now() {
+    return frameReading.taken ? frameReading.now : Services::GetClock().Now();
+}
+
+TimeSpan Monotonic() {
+    return frameReading.taken ? frameReading.monotonic : Services::GetClock().Monotonic();
+}
+
+FrameTime::FrameTime() : outermost_(!frameReading.taken) {
+    if (!outermost_)
+        return;
+    const Clock& clock = Services::GetClock();
+    frameReading.now = clock.Now();
+    frameReading.monotonic = clock.Monotonic();
+    frameReading.taken = true;
+}
+
+FrameTime::~FrameTime() {
+    if (outermost_)
+        frameReading.taken = false;
+}
 
 Clock& Services::GetClock() {
     auto& slot = Current().clock;
@@ -66,6 +98,20 @@ FileWriter& Services::GetFileWriter() {
     if (!slot)
         slot = std::make_shared<InlineFileWriter>();
     return *slot;
+}
+
+const LanguageRules& Services::GetLanguageRules() {
+    auto& slot = Current().languageRules;
+    if (!slot) {
+        // One per process: the library stays loaded across resets.
+        static const std::shared_ptr<LanguageRules> system = MakeSystemLanguageRules();
+        slot = system;
+    }
+    return *slot;
+}
+
+void Services::SetLanguageRules(std::shared_ptr<LanguageRules> rules) {
+    Current().languageRules = std::move(rules);
 }
 
 void Services::SetClock(std::shared_ptr<Clock> clock) {

@@ -6,6 +6,7 @@
 #include "platform/Assets.h"
 #include "platform/Clock.h"
 #include "platform/FileWriter.h"
+#include "platform/LanguageRules.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 
@@ -24,6 +25,9 @@ public:
     // Where durable writes of the data directory's files go; by default they
     // are written at once, in the caller's frame.
     static FileWriter& GetFileWriter();
+    // Upper-casing, plurals and numbers by language; the build's own library
+    // unless a test installs others.
+    static const LanguageRules& GetLanguageRules();
 
     static void SetClock(std::shared_ptr<Clock> clock);
     static void SetRandom(std::shared_ptr<Random> random);
@@ -32,13 +36,27 @@ public:
     static void SetDataDirectory(std::filesystem::path directory);
     // The writer replaced finishes what was handed to it first.
     static void SetFileWriter(std::shared_ptr<FileWriter> writer);
+    static void SetLanguageRules(std::shared_ptr<LanguageRules> rules);
     // Drops every installed service (the next Get installs a harmless default).
     static void Reset();
 };
 
-// Shorthand for the current local time.
-inline DateTime Now() {
-    return Services::GetClock().Now();
-}
+// The current local time, and the clock's monotonic reading (see Clock):
+// while a FrameTime lasts on this thread, the readings it took.
+DateTime Now();
+TimeSpan Monotonic();
+
+// One reading of the clock for a whole frame: the game sees one moment per
+// frame, converted to local time once, however many parts ask for it.
+class FrameTime {
+public:
+    FrameTime();
+    ~FrameTime();
+    FrameTime(const FrameTime&) = delete;
+    FrameTime& operator=(const FrameTime&) = delete;
+
+private:
+    bool outermost_;
+};
 
 }  // namespace Tarvic::Platform
