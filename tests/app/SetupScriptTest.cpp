@@ -40,22 +40,22 @@ protected:
     void AptGet(int busy, const std::string& failure = "") {
         const std::string calls = (DataDir() / "calls").string();
         const std::string count = (DataDir() / "count").string();
-        Stand("apt-get", "echo \"$*\" >> '" + calls + "'\n" +
-                             "n=$(cat '" + count + "' 2>/dev/null || echo 0)\n" +
-                             "echo $((n + 1)) > '" + count + "'\n" +
-                             "if [ \"$n\" -lt " + std::to_string(busy) + " ]; then\n" +
-                             "  echo 'E: Could not get lock /var/lib/apt/lists/lock. It is held by "
-                             "process 4242 (apt-get)' >&2\n  exit 100\nfi\n" +
-                             (failure.empty() ? "exit 0\n" : "echo '" + failure + "' >&2\nexit 100\n"));
+        Stand("apt-get",
+              "echo \"$*\" >> '" + calls + "'\n" + "n=$(cat '" + count +
+                  "' 2>/dev/null || echo 0)\n" + "echo $((n + 1)) > '" + count + "'\n" +
+                  "if [ \"$n\" -lt " + std::to_string(busy) + " ]; then\n" +
+                  "  echo 'E: Could not get lock /var/lib/apt/lists/lock. It is held by "
+                  "process 4242 (apt-get)' >&2\n  exit 100\nfi\n" +
+                  (failure.empty() ? "exit 0\n" : "echo '" + failure + "' >&2\nexit 100\n"));
     }
 
     Testing::ProgramRun Setup(const std::string& wait) {
         const std::string path = bin_.string() + ":" + std::getenv("PATH");
-        return Testing::RunProgram("/usr/bin/env",
-                                   {"PATH=" + path, "TARVIC_SETUP_LOCK_WAIT=" + wait,
-                                    "TARVIC_SETUP_LOCK_POLL=0.1",
-                                    std::string(TARVIC_SOURCE_DIR) + "/scripts/setup"},
-                                   Testing::ProgramOptions(DataDir() / "scratch"));
+        return Testing::RunProgram(
+            "/usr/bin/env",
+            {"PATH=" + path, "TARVIC_SETUP_LOCK_WAIT=" + wait, "TARVIC_SETUP_LOCK_POLL=0.1",
+             std::string(TARVIC_SOURCE_DIR) + "/scripts/setup"},
+            Testing::ProgramOptions(DataDir() / "scratch"));
     }
 
     fs::path bin_;
