@@ -9,6 +9,7 @@
 #include "model/BucketItem.h"
 #include "model/Building.h"
 #include "model/BuildingUpgrade.h"
+#include "model/Chronicle.h"
 #include "model/Effect.h"
 #include "model/EffectEvent.h"
 #include "model/Requirements.h"
@@ -78,6 +79,10 @@ public:
     std::vector<Building*> GetUnlockedBuildingsBy(const Tech& tech) const;
     std::vector<Building*> GetUnlockedBuildingsBy(const Building& building) const;
 
+    // The tribe's history; an empty one for saves from before it was kept.
+    Model::Chronicle& History();
+    const Model::Chronicle& History() const;
+
     const Model::ResourceInventory& ResourceInventory() const { return *resourceInventory; }
     Model::ResourceInventory& ResourceInventory() { return *resourceInventory; }
     float Population() const { return populationf; }
@@ -131,6 +136,7 @@ public:
         archive.Field("basicPopulationLimit", basicPopulationLimit);
         archive.Field("pointsProcessorLastTick", pointsProcessorLastTick);
         archive.Field("populationProcessorLastTick", populationProcessorLastTick);
+        archive.Field("chronicle", chronicle);
     }
 
 private:
@@ -152,6 +158,7 @@ private:
     int basicPopulationLimit = 0;
     Platform::DateTime pointsProcessorLastTick;
     Platform::DateTime populationProcessorLastTick;
+    std::unique_ptr<Model::Chronicle> chronicle;
 
     int saveHolds = 0;
     bool saveHeld = false;
