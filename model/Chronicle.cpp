@@ -35,14 +35,22 @@ std::int32_t AddSeconds(std::int32_t total, double seconds) {
 
 std::string_view Chronicle::MilestoneName(Milestone milestone) {
     switch (milestone) {
-        case Milestone::firstFire: return "firstFire";
-        case Milestone::firstBuilding: return "firstBuilding";
-        case Milestone::people10: return "people10";
-        case Milestone::people50: return "people50";
-        case Milestone::people100: return "people100";
-        case Milestone::walls: return "walls";
-        case Milestone::village: return "village";
-        case Milestone::lastTechnology: return "lastTechnology";
+        case Milestone::firstFire:
+            return "firstFire";
+        case Milestone::firstBuilding:
+            return "firstBuilding";
+        case Milestone::people10:
+            return "people10";
+        case Milestone::people50:
+            return "people50";
+        case Milestone::people100:
+            return "people100";
+        case Milestone::walls:
+            return "walls";
+        case Milestone::village:
+            return "village";
+        case Milestone::lastTechnology:
+            return "lastTechnology";
     }
     return "unknown";
 }
@@ -89,9 +97,8 @@ Platform::DateTime Chronicle::InstantOf(int minute) const {
 }
 
 std::vector<Chronicle::Sample> Chronicle::Samples() const {
-    const std::size_t count =
-        std::min({sampleMinutes.size(), samplePeople.size(), sampleLimits.size(),
-                  sampleFood.size(), sampleAway.size()});
+    const std::size_t count = std::min({sampleMinutes.size(), samplePeople.size(),
+                                        sampleLimits.size(), sampleFood.size(), sampleAway.size()});
     std::vector<Sample> samples;
     samples.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
@@ -332,16 +339,19 @@ std::optional<int> Chronicle::MilestoneMinute(const GameModel& model, Milestone 
     switch (milestone) {
         case Milestone::firstFire:
             return FinishMinute(FinishKind::technology, static_cast<int>(Tech::TechLabel::fire));
-        case Milestone::firstBuilding: return earliest(FinishKind::building);
-        case Milestone::people10: return people(0);
-        case Milestone::people50: return people(1);
-        case Milestone::people100: return people(2);
+        case Milestone::firstBuilding:
+            return earliest(FinishKind::building);
+        case Milestone::people10:
+            return people(0);
+        case Milestone::people50:
+            return people(1);
+        case Milestone::people100:
+            return people(2);
         case Milestone::walls:
             return FinishMinute(FinishKind::building,
                                 static_cast<int>(Building::BuildingLabel::walls));
         case Milestone::village:
-            return FinishMinute(FinishKind::technology,
-                                static_cast<int>(Tech::TechLabel::village));
+            return FinishMinute(FinishKind::technology, static_cast<int>(Tech::TechLabel::village));
         case Milestone::lastTechnology: {
             std::optional<int> latest;
             for (const auto& tech : model.GetTechnologies()) {

@@ -84,8 +84,7 @@ public:
     // A sample of the tribe at `now`; in play one per RecentSpacing at most
     // (the latest is replaced meanwhile), every one given while catching up
     // with time away. Thins old samples.
-    void Record(Platform::DateTime now, float population, int limit, float foodBalance,
-                bool away);
+    void Record(Platform::DateTime now, float population, int limit, float foodBalance, bool away);
     // Time credited: in play or away.
     void NoteTime(double seconds, bool away);
     // What became finished since the last look, dated `now`.
