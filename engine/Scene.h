@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/SceneObject.h"
+#include "engine/ScreenStack.h"
 
 namespace Tarvic::Engine {
 
@@ -30,6 +32,9 @@ public:
     ~Scene();
 
     SceneObject& Root() { return *root_; }
+    // The screens and pop-ups open, bottom to top.
+    ScreenStack& Screens() { return screens_; }
+    const ScreenStack& Screens() const { return screens_; }
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
     // The first active-or-not object with that tag, in tree order.
     SceneObject* FindWithTag(std::string_view tag) const;
@@ -76,10 +81,14 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Component;
     void TearDownDestroyed();
     void DestroyEverything(bool withRoot);
     void CallOnDestroyPending();
+    std::vector<SceneObject*> DyingSubtrees();
 
+    // Before the root: the objects pop themselves as they go.
+    ScreenStack screens_;
     std::unique_ptr<SceneObject> root_;
     std::function<void()> beforeStep_;
     std::uint64_t frameCount_ = 0;
@@ -90,6 +99,18 @@ private:
     bool quit_ = false;
     bool inFrame_ = false;
     bool destroyPending_ = false;
+    // Every component in tree order, collected again only after objects or
+    // components came or went; a pass runs over this copy, so handlers may
+    // add and destroy while it runs.
+    std::vector<Component*> components_;
+    // Those of components_ that had their first frame, for the OnFrame pass.
+    std::vector<Component*> framed_;
+    bool componentsChanged_ = true;
+    // The activity generation the last look for components to start saw.
+    std::uint64_t startsCheckedAt_ = 0;
+    // The tops of the subtrees destroyed since the last tear-down.
+    std::vector<SceneObject*> destroyed_;
+    std::uint64_t activeGeneration_ = 1;
 };
 
 }  // namespace Tarvic::Engine
