@@ -170,8 +170,15 @@ void PopulationManager::ShowAlertPopup(PopulationAlertType alert) {
 }
 
 void PopulationManager::LoadLastTick() {
-    const auto stored = StoredTick::Load(LastTickKey, TheModel().PopulationProcessorLastTick());
-    SetLastTick(stored.value_or(Platform::Now()));
+    const auto& model = TheModel();
+    const auto stored =
+        StoredTick::LoadCredited(LastTickKey, model.PopulationProcessorLatestCredited(),
+                                 model.PopulationProcessorLastTick());
+    const Platform::DateTime now = Platform::Now();
+    const Platform::DateTime from = stored.value_or(now);
+    credited.Start(from);
+    // A clock behind the moment credited: the minutes run on from now.
+    SetLastTick(Platform::ElapsedBetween(from, now) < Platform::TimeSpan() ? now : from);
 }
 
 void PopulationManager::SaveLastTick() {
@@ -180,31 +187,28 @@ void PopulationManager::SaveLastTick() {
 
 void PopulationManager::SetLastTick(Platform::DateTime tick) {
     lastTick = tick;
-    TheModel().SetPopulationProcessorLastTick(tick);
+    auto& model = TheModel();
+    model.SetPopulationProcessorLastTick(tick);
+    model.SetPopulationProcessorLatestCredited(credited.LatestCredited());
 }
 
 void PopulationManager::UpdatePops() {
-    const Platform::DateTime now = Platform::Now();
-    const Platform::TimeSpan elapsed = Platform::ElapsedBetween(lastTick, now);
-    if (elapsed < Platform::TimeSpan()) {
-        // Time that runs backwards takes no steps; the minutes count on from
-        // the new now.
-        SetLastTick(now);
-        SaveLastTick();
-        return;
-    }
-    if (elapsed.TotalSeconds() >= 60.0) {
+    // Real time only: a wall clock set back or ahead takes or adds no steps.
+    const Platform::TimeSpan owed = credited.Owed();
+    if (owed.TotalSeconds() >= 60.0) {
         // The steps and their moment are saved together, at once: a quit
         // right after a catch-up must not lose it.
         auto& model = TheModel();
         Model::GameModel::SaveHold hold(model);
-        CalcPops(elapsed);
+        CalcPops(owed);
+        credited.Credited(owed);
+        const Platform::DateTime now = Platform::Now();
         SetLastTick(now);
         // A minute tick in play comes a little over a minute after the last;
         // a longer span is time the game was not running.
-        const bool away = elapsed.TotalSeconds() > AwaySeconds;
+        const bool away = owed.TotalSeconds() > AwaySeconds;
         auto& history = model.History();
-        history.NoteTime(elapsed.TotalSeconds(), away);
+        history.NoteTime(owed.TotalSeconds(), away);
         if (!away)
             history.Record(now, model.Population(), model.PopulationLimit(),
                            model.GetFoodIncome() - GetFoodConsume(), false);
@@ -224,8 +228,8 @@ void PopulationManager::CalcPops(Platform::TimeSpan timeSpent) {
     if (steps > 0 && history.Started() && timeSpent.TotalSeconds() > AwaySeconds) {
         // The chronicle gets the population the steps compute, piece by
         // piece as densely as it keeps them at that age: the same steps, cut.
-        const Platform::DateTime from = lastTick;
-        const Platform::DateTime end = from + timeSpent;
+        const Platform::DateTime end = Platform::Now();
+        const Platform::DateTime from = end - timeSpent;
         std::int64_t done = 0;
         while (done < steps) {
             const auto age = static_cast<int>(

@@ -63,6 +63,8 @@ TEST_F(OldLimitSaveTest, LoadsWithTheLimitOfItsDiscoveriesAndWritesTheSameBytes)
     Platform::Serialization::WriteOptions asOld;
     asOld.omittedFields = {{"GameModel", "pointsProcessorLastTick"},
                            {"GameModel", "populationProcessorLastTick"},
+                           {"GameModel", "pointsProcessorLatestCredited"},
+                           {"GameModel", "populationProcessorLatestCredited"},
                            {"GameModel", "chronicle"}};
     EXPECT_EQ(GameModelStorage::Serialize(*loaded, asOld).bytes, *bytes);
 }
