@@ -65,6 +65,8 @@ public:
 
 private:
     void SyncOutput();
+    // Where the player left the window, for the next start.
+    void RememberPlacement();
 
     Options options_;
     std::unique_ptr<SdlRuntime> runtime_;
@@ -73,6 +75,7 @@ private:
     std::unique_ptr<InputController> input_;
     std::unique_ptr<Engine::FrameLoop> loop_;
     Core::Game* game_ = nullptr;
+    Uint64 settleUntil_ = 0;
 };
 
 }  // namespace Tarvic::Frontends::Window
