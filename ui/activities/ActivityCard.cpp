@@ -106,16 +106,16 @@ std::string ActivityCard::NeedsText(std::size_t running, int people, int highest
             break;
         default:
             return Wording::Fill(Wording::Text("activity_trips_most"),
-                                 {{"n", std::to_string(running)}});
+                                 {{"n", Wording::Number(static_cast<std::int64_t>(running))}});
     }
     if (people >= needed)
         return std::string();
     if (needed > highestLimit)
         return Wording::Fill(
             Wording::Text("activity_needs_out_of_reach"),
-            {{"needed", std::to_string(needed)}, {"most", std::to_string(highestLimit)}});
+            {{"needed", Wording::Number(needed)}, {"most", Wording::Number(highestLimit)}});
     return Wording::Fill(Wording::Text("activity_needs_people"),
-                         {{"needed", std::to_string(needed)}, {"now", std::to_string(people)}});
+                         {{"needed", Wording::Number(needed)}, {"now", Wording::Number(people)}});
 }
 
 void ActivityCard::ShowNeeds() {

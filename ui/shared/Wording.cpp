@@ -13,7 +13,7 @@ namespace Tarvic::UI {
 namespace {
 
 std::string Count(const char* key, std::int64_t n) {
-    return Wording::Fill(Wording::Text(key), {{"n", std::to_string(n)}});
+    return Wording::Fill(Wording::Text(key), {{"n", Wording::Number(n)}});
 }
 
 std::string Pair(const char* big, std::int64_t bigCount, const char* small,
@@ -28,6 +28,11 @@ std::string Pair(const char* big, std::int64_t bigCount, const char* small,
 std::string Wording::Text(const std::string& key) {
     const auto* manager = Memdra::Localization::LocalizationManager::instance;
     return manager != nullptr ? manager->GetLocalizedValue(key, true) : std::string("--");
+}
+
+std::string Wording::Number(std::int64_t n) {
+    const auto* manager = Memdra::Localization::LocalizationManager::instance;
+    return manager != nullptr ? manager->FormatInteger(n) : std::to_string(n);
 }
 
 std::string Wording::Fill(std::string text, const std::map<std::string, std::string>& values) {
@@ -94,9 +99,10 @@ int Wording::FoodBalance(const Core::Model::GameModel& model) {
 
 std::string Wording::FoodBalanceText(int balance) {
     // A true minus sign: a hyphen reads as a dash beside the arrow.
-    const std::string amount = balance > 0   ? "+" + std::to_string(balance)
-                               : balance < 0 ? "\u2212" + std::to_string(-static_cast<long long>(balance))
-                                             : std::string("0");
+    const std::string amount = balance > 0 ? "+" + Number(balance)
+                               : balance < 0
+                                   ? "\u2212" + Number(-static_cast<std::int64_t>(balance))
+                                   : Number(0);
     const char* key = balance > 0   ? "food_balance_growing"
                       : balance < 0 ? "food_balance_decreasing"
                                     : "food_balance_stable";

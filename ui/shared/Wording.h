@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ public:
 
     // The text of a localization key, as written ("--" without the service).
     static std::string Text(const std::string& key);
+    // A whole number as the current language writes it.
+    static std::string Number(std::int64_t n);
     // `text` with each "{name}" replaced by its value.
     static std::string Fill(std::string text, const std::map<std::string, std::string>& values);
 
