@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <string>
+#include <utility>
 
 #include "frontends/web/Bridge.h"
 #include "frontends/web/WebApp.h"
@@ -15,6 +16,11 @@ namespace {
 WebApp& App() {
     static WebApp app;
     return app;
+}
+
+Core::GameScene::ViewsSetup& Views() {
+    static Core::GameScene::ViewsSetup views;
+    return views;
 }
 
 // Frames come with the browser's animation frames while anything moves. An
@@ -60,7 +66,8 @@ void Loop() {
 
 }  // namespace
 
-void Page::Run() {
+void Page::Run(Core::GameScene::ViewsSetup views) {
+    Views() = std::move(views);
     Bridge::Add("screen", [](std::string_view) { return App().ScreenText(); });
     Bridge::Add("rect", [](std::string_view path) { return App().ElementRect(path); });
     Bridge::Add("draws", [](std::string_view) { return std::to_string(App().Draws()); });
@@ -88,11 +95,12 @@ void Page::Run() {
 }  // namespace Tarvic::Frontends::Web
 
 using Tarvic::Frontends::Web::App;
+using Tarvic::Frontends::Web::Views;
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tarvic_start() {
-    App().Start();
+    App().Start(Views());
 }
 
 EMSCRIPTEN_KEEPALIVE void tarvic_resize(int width, int height) {

@@ -5,6 +5,7 @@
 
 #include "core/GlobalRepository.h"
 #include "engine/Button.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
 #include "engine/TextLabel.h"
@@ -71,6 +72,7 @@ void AwayReportPopup::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void AwayReportPopup::OnBound() {
+    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
     Tarvic::UI::ScreenCaptions::Attach(Owner());
     closeButton->SetOnTap([this] { Close(); });
 }
@@ -198,6 +200,10 @@ void AwayReportPopup::Init(const Core::AwayReport& report, Openers openers) {
                      });
         }
     }
+}
+
+void AwayReportPopup::OnDestroy() {
+    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic::Scripts::UI
