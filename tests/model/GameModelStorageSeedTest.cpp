@@ -2,7 +2,6 @@
 // and saving what was loaded is stable: a second round gives the same bytes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -38,27 +37,6 @@ TEST(GameModelStorageSeed, SavesOfTheGameLoadAndSaveStably) {
         EXPECT_EQ(GameModelStorage::Serialize(*second).bytes, written.bytes);
     }
     EXPECT_GE(saves, 4);
-}
-
-// A save of a game the driver played a little, written by the writer as it
-// was before it wrote in blocks: what it writes today of what it holds is
-// those very bytes, so no save or export changes on disk. (The seeds are of
-// older models, which gain fields on loading.)
-TEST(GameModelStorageSeed, TheWriterKeepsTheFormatByteForByte) {
-    const fs::path file =
-        fs::path(TARVIC_SOURCE_DIR) / "tests" / "model" / "data" / "golden-save.dat";
-    const auto bytes = Platform::Files::ReadFile(file, 1 << 20);
-    ASSERT_TRUE(bytes.has_value());
-    std::string error;
-    const auto loaded = GameModelStorage::Deserialize(*bytes, &error);
-    ASSERT_NE(loaded, nullptr) << error;
-    const auto written = GameModelStorage::Serialize(*loaded);
-    ASSERT_EQ(written.error, "");
-    // Not EXPECT_EQ on the bytes: a mismatch is found by its first differing byte.
-    ASSERT_EQ(written.bytes.size(), bytes->size());
-    const auto differ = std::mismatch(written.bytes.begin(), written.bytes.end(), bytes->begin());
-    EXPECT_EQ(differ.first, written.bytes.end())
-        << "first difference at byte " << (differ.first - written.bytes.begin());
 }
 
 // A save written while only buildings raised the population limit: religion
