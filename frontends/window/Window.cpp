@@ -101,6 +101,14 @@ void Window::ToggleFullscreen() {
         Platform::Log::Error(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
 }
 
+void Window::BringToFront() {
+    // Out of the taskbar first: a minimised window is not raised by a raise.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0)
+        SDL_RestoreWindow(window_);
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 void Window::Present() {
     SDL_RenderPresent(renderer_);
 }

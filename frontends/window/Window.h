@@ -41,6 +41,9 @@ public:
 
     bool IsFullscreen() const;
     void ToggleFullscreen();
+    // Restored when minimised and raised above the others, as far as the
+    // window manager lets a program raise itself.
+    void BringToFront();
     void Present();
 
 private:

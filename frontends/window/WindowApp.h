@@ -65,6 +65,7 @@ public:
 
 private:
     void SyncOutput();
+    void ShowIfAsked();
 
     Options options_;
     std::unique_ptr<SdlRuntime> runtime_;
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<InputController> input_;
     std::unique_ptr<Engine::FrameLoop> loop_;
     Core::Game* game_ = nullptr;
+    std::chrono::steady_clock::time_point lastShowCheck_;
 };
 
 }  // namespace Tarvic::Frontends::Window
