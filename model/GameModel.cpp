@@ -1,6 +1,7 @@
 #include "model/GameModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "model/GameModelStorage.h"
@@ -185,8 +186,46 @@ std::vector<Building*> GameModel::GetUnlockedBuildingsBy(const Building& buildin
 }
 
 void GameModel::SetPopulation(float value) {
+    const bool gateCrossed = CrossesPopulationGate(populationf, value);
     populationf = value;
+    // A gate reached (or lost) changes availability like a finish does: the
+    // card unlocks and the badge rises now, not when a screen next opens.
+    if (gateCrossed)
+        UpdateStatuses();
     PopulationChanged.Raise(this, Engine::EventArgs{});
+}
+
+bool GameModel::CrossesPopulationGate(float from, float to) const {
+    const double low = std::floor(std::min(from, to));
+    const double high = std::floor(std::max(from, to));
+    if (!(low < high))
+        return false;
+    // A requirement of n people is met from floor(p) >= n on.
+    const auto within = [&](const Requirements& requirements) {
+        const int needed = requirements.Population();
+        return needed > 0 && low < needed && needed <= high;
+    };
+    for (const auto& tech : technologies) {
+        if (within(tech->Requirements()))
+            return true;
+    }
+    for (const auto& building : buildings) {
+        if (within(building->Requirements()))
+            return true;
+        for (const auto& upgrade : building->Upgrades()) {
+            if (within(upgrade->Requirements()))
+                return true;
+        }
+    }
+    for (const auto& activity : activities) {
+        if (within(activity->Requirements()))
+            return true;
+        for (const auto& item : activity->Bucket()) {
+            if (item->requirements && within(*item->requirements))
+                return true;
+        }
+    }
+    return false;
 }
 
 int GameModel::GetModificator(Effect::EffectType type) const {

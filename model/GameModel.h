@@ -83,6 +83,9 @@ public:
     float Population() const { return populationf; }
     // No bound and no rounding here; raises PopulationChanged every time.
     void SetPopulation(float value);
+    // Whether going from population `from` to `to`, rounded down, reaches or
+    // leaves a population that some requirement names.
+    bool CrossesPopulationGate(float from, float to) const;
     int PopulationLimit() const { return GetPopulationLimit(); }
     int ProductivityModificator() const;
     int ResearchSpeedModificator() const;

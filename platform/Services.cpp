@@ -16,6 +16,7 @@ struct Installed {
     std::shared_ptr<Assets> assets;
     std::filesystem::path dataDirectory;
     std::shared_ptr<FileWriter> fileWriter;
+    std::shared_ptr<LanguageRules> languageRules;
 };
 
 Installed& Current() {
@@ -66,6 +67,20 @@ FileWriter& Services::GetFileWriter() {
     if (!slot)
         slot = std::make_shared<InlineFileWriter>();
     return *slot;
+}
+
+const LanguageRules& Services::GetLanguageRules() {
+    auto& slot = Current().languageRules;
+    if (!slot) {
+        // One per process: the library stays loaded across resets.
+        static const std::shared_ptr<LanguageRules> system = MakeSystemLanguageRules();
+        slot = system;
+    }
+    return *slot;
+}
+
+void Services::SetLanguageRules(std::shared_ptr<LanguageRules> rules) {
+    Current().languageRules = std::move(rules);
 }
 
 void Services::SetClock(std::shared_ptr<Clock> clock) {

@@ -6,6 +6,7 @@
 #include "platform/Assets.h"
 #include "platform/Clock.h"
 #include "platform/FileWriter.h"
+#include "platform/LanguageRules.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 
@@ -24,6 +25,9 @@ public:
     // Where durable writes of the data directory's files go; by default they
     // are written at once, in the caller's frame.
     static FileWriter& GetFileWriter();
+    // Upper-casing, plurals and numbers by language; the build's own library
+    // unless a test installs others.
+    static const LanguageRules& GetLanguageRules();
 
     static void SetClock(std::shared_ptr<Clock> clock);
     static void SetRandom(std::shared_ptr<Random> random);
@@ -32,6 +36,7 @@ public:
     static void SetDataDirectory(std::filesystem::path directory);
     // The writer replaced finishes what was handed to it first.
     static void SetFileWriter(std::shared_ptr<FileWriter> writer);
+    static void SetLanguageRules(std::shared_ptr<LanguageRules> rules);
     // Drops every installed service (the next Get installs a harmless default).
     static void Reset();
 };

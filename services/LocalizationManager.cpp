@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+
 #include "engine/SceneObject.h"
 #include "engine/Singleton.h"
 #include "platform/Log.h"
@@ -16,13 +18,34 @@ namespace {
 
 constexpr const char* LocaleSettingsKey = "Locale";
 
-// ASCII letters only: the one shipped locale is English, and bytes of UTF-8
-// sequences (all 0x80 and above) must pass untouched.
-std::string ToUpper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
+struct LocaleNames {
+    LocalizationManager::Locale locale;
+    const char* name;
+    const char* tag;
+};
+
+constexpr std::array<LocaleNames, 8> LocaleTable{{
+    {LocalizationManager::Locale::en_us, "en_us", "en-US"},
+    {LocalizationManager::Locale::de_de, "de_de", "de-DE"},
+    {LocalizationManager::Locale::fr_fr, "fr_fr", "fr-FR"},
+    {LocalizationManager::Locale::es_es, "es_es", "es-ES"},
+    {LocalizationManager::Locale::pt_br, "pt_br", "pt-BR"},
+    {LocalizationManager::Locale::pl_pl, "pl_pl", "pl-PL"},
+    {LocalizationManager::Locale::ru_ru, "ru_ru", "ru-RU"},
+    {LocalizationManager::Locale::tr_tr, "tr_tr", "tr-TR"},
+}};
+
+const LocaleNames& Names(LocalizationManager::Locale locale) {
+    for (const auto& names : LocaleTable)
+        if (names.locale == locale)
+            return names;
+    return LocaleTable[0];
+}
+
+std::string Replace(std::string text, std::string_view token, const std::string& value) {
+    for (std::size_t at = text.find(token); at != std::string::npos;
+         at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
     return text;
 }
 
@@ -40,12 +63,19 @@ void LocalizationManager::OnDestroy() {
 }
 
 void LocalizationManager::Init() {
-    SetLocale(Locale::en_us);
+    SetLocale(GetUserLocale());
 }
 
 void LocalizationManager::SetLocale(Locale locale) {
     SaveUserLocale(locale);
     LoadLocalizedText(locale);
+    if (!isReady && locale != Locale::en_us) {
+        // English rather than "--" everywhere.
+        Tarvic::Platform::Log::Error("localization: the texts of " + GetLocaleName(locale) +
+                                     " cannot be read; English is shown");
+        LoadLocalizedText(Locale::en_us);
+        locale = Locale::en_us;
+    }
     currentLocale = locale;
     // Labels keep what they show when the texts could not be read.
     if (isReady)
@@ -62,7 +92,9 @@ std::string LocalizationManager::GetLocalizedValue(const std::string& key,
                                          "; the player sees \"" + missingTextString + "\"");
         return missingTextString;
     }
-    return dontUppercase ? found->second : ToUpper(found->second);
+    return dontUppercase ? found->second
+                         : Tarvic::Platform::Services::GetLanguageRules().Upper(
+                               found->second, GetCurrentLanguageTag());
 }
 
 std::string LocalizationManager::GetCurrentLocaleName() const {
@@ -76,20 +108,70 @@ void LocalizationManager::SaveUserLocale(Locale locale) {
 }
 
 LocalizationManager::Locale LocalizationManager::GetUserLocale() const {
-    return Locale::en_us;
+    // The player's choice of an earlier start; the system's at the first.
+    const auto& settings = Tarvic::Platform::Services::GetSettings();
+    if (!settings.HasKey(LocaleSettingsKey))
+        return GetSystemLocale();
+    const std::string stored = settings.GetString(LocaleSettingsKey);
+    if (const auto locale = FindLocale(stored))
+        return *locale;
+    Tarvic::Platform::Log::Error("settings: the language \"" + stored +
+                                 "\" is not one the game has; the system's is used");
+    return GetSystemLocale();
 }
 
 LocalizationManager::Locale LocalizationManager::GetSystemLocale() const {
-    // No system language maps to anything else yet.
+    for (const auto& tag : Tarvic::Platform::Services::GetLanguageRules().SystemLanguages())
+        if (const auto locale = FindLocale(tag))
+            return *locale;
     return Locale::en_us;
 }
 
-std::string LocalizationManager::GetLocaleName(Locale) {
-    return "en_us";
+std::string LocalizationManager::GetLocaleName(Locale locale) {
+    return Names(locale).name;
 }
 
-LocalizationManager::Locale LocalizationManager::GetLocaleByName(const std::string&) {
-    return Locale::en_us;
+std::string LocalizationManager::GetLanguageTag(Locale locale) {
+    return Names(locale).tag;
+}
+
+LocalizationManager::Locale LocalizationManager::GetLocaleByName(const std::string& name) {
+    return FindLocale(name).value_or(Locale::en_us);
+}
+
+std::optional<LocalizationManager::Locale> LocalizationManager::FindLocale(std::string_view name) {
+    std::string id(name.substr(0, name.find_first_of(".@")));
+    for (char& c : id)
+        c = c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& names : LocaleTable)
+        if (id == names.name)
+            return names.locale;
+    // Another country's variant falls back to the one we have (pt_PT to pt_br).
+    const std::string language = id.substr(0, id.find('_'));
+    if (language.empty())
+        return std::nullopt;
+    for (const auto& names : LocaleTable)
+        if (std::string_view(names.name).substr(0, 2) == language)
+            return names.locale;
+    return std::nullopt;
+}
+
+std::string LocalizationManager::GetCountedValue(const std::string& key, std::int64_t n) const {
+    const auto& rules = Tarvic::Platform::Services::GetLanguageRules();
+    const std::string tag = GetCurrentLanguageTag();
+    const std::string form = Tarvic::Platform::LanguageRules::PluralName(rules.PluralOf(n, tag));
+    // A language's file may leave out forms it writes like "other".
+    const std::string chosen =
+        localizedText.contains(key + "_" + form) ? key + "_" + form : key + "_other";
+    return Replace(GetLocalizedValue(chosen, true), "{n}", rules.Integer(n, tag));
+}
+
+std::string LocalizationManager::FormatInteger(std::int64_t n) const {
+    return Tarvic::Platform::Services::GetLanguageRules().Integer(n, GetCurrentLanguageTag());
+}
+
+std::string LocalizationManager::FormatCompact(std::int64_t n) const {
+    return Tarvic::Platform::Services::GetLanguageRules().Compact(n, GetCurrentLanguageTag());
 }
 
 void LocalizationManager::LoadLocalizedText(Locale locale) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -12,7 +16,10 @@ namespace Memdra::Localization {
 // Loads the texts of the current locale once and answers lookups by key.
 class LocalizationManager : public Tarvic::Engine::Component {
 public:
-    enum class Locale { en_us = 0 };
+    enum class Locale { en_us = 0, de_de, fr_fr, es_es, pt_br, pl_pl, ru_ru, tr_tr };
+    static constexpr std::array<Locale, 8> Locales{Locale::en_us, Locale::de_de, Locale::fr_fr,
+                                                   Locale::es_es, Locale::pt_br, Locale::pl_pl,
+                                                   Locale::ru_ru, Locale::tr_tr};
 
     static LocalizationManager* instance;
     static Tarvic::Engine::Event<> UpdateLocale;
@@ -24,6 +31,22 @@ public:
     std::string GetCurrentLocaleName() const;
     bool GetIsReady() const { return isReady; }
 
+    // The text of `key` for the count n: the plural form the language's rules
+    // choose (key + "_one", "_few", "_many", "_other"...), its "{n}" written as
+    // the language writes numbers.
+    std::string GetCountedValue(const std::string& key, std::int64_t n) const;
+    // Numbers as the current language writes them: grouped, and short ("12K").
+    std::string FormatInteger(std::int64_t n) const;
+    std::string FormatCompact(std::int64_t n) const;
+    // The current language as a BCP 47 tag, for the language rules.
+    std::string GetCurrentLanguageTag() const { return GetLanguageTag(currentLocale); }
+
+    static std::string GetLocaleName(Locale locale);
+    static std::string GetLanguageTag(Locale locale);
+    // The locale a name, a tag or a system language stands for ("de", "de_DE.UTF-8",
+    // "pt-PT"); none for what the game has no texts in.
+    static std::optional<Locale> FindLocale(std::string_view name);
+
 protected:
     void OnCreate() override;
     void OnDestroy() override;
@@ -33,7 +56,6 @@ private:
     void SaveUserLocale(Locale locale);
     Locale GetUserLocale() const;
     Locale GetSystemLocale() const;
-    static std::string GetLocaleName(Locale locale);
     static Locale GetLocaleByName(const std::string& name);
     void LoadLocalizedText(Locale locale);
     void InvokeUpdateLocale(const void* sender, const Tarvic::Engine::EventArgs& arguments);

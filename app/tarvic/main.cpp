@@ -37,7 +37,8 @@ constexpr const char* Usage =
     "Lead a prehistoric tribe from its first gatherings to the bronze age.\n"
     "\n"
     "  --text              play in the terminal instead of a window\n"
-    "  --size WxH          window size (default 540x960)\n"
+    "  --size WxH          window size (default: as the window was left, else as\n"
+    "                      large as the screen holds)\n"
     "  --fullscreen        start in fullscreen (F11 switches)\n"
     "  --screenshot FILE   without a display: run, then write a PNG of the window\n"
     "  --frames N          frames to run before the screenshot (default 1)\n"
@@ -61,6 +62,7 @@ struct Options {
     bool fps = false;
     int width = 540;
     int height = 960;
+    bool sizeAsked = false;
     std::optional<std::filesystem::path> screenshot;
     std::int64_t frames = 1;
     std::optional<std::filesystem::path> dataDirectory;
@@ -106,6 +108,8 @@ Frontends::Window::WindowApp::Options WindowOptions(const Options& options) {
     window.window.width = options.width;
     window.window.height = options.height;
     window.window.fullscreen = options.fullscreen;
+    window.window.placed = true;
+    window.window.sizeAsked = options.sizeAsked;
     window.screenshot = options.screenshot;
     window.frames = options.frames;
     return window;
@@ -179,6 +183,7 @@ int main(int argc, char** argv) {
             const auto size = value();
             if (!size || !ParseSize(*size, options.width, options.height))
                 return Fail("--size takes WxH, from 90x160 to 8192x8192");
+            options.sizeAsked = true;
         } else if (option == "--screenshot") {
             const auto file = value();
             if (!file || file->empty())

@@ -1,5 +1,8 @@
 #include "frontends/window/Window.h"
 
+#include <algorithm>
+#include <string>
+
 #include "frontends/window/PictureCache.h"
 #include "frontends/window/SdlError.h"
 #include "platform/Log.h"
@@ -10,8 +13,47 @@ namespace Tarvic::Frontends::Window {
 namespace {
 
 constexpr int IconSide = 128;
-constexpr int MinimumWidth = 180;
-constexpr int MinimumHeight = 320;
+
+using Rect = WindowPlacement::Rect;
+
+Rect UsableArea(int display) {
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 &&
+        SDL_GetDisplayBounds(display, &area) != 0)
+        return {0, 0, 0, 0};
+    return {area.x, area.y, area.w, area.h};
+}
+
+// The display the point lies on, else the first.
+int DisplayAt(int x, int y) {
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int display = 0; display < displays; ++display) {
+        const Rect area = UsableArea(display);
+        if (x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height)
+            return display;
+    }
+    return 0;
+}
+
+// Where the window opens: outer position and client size.
+Rect FirstPlacement(const Window::Options& options) {
+    WindowPlacement::Request request;
+    request.frame = WindowPlacement::ExpectedFrame;
+    if (options.sizeAsked)
+        request.size = Rect{0, 0, options.width, options.height};
+    request.remembered = WindowPlacement::Remembered(Platform::Services::GetSettings());
+    const int display = request.remembered
+                            ? DisplayAt(request.remembered->x + request.remembered->width / 2,
+                                        request.remembered->y + request.remembered->height / 2)
+                            : 0;
+    request.usable = UsableArea(display);
+    if (request.usable.width <= 0 || request.usable.height <= 0) {
+        Platform::Log::Error(std::string("window: no display area known: ") + SDL_GetError());
+        const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_MASK);
+        return {centred, centred, options.width, options.height};
+    }
+    return WindowPlacement::First(request);
+}
 
 }  // namespace
 
@@ -20,15 +62,17 @@ Window::Window(const Options& options) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Pictures and the emoji glyphs are scaled smoothly.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    // Hidden until the window manager's hints are set: some of them (the
+    // minimum size) count only when they come before the window is shown.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_MASK);
-    window_ = SDL_CreateWindow("Tarvic", centred, centred, options.width, options.height, flags);
+    const Rect first = options.placed ? FirstPlacement(options)
+                                      : Rect{centred, centred, options.width, options.height};
+    window_ = SDL_CreateWindow("Tarvic", first.x, first.y, first.width, first.height, flags);
     if (window_ == nullptr)
         throw SdlError::Last("no window");
-    SDL_SetWindowMinimumSize(window_, MinimumWidth, MinimumHeight);
     if (!options.software)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ == nullptr)
@@ -38,7 +82,14 @@ Window::Window(const Options& options) {
         SDL_DestroyWindow(window_);
         throw error;
     }
+    // After the renderer, which may make the window anew for its own kind of
+    // drawing. Never above the size asked for; otherwise small enough for
+    // half a laptop's screen.
+    SDL_SetWindowMinimumSize(window_, std::min(WindowPlacement::MinimumWidth, first.width),
+                             std::min(WindowPlacement::MinimumHeight, first.height));
     SetIcon();
+    if (!options.hidden)
+        SDL_ShowWindow(window_);
 }
 
 Window::~Window() {
@@ -101,16 +152,58 @@ void Window::ToggleFullscreen() {
         Platform::Log::Error(std::string("window: cannot switch fullscreen: ") + SDL_GetError());
 }
 
-void Window::BringToFront() {
-    // Out of the taskbar first: a minimised window is not raised by a raise.
+void Window::Present() {
+    SDL_RenderPresent(renderer_);
+}
+
+WindowPlacement::Frame Window::FrameOrExpected() const {
+    WindowPlacement::Frame frame;
+    if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) !=
+        0)
+        return WindowPlacement::ExpectedFrame;
+    return frame;
+}
+
+std::optional<WindowPlacement::Rect> Window::Placement() const {
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED |
+                  SDL_WINDOW_HIDDEN)) != 0)
+        return std::nullopt;
+    const WindowPlacement::Frame frame = FrameOrExpected();
+    Rect window;
+    SDL_GetWindowPosition(window_, &window.x, &window.y);
+    SDL_GetWindowSize(window_, &window.width, &window.height);
+    window.x -= frame.left;
+    window.y -= frame.top;
+    return window;
+}
+
+void Window::KeepOnScreen() {
+    const std::optional<Rect> now = Placement();
+    if (!now)
+        return;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const Rect usable = UsableArea(display < 0 ? 0 : display);
+    if (usable.width <= 0 || usable.height <= 0)
+        return;
+    const WindowPlacement::Frame frame = FrameOrExpected();
+    const Rect inside = WindowPlacement::Inside(*now, frame, usable);
+    if (inside == *now)
+        return;
+    Platform::Log::Info("window: moved onto the screen, " + std::to_string(inside.width) + "x" +
+                        std::to_string(inside.height));
+    if (inside.width != now->width || inside.height != now->height)
+        SDL_SetWindowSize(window_, inside.width, inside.height);
+    // SDL places by the client area once the frame is known.
+    SDL_SetWindowPosition(window_, inside.x + frame.left, inside.y + frame.top);
+}
+
+void Window::BringToFront(const std::string& activationToken) {
+    (void)activationToken;
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0)
         SDL_RestoreWindow(window_);
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
-}
-
-void Window::Present() {
-    SDL_RenderPresent(renderer_);
 }
 
 }  // namespace Tarvic::Frontends::Window

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <utility>
+
+#include "frontends/window/WindowPlacement.h"
 
 namespace Tarvic::Frontends::Window {
 
@@ -22,6 +25,11 @@ public:
         bool hidden = false;
         // SDL's software renderer even where an accelerated one exists.
         bool software = false;
+        // On the display as the player left it (the settings), else the
+        // largest portrait window its usable area holds; the width and height
+        // above stay as they are when `sizeAsked`.
+        bool placed = false;
+        bool sizeAsked = false;
     };
 
     explicit Window(const Options& options);
@@ -41,13 +49,22 @@ public:
 
     bool IsFullscreen() const;
     void ToggleFullscreen();
-    // Restored when minimised and raised above the others, as far as the
-    // window manager lets a program raise itself.
-    void BringToFront();
     void Present();
+
+    // Outer position and client size, as the settings keep it; nullopt in
+    // fullscreen, minimised or maximised, where it says nothing of the
+    // player's choice.
+    std::optional<WindowPlacement::Rect> Placement() const;
+    // Moves the window (and shrinks it in its shape) so that with the frame
+    // the window manager drew it lies on its display's usable area.
+    void KeepOnScreen();
+    // Restores a minimised window and raises it over the others, with the
+    // desktop's activation token where one was given (empty: none).
+    void BringToFront(const std::string& activationToken = {});
 
 private:
     void SetIcon();
+    WindowPlacement::Frame FrameOrExpected() const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

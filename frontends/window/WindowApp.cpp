@@ -13,10 +13,15 @@
 #include "platform/GameLock.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/SettingsStore.h"
 
 namespace Tarvic::Frontends::Window {
 
 namespace {
+
+// How long after the start the window is kept on the screen against a frame
+// larger than expected; later, where it lies is the player's doing.
+constexpr Uint64 SettleMilliseconds = 3000;
 
 Window::Options WindowOptions(const WindowApp::Options& options) {
     Window::Options window = options.window;
@@ -25,6 +30,7 @@ Window::Options WindowOptions(const WindowApp::Options& options) {
         window.hidden = true;
         window.software = true;
         window.fullscreen = false;
+        window.placed = false;
     }
     return window;
 }
@@ -37,6 +43,7 @@ WindowApp::WindowApp(const Options& options) : options_(options) {
     runtime_ = std::make_unique<SdlRuntime>(true);
     window_ = std::make_unique<Window>(WindowOptions(options_));
     renderer_ = std::make_unique<SceneRenderer>(window_->Renderer());
+    settleUntil_ = SDL_GetTicks64() + SettleMilliseconds;
 }
 
 WindowApp::~WindowApp() {
@@ -85,6 +92,9 @@ bool WindowApp::HandleEvents() {
             SyncOutput();
             synced = true;
         }
+        if (event.type == SDL_WINDOWEVENT && options_.window.placed &&
+            SDL_GetTicks64() < settleUntil_)
+            window_->KeepOnScreen();
         switch (input_->Handle(event)) {
             case InputController::Action::Quit:
                 keepGoing = false;
@@ -122,9 +132,21 @@ void WindowApp::End() {
         return;
     input_.reset();
     loop_.reset();
+    RememberPlacement();
     // The scene's quit: every object's OnQuit, the end-of-play report.
     game_->Quit();
     game_ = nullptr;
+}
+
+void WindowApp::RememberPlacement() {
+    if (!options_.window.placed || options_.screenshot)
+        return;
+    const std::optional<WindowPlacement::Rect> placement = window_->Placement();
+    if (!placement)
+        return;  // fullscreen or minimised: the last placement stays
+    Platform::SettingsStore& settings = Platform::Services::GetSettings();
+    WindowPlacement::Remember(settings, *placement);
+    settings.Save();
 }
 
 int WindowApp::Run(Core::Game& game) {

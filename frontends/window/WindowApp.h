@@ -66,6 +66,8 @@ public:
 private:
     void SyncOutput();
     void ShowIfAsked();
+    // Where the player left the window, for the next start.
+    void RememberPlacement();
 
     Options options_;
     std::unique_ptr<SdlRuntime> runtime_;
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<Engine::FrameLoop> loop_;
     Core::Game* game_ = nullptr;
     std::chrono::steady_clock::time_point lastShowCheck_;
+    Uint64 settleUntil_ = 0;
 };
 
 }  // namespace Tarvic::Frontends::Window

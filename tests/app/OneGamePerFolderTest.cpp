@@ -65,11 +65,11 @@ protected:
         game = ::fork();
         ASSERT_GE(game, 0);
         if (game == 0) {
-            const std::string command =
-                "exec " + Testing::ShellQuote(Testing::GamePath()) +
-                " --text --notifications off --data-dir " + Testing::ShellQuote(home.string()) +
-                " < " + Testing::ShellQuote(pipe.string()) + " > " +
-                Testing::ShellQuote(screen.string()) + " 2>&1";
+            const std::string command = "exec " + Testing::ShellQuote(Testing::GamePath()) +
+                                        " --text --notifications off --data-dir " +
+                                        Testing::ShellQuote(home.string()) + " < " +
+                                        Testing::ShellQuote(pipe.string()) + " > " +
+                                        Testing::ShellQuote(screen.string()) + " 2>&1";
             ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -105,8 +105,8 @@ TEST_F(OneGamePerFolderTest, EveryProgramThatWritesAGameIsRefusedWhileOneRuns) {
     // An export only reads: it works beside the running game, and gives the
     // import below a file.
     const fs::path exported = scratch / "game.tarvic";
-    const auto exportRun = Run(Testing::SaveToolPath(),
-                               {"--data-dir", home.string(), "export", exported.string()});
+    const auto exportRun =
+        Run(Testing::SaveToolPath(), {"--data-dir", home.string(), "export", exported.string()});
     ASSERT_EQ(exportRun.status, 0) << exportRun.Text() << exportRun.errors;
 
     // As if the running game were in the middle of a write.
@@ -121,12 +121,15 @@ TEST_F(OneGamePerFolderTest, EveryProgramThatWritesAGameIsRefusedWhileOneRuns) {
         std::vector<std::string> arguments;
     };
     const Case cases[] = {
-        {"a second game in the terminal", Testing::GamePath(),
+        {"a second game in the terminal",
+         Testing::GamePath(),
          {"--text", "--data-dir", home.string()}},
         {"a second game asking for a window", Testing::GamePath(), {"--data-dir", home.string()}},
-        {"the scripted driver", Testing::CliPath(),
+        {"the scripted driver",
+         Testing::CliPath(),
          {"--data-dir", home.string(), "--script", script.string()}},
-        {"an import", Testing::SaveToolPath(),
+        {"an import",
+         Testing::SaveToolPath(),
          {"--data-dir", home.string(), "import", exported.string()}},
     };
     const std::string refusal = "Tarvic is already running on " + home.string() + "\n";

@@ -78,8 +78,9 @@ TEST_F(PackageTest, HoldsTheGameForTheDesktopWithItsDependenciesAndLintianFindsN
     EXPECT_EQ(Field("Section"), "games");
     // Worked out from the programs by dpkg-shlibdeps.
     const std::string depends = Field("Depends");
-    for (const char* library : {"libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0",
-                                "libsdl2-image-2.0-0", "libnotify4", "fonts-dejavu-core"})
+    for (const char* library :
+         {"libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libsdl2-image-2.0-0",
+          "libnotify4", "fonts-dejavu-core", "libicu72"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
 
     const fs::path root = Unpack();

@@ -44,7 +44,8 @@ TEST_F(GameLockTest, TheHolderKeepsItUntilReleaseAndASecondIsRefusedByName) {
         GameLock::Take(DataDir(), 0ms);
         FAIL() << "taken while another holds it";
     } catch (const GameLock::AlreadyRunning& refused) {
-        EXPECT_EQ(std::string(refused.what()), "Tarvic is already running on " + DataDir().string());
+        EXPECT_EQ(std::string(refused.what()),
+                  "Tarvic is already running on " + DataDir().string());
         EXPECT_EQ(refused.Directory(), DataDir());
     }
     EXPECT_FALSE(GameLock::IsHeldHere(DataDir()));

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Scene.h"
 #include "platform/Assets.h"
+#include "platform/LanguageRules.h"
 #include "platform/Services.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -43,8 +45,23 @@ protected:
         TestEnvironment::TearDown();
     }
 
-    void WriteFile(const std::string& content) {
-        std::ofstream(assetsRoot / "Localization" / "en_us.json") << content;
+    void WriteFile(const std::string& content, const std::string& locale = "en_us") {
+        std::ofstream(assetsRoot / "Localization" / (locale + ".json")) << content;
+    }
+
+    // The system asks for these languages; the real rules answer the rest.
+    class SystemSays : public Tarvic::Platform::BasicLanguageRules {
+    public:
+        explicit SystemSays(std::vector<std::string> languages)
+            : languages_(std::move(languages)) {}
+        std::vector<std::string> SystemLanguages() const override { return languages_; }
+
+    private:
+        std::vector<std::string> languages_;
+    };
+    void SystemLanguages(std::vector<std::string> languages) {
+        Tarvic::Platform::Services::SetLanguageRules(
+            std::make_shared<SystemSays>(std::move(languages)));
     }
 
     LocalizationManager& CreateManager(const std::string& name = "Localization") {
@@ -58,7 +75,7 @@ protected:
     std::vector<const void*> senders;
 };
 
-TEST_F(LocalizationManagerTest, LookupUpperCasesUnlessToldNotToAndLeavesMultibyteTextIntact) {
+TEST_F(LocalizationManagerTest, LookupUpperCasesUnlessToldNotToMultibyteLettersToo) {
     WriteFile(R"({"items":[
         {"key":"place","value":"Forest"},
         {"key":"mixed","value":"Fête à Noël, 3 {amount}"},
@@ -73,8 +90,8 @@ TEST_F(LocalizationManagerTest, LookupUpperCasesUnlessToldNotToAndLeavesMultibyt
     const Case cases[] = {
         {"place", false, "FOREST"},
         {"place", true, "Forest"},
-        // Only ASCII letters change; the bytes of é, à, ë pass untouched.
-        {"mixed", false, "F\xC3\xAATE \xC3\xA0 NO\xC3\xABL, 3 {AMOUNT}"},
+        // Letters beyond ASCII have capitals too.
+        {"mixed", false, "FÊTE À NOËL, 3 {AMOUNT}"},
         {"mixed", true, "Fête à Noël, 3 {amount}"},
         {"empty", false, ""},
         {"absent", false, "--"},
@@ -125,6 +142,83 @@ TEST_F(LocalizationManagerTest, CreationClaimsTheSlotLoadsSavesTheLocaleAndRaise
 
     manager.SetLocale(LocalizationManager::Locale::en_us);
     EXPECT_EQ(senders.size(), 2u);
+}
+
+TEST_F(LocalizationManagerTest, TheFirstStartTakesTheSystemsLanguageAndLaterStartsThePlayers) {
+    for (const char* locale : {"en_us", "de_de", "pt_br", "pl_pl"})
+        WriteFile(std::string(R"({"items":[{"key":"a","value":")") + locale + R"("}]})", locale);
+    using Locale = LocalizationManager::Locale;
+    struct Case {
+        std::vector<std::string> system;
+        std::optional<std::string> stored;
+        Locale expected;
+    };
+    const Case cases[] = {
+        {{"de-DE"}, std::nullopt, Locale::de_de},
+        {{"de-AT"}, std::nullopt, Locale::de_de},
+        // Portugal's Portuguese reads Brazil's better than English.
+        {{"pt-PT"}, std::nullopt, Locale::pt_br},
+        {{"ja-JP", "pl-PL", "de-DE"}, std::nullopt, Locale::pl_pl},
+        {{"ja-JP"}, std::nullopt, Locale::en_us},
+        {{}, std::nullopt, Locale::en_us},
+        // The player's choice wins over the system from then on.
+        {{"de-DE"}, "pl_pl", Locale::pl_pl},
+        {{"de-DE"}, "en_us", Locale::en_us},
+        // A stored name the game does not know: the system's, with a line.
+        {{"de-DE"}, "xx_yy", Locale::de_de},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.value_or("first start"));
+        Settings().DeleteAll();
+        if (c.stored)
+            Settings().SetString("Locale", *c.stored);
+        SystemLanguages(c.system);
+        LocalizationManager::instance = nullptr;
+        scene = std::make_unique<Scene>();
+        LocalizationManager& manager = CreateManager();
+        EXPECT_EQ(manager.CurrentLocale(), c.expected);
+        EXPECT_EQ(manager.GetLocalizedValue("a", true),
+                  LocalizationManager::GetLocaleName(c.expected));
+        ReloadSettings();
+        EXPECT_EQ(Settings().GetString("Locale"), LocalizationManager::GetLocaleName(c.expected));
+    }
+    EXPECT_TRUE(LoggedError("xx_yy"));
+}
+
+TEST_F(LocalizationManagerTest, ALanguageWhoseTextsCannotBeReadFallsBackToEnglish) {
+    WriteFile(R"({"items":[{"key":"a","value":"English"}]})");
+    WriteFile(R"({"items":[{"key":"a","value":"Deutsch"})", "de_de");  // cut short
+    LocalizationManager& manager = CreateManager();
+    senders.clear();
+    manager.SetLocale(LocalizationManager::Locale::de_de);
+    EXPECT_EQ(manager.CurrentLocale(), LocalizationManager::Locale::en_us);
+    EXPECT_EQ(manager.GetLocalizedValue("a", true), "English");
+    EXPECT_EQ(senders.size(), 1u);
+    EXPECT_TRUE(LoggedError("de_de"));
+    // The choice stays: a mended file serves it at the next start.
+    EXPECT_EQ(Settings().GetString("Locale"), "de_de");
+}
+
+TEST_F(LocalizationManagerTest, CountsTakeTheLanguagesPluralFormAndNumbers) {
+    WriteFile(R"({"items":[
+        {"key":"minutes_one","value":"{n} minute"},
+        {"key":"minutes_other","value":"{n} minutes"}]})");
+    WriteFile(R"({"items":[
+        {"key":"minutes_one","value":"{n} minuta"},
+        {"key":"minutes_few","value":"{n} minuty"},
+        {"key":"minutes_many","value":"{n} minut"},
+        {"key":"minutes_other","value":"{n} minuty"}]})",
+              "pl_pl");
+    LocalizationManager& manager = CreateManager();
+    EXPECT_EQ(manager.GetCountedValue("minutes", 1), "1 minute");
+    EXPECT_EQ(manager.GetCountedValue("minutes", 2), "2 minutes");
+    EXPECT_EQ(manager.GetCountedValue("minutes", 1500), "1,500 minutes");
+    manager.SetLocale(LocalizationManager::Locale::pl_pl);
+    const std::pair<int, const char*> polish[] = {
+        {1, "1 minuta"}, {2, "2 minuty"}, {5, "5 minut"}, {22, "22 minuty"}, {25, "25 minut"}};
+    for (const auto& [n, expected] : polish)
+        EXPECT_EQ(manager.GetCountedValue("minutes", n), expected) << n;
+    EXPECT_EQ(manager.FormatCompact(1234567), "1,2\u00a0mln");
 }
 
 TEST_F(LocalizationManagerTest, MissingOrCorruptFileLeavesNoTextsNotReadyAndNoUpdate) {

@@ -18,6 +18,9 @@ import sys
 FONT_DIRECTORIES = [os.environ.get("TARVIC_FONTS", ""), "/usr/share/fonts/truetype/dejavu"]
 FONTS = {"regular": "DejaVuSans.ttf", "bold": "DejaVuSans-Bold.ttf"}
 MODULE_FILES = ["tarvic.js", "tarvic.wasm", "tarvic.data"]
+# The page's files that are not its script's modules: the link's library and
+# the offline worker (made from its template).
+NOT_MODULES = {"library.js", "sw.js"}
 
 
 def characters(source_root):
@@ -84,11 +87,15 @@ def main():
     source_root = assets.parent
     fonts, font_format = make_fonts(site, source_root)
 
+    # The page's script: page.js and the modules it imports, fetched at once.
+    modules = sorted(path.name for path in page.glob("*.js") if path.name not in NOT_MODULES)
+    for name in modules:
+        shutil.copyfile(page / name, site / name)
+    preloads = "\n".join(f'<link rel="modulepreload" href="{name}">' for name in modules)
     html = (page / "index.html").read_text()
     html = (html.replace("@FONT_REGULAR@", fonts["regular"]).replace("@FONT_BOLD@", fonts["bold"])
-            .replace("@FONT_FORMAT@", font_format))
+            .replace("@FONT_FORMAT@", font_format).replace("@MODULE_PRELOADS@", preloads))
     (site / "index.html").write_text(html)
-    shutil.copyfile(page / "page.js", site / "page.js")
     shutil.copyfile(assets / "icons" / "tarvic.svg", site / "icon.svg")
     # The home screen's icons: the drawn sizes the launchers ask for.
     icons = []
@@ -102,7 +109,7 @@ def main():
                            "purpose": "any"} for name in icons]
     (site / "manifest.webmanifest").write_text(json.dumps(manifest, indent=2) + "\n")
 
-    files = ["index.html", "page.js", "manifest.webmanifest", "icon.svg"] + icons + MODULE_FILES + \
+    files = ["index.html"] + modules + ["manifest.webmanifest", "icon.svg"] + icons + MODULE_FILES + \
         [f"fonts/{fonts['regular']}", f"fonts/{fonts['bold']}"]
     digest = hashlib.sha256()
     for name in files:

@@ -83,8 +83,8 @@ TEST_F(WindowStartsTest, TwentyFreshStartsLoseNoWriteAndKeepEverySetting) {
         SCOPED_TRACE("start " + std::to_string(start));
         const auto run = Game({"--screenshot", (scratch / "shot.png").string(), "--frames", "20"});
         ASSERT_EQ(run.status, 0) << run.Text() << run.errors;
-        const auto settings = nlohmann::json::parse(Testing::Slurp(home / "settings.json"),
-                                                    nullptr, false);
+        const auto settings =
+            nlohmann::json::parse(Testing::Slurp(home / "settings.json"), nullptr, false);
         ASSERT_TRUE(settings.is_object()) << Testing::Slurp(home / "settings.json");
         EXPECT_EQ(settings.value("tutorial_finished", 0), 1);
         EXPECT_EQ(settings.value("menu_buttons_new_buildings", 0), 1);
@@ -106,8 +106,7 @@ TEST_F(WindowStartsTest, ASecondStartIsRefusedAndAsksTheRunningWindowToComeForwa
         const std::string command = "exec " + Testing::ShellQuote(Testing::GamePath()) +
                                     " --notifications off --data-dir " +
                                     Testing::ShellQuote(home.string()) + " < /dev/null > " +
-                                    Testing::ShellQuote((scratch / "first.txt").string()) +
-                                    " 2>&1";
+                                    Testing::ShellQuote((scratch / "first.txt").string()) + " 2>&1";
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -131,7 +130,8 @@ TEST_F(WindowStartsTest, ASecondStartIsRefusedAndAsksTheRunningWindowToComeForwa
     int status = 0;
     ASSERT_TRUE(Eventually([&] { return ::waitpid(game, &status, WNOHANG) == game; }));
     game = -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Testing::Slurp(scratch / "first.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << Testing::Slurp(scratch / "first.txt");
     EXPECT_FALSE(Platform::FileLock::IsHeld(home / Platform::GameLock::FileName));
 }
 

@@ -195,6 +195,55 @@ TEST_F(MainScreenTest, PopulationBarFollowsTheModelRoundedDown) {
     EXPECT_TRUE(ScreenHas("Population: 12/" + std::to_string(limit)));
 }
 
+TEST_F(MainScreenTest, AReachedPopulationGateRaisesItsBadgeInTheFrameOfTheStep) {
+    Launch();
+    using Core::Model::Tech;
+    // Tribe wants fire and 10 people; food for 17 keeps nine growing.
+    for (const auto label :
+         {Tech::TechLabel::fire, Tech::TechLabel::gathering, Tech::TechLabel::spearHunt})
+        Model().GetTechnologyByLabel(label)->FinishResearch();
+    Model().SetPopulation(9.99f);
+    Model().UpdateStatuses();
+    Store().SetInt(BottomMenu::KeyOf("technologies"), 0);
+    Frame();
+    ASSERT_EQ(Model().GetTechnologyByLabel(Tech::TechLabel::tribe)->Status(),
+              Tech::TechStatus::inactive);
+    ASSERT_FALSE(Shown(Canvas(), "TechnologiesNew"));
+
+    // The next minute step makes ten: in that very frame the badge is up.
+    Wait(60.0);
+    ASSERT_GE(Model().Population(), 10.0f);
+    EXPECT_TRUE(Shown(Canvas(), "TechnologiesNew"));
+    EXPECT_EQ(Model().GetTechnologyByLabel(Tech::TechLabel::tribe)->Status(),
+              Tech::TechStatus::active);
+    Tap("TechnologiesButton");
+    Frame();
+    Tap("SocialTab");
+    Frame();
+    Tap("tribe");
+    Frame();
+    EXPECT_TRUE(CanTap("ResearchButton")) << Screen();
+}
+
+TEST_F(MainScreenTest, OnlyAGateCrossedCallsForARefresh) {
+    Launch();
+    // Tribe 10, houses 30, copper 40, agriculture 50, mine 70, walls 100.
+    struct Case {
+        float from;
+        float to;
+        bool crossed;
+    };
+    const Case cases[] = {
+        {9.99f, 10.0f, true},  {10.0f, 9.99f, true},  {9.0f, 9.99f, false},
+        {10.0f, 10.9f, false}, {11.0f, 29.0f, false}, {25.0f, 31.0f, true},
+        {1.0f, 150.0f, true},  {100.5f, 99.5f, true}, {100.0f, 100.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        EXPECT_EQ(Model().CrossesPopulationGate(c.from, c.to), c.crossed);
+    }
+}
+
 TEST_F(MainScreenTest, ManagersForgetTheViewsWhenTheCanvasGoes) {
     Launch();
     Canvas().Destroy();

@@ -1,0 +1,186 @@
+// The data directory on the browser's storage: IndexedDB, mounted in the
+// module's file system at /data, read once before the game starts and
+// written back when the game asks (tarvic_page_store) and while it plays.
+import { game, showMessage, hideMessage, logError } from './game.js';
+
+const DATA = '/data';
+// How often the data directory is looked at for changes to store.
+const STORE_CHECK_MS = 1000;
+
+export const storage = {
+  readable: false,  // the stored data directory was read: it may be written back
+  exclusive: true,  // no other tab of the game holds the storage
+  writing: false,
+  again: false,
+  failed: false,
+  signature: '',
+  waiters: [],
+};
+
+function storageFailure(text) {
+  storage.failed = true;
+  showMessage(text);
+  logError(text);
+}
+
+// The database is opened while the module loads (the way the module's
+// file system opens it), and handed over to it.
+const IDB_VERSION = 21;
+const IDB_STORE = 'FILE_DATA';
+const earlyDatabase = new Promise(function (resolve) {
+  try {
+    const request = indexedDB.open(DATA, IDB_VERSION);
+    request.onupgradeneeded = function (event) {
+      const db = event.target.result;
+      const store = db.objectStoreNames.contains(IDB_STORE)
+        ? event.target.transaction.objectStore(IDB_STORE) : db.createObjectStore(IDB_STORE);
+      if (!store.indexNames.contains('timestamp'))
+        store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    request.onsuccess = function () { resolve(request.result); };
+    request.onerror = function (event) {
+      event.preventDefault();
+      resolve(null);
+    };
+  } catch (error) {
+    resolve(null);
+  }
+});
+
+export function mountStorage() {
+  return earlyDatabase.then(function (db) {
+    /* global IDBFS */
+    if (db && IDBFS.DB_VERSION === IDB_VERSION && IDBFS.DB_STORE_NAME === IDB_STORE)
+      IDBFS.dbs[DATA] = db;
+    else if (db)
+      db.close();
+    return readStorage();
+  });
+}
+
+function readStorage() {
+  return new Promise(function (resolve) {
+    const FS = game.module.FS;
+    try {
+      FS.mkdir(DATA);
+      FS.mount(IDBFS, {}, DATA);
+    } catch (error) {
+      storageFailure('The browser refused its storage (' + error + '): this game plays, ' +
+                     'but nothing of it will be kept.');
+      resolve();
+      return;
+    }
+    try {
+      FS.syncfs(true, function (error) {
+        if (error) {
+          storageFailure('The browser refused its storage (' + (error.message || error) +
+                         '; private browsing?): this game plays, but nothing of it will ' +
+                         'be kept.');
+        } else {
+          storage.readable = true;
+          storage.signature = signature();
+        }
+        resolve();
+      });
+    } catch (error) {
+      storageFailure('The browser refused its storage (' + error + '): this game plays, ' +
+                     'but nothing of it will be kept.');
+      resolve();
+    }
+  });
+}
+
+// Only one tab may write the storage: two would overwrite each other's saves.
+function claimStorage() {
+  if (!navigator.locks) return Promise.resolve();
+  return new Promise(function (resolve) {
+    navigator.locks.request('tarvic-data', { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        storage.exclusive = false;
+        showMessage('Tarvic is open in another tab or window: this one plays without ' +
+                    'keeping anything. Close it and go on in the other.');
+        resolve();
+        return undefined;
+      }
+      resolve();
+      // Held while the page lives.
+      return new Promise(function () {});
+    });
+  });
+}
+
+// Asked for at once, while the module loads.
+export const storageClaimed = claimStorage();
+
+function signature() {
+  const FS = game.module.FS;
+  const parts = [];
+  (function walk(path) {
+    let names;
+    try {
+      names = FS.readdir(path);
+    } catch (error) {
+      return;
+    }
+    for (const name of names) {
+      if (name === '.' || name === '..') continue;
+      const full = path + '/' + name;
+      const stat = FS.stat(full);
+      if (FS.isDir(stat.mode)) walk(full);
+      else parts.push(full + ':' + stat.size + ':' + stat.mtime.getTime());
+    }
+  })(DATA);
+  return parts.sort().join('|');
+}
+
+function settle(ok) {
+  const waiters = storage.waiters;
+  storage.waiters = [];
+  for (const resolve of waiters) resolve(ok);
+}
+
+// Writes the data directory back; never when it could not be read (what
+// is in memory then would replace a good stored save with a new game).
+export function store() {
+  if (!storage.readable || !storage.exclusive) {
+    settle(false);
+    return;
+  }
+  if (storage.writing) {
+    storage.again = true;
+    return;
+  }
+  storage.writing = true;
+  storage.signature = signature();
+  game.module.FS.syncfs(false, function (error) {
+    storage.writing = false;
+    if (error) {
+      storageFailure('The browser did not keep the last save (' + (error.message || error) +
+                     '; storage full?). The game goes on and tries again at the next save.');
+    } else if (storage.failed) {
+      storage.failed = false;
+      hideMessage();
+    }
+    if (storage.again) {
+      storage.again = false;
+      store();
+      return;
+    }
+    settle(!error);
+  });
+}
+
+// Resolves once what the data directory holds now is in the browser's storage.
+export function flush() {
+  return new Promise(function (resolve) {
+    storage.waiters.push(resolve);
+    store();
+  });
+}
+
+export function watchStorage() {
+  setInterval(function () {
+    if (!storage.readable || storage.writing) return;
+    if (signature() !== storage.signature) store();
+  }, STORE_CHECK_MS);
+}
