@@ -23,12 +23,16 @@ public:
     SceneObject& Owner() const { return *owner_; }
     Scene& GetScene() const;
     bool IsEnabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    void SetEnabled(bool enabled);
+    // False once the scene found it has no OnFrame of its own.
+    bool WantsFrames() const { return wantsFrames_; }
 
 protected:
     virtual void OnCreate() {}
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
+    // Only reached when a type has no OnFrame of its own: the scene then
+    // stops calling it (most components are widgets that never need one).
+    virtual void OnFrame() { wantsFrames_ = false; }
     virtual void OnDestroy() {}
     virtual void OnQuit() {}
 
@@ -39,6 +43,7 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool destroyed_ = false;
+    bool wantsFrames_ = true;
 };
 
 }  // namespace Tarvic::Engine

@@ -1,20 +1,25 @@
 #include "engine/Scene.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tarvic::Engine {
 
 namespace {
 
 // Every component of the live part of the tree, in tree order; taken before a
-// pass so that handlers may add or destroy objects while it runs.
-void CollectComponents(const SceneObject& object, std::vector<Component*>& out) {
+// pass so that handlers may add or destroy objects while it runs. With
+// onlyFramed, those known to have no OnFrame are left out.
+void CollectComponents(const SceneObject& object, std::vector<Component*>& out,
+                       bool onlyFramed = false) {
     if (object.IsDestroyed())
         return;
-    for (const auto& component : object.Components())
-        out.push_back(component.get());
+    for (const auto& component : object.Components()) {
+        if (!onlyFramed || component->WantsFrames())
+            out.push_back(component.get());
+    }
     for (const auto& child : object.Children())
-        CollectComponents(*child, out);
+        CollectComponents(*child, out, onlyFramed);
 }
 
 void CollectPostOrder(SceneObject& object, std::vector<SceneObject*>& out) {
@@ -23,14 +28,20 @@ void CollectPostOrder(SceneObject& object, std::vector<SceneObject*>& out) {
     out.push_back(&object);
 }
 
-// Destroyed subtrees, children before their parents.
-void CollectDestroyed(SceneObject& object, std::vector<SceneObject*>& out) {
-    for (const auto& child : object.Children()) {
-        if (child->IsDestroyed())
-            CollectPostOrder(*child, out);
-        else
-            CollectDestroyed(*child, out);
+// Where an object stands in tree order: the child indices from the root.
+std::vector<std::size_t> TreePosition(const SceneObject& object) {
+    std::vector<std::size_t> position;
+    for (const SceneObject* at = &object; at->Parent() != nullptr; at = at->Parent()) {
+        const auto& siblings = at->Parent()->Children();
+        for (std::size_t i = 0; i < siblings.size(); ++i) {
+            if (siblings[i].get() == at) {
+                position.push_back(i);
+                break;
+            }
+        }
     }
+    std::reverse(position.begin(), position.end());
+    return position;
 }
 
 SceneObject* FindTagged(const SceneObject& object, std::string_view tag) {
@@ -101,8 +112,13 @@ void Scene::Step() {
     if (beforeStep_)
         beforeStep_();
     inFrame_ = true;
-    std::vector<Component*> components;
-    CollectComponents(*root_, components);
+    bool recollected = false;
+    if (componentsChanged_) {
+        components_.clear();
+        CollectComponents(*root_, components_, true);
+        componentsChanged_ = false;
+        recollected = true;
+    }
 
     // A component may lose its object, be hidden or disabled by an earlier
     // handler of this frame; those checks are made at the moment of the call.
@@ -110,15 +126,39 @@ void Scene::Step() {
         const SceneObject& owner = *component->owner_;
         return component->enabled_ && !owner.IsDestroyed() && owner.IsActiveInHierarchy();
     };
-    for (Component* component : components) {
-        if (!component->started_ && live(component)) {
-            component->started_ = true;
-            component->OnFirstFrame();
+    // A component left unstarted can only become live through a new object,
+    // component, SetActive or SetEnabled: without one there is nothing to look for.
+    const std::uint64_t generation = activeGeneration_;
+    bool started = false;
+    if (recollected || generation != startsCheckedAt_) {
+        for (Component* component : components_) {
+            if (!component->started_ && live(component)) {
+                component->started_ = true;
+                started = true;
+                component->OnFirstFrame();
+            }
+        }
+        startsCheckedAt_ = generation;
+    }
+    if (recollected || started) {
+        framed_.clear();
+        for (Component* component : components_) {
+            if (component->started_)
+                framed_.push_back(component);
         }
     }
-    for (Component* component : components) {
-        if (component->started_ && live(component))
+
+    bool unframed = false;
+    for (Component* component : framed_) {
+        if (live(component)) {
             component->OnFrame();
+            unframed = unframed || !component->wantsFrames_;
+        }
+    }
+    if (unframed) {
+        const auto noFrames = [](const Component* component) { return !component->wantsFrames_; };
+        std::erase_if(components_, noFrames);
+        std::erase_if(framed_, noFrames);
     }
 
     CallOnDestroyPending();
@@ -127,13 +167,30 @@ void Scene::Step() {
     inFrame_ = false;
 }
 
+std::vector<SceneObject*> Scene::DyingSubtrees() {
+    // Those inside another dying subtree go with it.
+    std::erase_if(destroyed_, [](const SceneObject* top) { return top->Parent()->IsDestroyed(); });
+    if (destroyed_.size() > 1) {
+        // OnDestroy runs in tree order, whatever order they were destroyed in.
+        std::vector<std::pair<std::vector<std::size_t>, SceneObject*>> placed;
+        placed.reserve(destroyed_.size());
+        for (SceneObject* top : destroyed_)
+            placed.emplace_back(TreePosition(*top), top);
+        std::sort(placed.begin(), placed.end());
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            destroyed_[i] = placed[i].second;
+    }
+    return destroyed_;
+}
+
 void Scene::CallOnDestroyPending() {
     // OnDestroy handlers may destroy more objects (or build under dying ones);
     // go round until nothing new is owed a call.
     while (destroyPending_) {
         destroyPending_ = false;
         std::vector<SceneObject*> dying;
-        CollectDestroyed(*root_, dying);
+        for (SceneObject* top : DyingSubtrees())
+            CollectPostOrder(*top, dying);
         for (SceneObject* object : dying) {
             for (std::size_t i = 0; i < object->components_.size(); ++i) {
                 Component& component = *object->components_[i];
@@ -147,19 +204,15 @@ void Scene::CallOnDestroyPending() {
 }
 
 void Scene::TearDownDestroyed() {
-    std::vector<SceneObject*> stack{root_.get()};
-    bool removed = false;
-    while (!stack.empty()) {
-        SceneObject* object = stack.back();
-        stack.pop_back();
-        const auto count =
-            std::erase_if(object->children_, [](const auto& child) { return child->destroyed_; });
-        removed = removed || count > 0;
-        for (const auto& child : object->children_)
-            stack.push_back(child.get());
+    if (destroyed_.empty())
+        return;
+    for (SceneObject* top : DyingSubtrees()) {
+        auto& siblings = top->parent_->children_;
+        std::erase_if(siblings, [top](const auto& child) { return child.get() == top; });
     }
-    if (removed)
-        MarkLayoutChanged();
+    destroyed_.clear();
+    componentsChanged_ = true;
+    MarkLayoutChanged();
 }
 
 void Scene::Quit() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/SceneObject.h"
 
@@ -76,9 +77,11 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Component;
     void TearDownDestroyed();
     void DestroyEverything(bool withRoot);
     void CallOnDestroyPending();
+    std::vector<SceneObject*> DyingSubtrees();
 
     std::unique_ptr<SceneObject> root_;
     std::function<void()> beforeStep_;
@@ -90,6 +93,18 @@ private:
     bool quit_ = false;
     bool inFrame_ = false;
     bool destroyPending_ = false;
+    // Every component in tree order, collected again only after objects or
+    // components came or went; a pass runs over this copy, so handlers may
+    // add and destroy while it runs.
+    std::vector<Component*> components_;
+    // Those of components_ that had their first frame, for the OnFrame pass.
+    std::vector<Component*> framed_;
+    bool componentsChanged_ = true;
+    // The activity generation the last look for components to start saw.
+    std::uint64_t startsCheckedAt_ = 0;
+    // The tops of the subtrees destroyed since the last tear-down.
+    std::vector<SceneObject*> destroyed_;
+    std::uint64_t activeGeneration_ = 1;
 };
 
 }  // namespace Tarvic::Engine

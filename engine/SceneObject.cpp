@@ -5,7 +5,10 @@
 namespace Tarvic::Engine {
 
 SceneObject::SceneObject(Scene& scene, SceneObject* parent, std::string name)
-    : scene_(&scene), parent_(parent), name_(std::move(name)) {}
+    : scene_(&scene),
+      sceneGeneration_(&scene.activeGeneration_),
+      parent_(parent),
+      name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -16,18 +19,17 @@ void SceneObject::SetName(std::string name) {
     scene_->MarkChanged();
 }
 
-bool SceneObject::IsActiveInHierarchy() const {
-    for (const SceneObject* node = this; node != nullptr; node = node->parent_) {
-        if (!node->activeSelf_)
-            return false;
-    }
-    return true;
+bool SceneObject::RefreshActive() const {
+    activeInHierarchy_ = activeSelf_ && (parent_ == nullptr || parent_->IsActiveInHierarchy());
+    activeGeneration_ = *sceneGeneration_;
+    return activeInHierarchy_;
 }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active)
         return;
     activeSelf_ = active;
+    ++scene_->activeGeneration_;
     scene_->MarkLayoutChanged();
 }
 
@@ -35,6 +37,7 @@ SceneObject& SceneObject::CreateChild(std::string name) {
     auto child = std::make_unique<SceneObject>(*scene_, this, std::move(name));
     SceneObject& ref = *child;
     children_.push_back(std::move(child));
+    scene_->componentsChanged_ = true;
     // A child born under a dying parent dies with it, and must still get its
     // OnDestroy calls.
     if (destroyed_)
@@ -83,6 +86,9 @@ void SceneObject::Destroy() {
 }
 
 void SceneObject::MarkDestroyed() {
+    // Only the top of a dying subtree is queued; the rest goes with it.
+    if (parent_ != nullptr && !parent_->destroyed_ && !destroyed_)
+        scene_->destroyed_.push_back(this);
     destroyed_ = true;
     scene_->destroyPending_ = true;
     for (const auto& child : children_)
@@ -100,6 +106,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    scene_->componentsChanged_ = true;
     scene_->MarkLayoutChanged();
     ref.OnCreate();
     if (destroyed_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,7 +53,9 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
 
     bool IsActiveSelf() const { return activeSelf_; }
-    bool IsActiveInHierarchy() const;
+    bool IsActiveInHierarchy() const {
+        return activeGeneration_ == *sceneGeneration_ ? activeInHierarchy_ : RefreshActive();
+    }
     void SetActive(bool active);
     // Shown: active and not destroyed. Only what is shown with all its
     // ancestors (IsShown) is laid out, drawn and tapped; a walk down from a
@@ -138,14 +141,20 @@ private:
                                             TextLabel, Button, TerminalHint>::Type;
 
     void Attach(std::unique_ptr<Component> component);
+    bool RefreshActive() const;
     void MarkDestroyed();
 
     Scene* scene_;
+    const std::uint64_t* sceneGeneration_;
     SceneObject* parent_;
     std::string name_;
     std::string tag_;
     bool activeSelf_ = true;
     bool destroyed_ = false;
+    // IsActiveInHierarchy as of the scene's activity generation: every
+    // SetActive anywhere starts a new one, so a moved parent is never missed.
+    mutable bool activeInHierarchy_ = true;
+    mutable std::uint64_t activeGeneration_ = 0;
     bool keepAcrossLoads_ = false;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

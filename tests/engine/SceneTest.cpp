@@ -193,6 +193,85 @@ TEST_F(SceneTest, HidingDuringAFrameStopsCallsAtOnceAndDisabledComponentsAreSkip
     EXPECT_EQ(Take(), (Journal{"a:frame", "b:frame"}));
 }
 
+// The scene keeps what it knows between frames (which components to call,
+// who is shown); each change below must still reach the very next call.
+TEST_F(SceneTest, ShowingAndEnablingReachTheNextCall) {
+    SceneObject& early = scene->CreateObject("Early");
+    SceneObject& switcher = scene->CreateObject("Switcher");
+    SceneObject& late = scene->CreateObject("Late");
+    SceneObject& lateChild = late.CreateChild("LateChild");
+    Add(early, "early");
+    Recorder& sw = Add(switcher, "switch");
+    Add(lateChild, "lateChild");
+    early.SetActive(false);
+    late.SetActive(false);
+    Take();
+    scene->Step();
+    EXPECT_EQ(Take(), (Journal{"switch:first", "switch:frame"}));
+
+    // Shown from the first-frame pass: what comes later in the tree starts at
+    // once, what came earlier starts in the next frame.
+    Recorder& starter = Add(switcher, "starter");
+    starter.onFirstFrame = [&](Recorder&) {
+        early.SetActive(true);
+        late.SetActive(true);
+    };
+    Take();
+    scene->Step();
+    EXPECT_EQ(Take(), (Journal{"starter:first", "lateChild:first", "switch:frame", "starter:frame",
+                               "lateChild:frame"}));
+    scene->Step();
+    EXPECT_EQ(Take(), (Journal{"early:first", "early:frame", "switch:frame", "starter:frame",
+                               "lateChild:frame"}));
+
+    // Hidden by one frame's handler, shown again by the next: a started
+    // component under a shown grandparent is called in that same pass.
+    sw.onFrame = [&](Recorder&) { late.SetActive(!late.IsActiveSelf()); };
+    scene->Step();
+    EXPECT_EQ(Take(), (Journal{"early:frame", "switch:frame", "starter:frame"}));
+    scene->Step();
+    EXPECT_EQ(Take(), (Journal{"early:frame", "switch:frame", "starter:frame", "lateChild:frame"}));
+    sw.onFrame = nullptr;
+
+    // Enabled between frames before it ever ran: its first frame comes next.
+    Recorder& dormant = Add(lateChild, "dormant");
+    dormant.SetEnabled(false);
+    scene->Step();
+    Take();
+    scene->Step();
+    EXPECT_EQ(Take(), (Journal{"early:frame", "switch:frame", "starter:frame", "lateChild:frame"}));
+    dormant.SetEnabled(true);
+    scene->Step();
+    EXPECT_EQ(Take(), (Journal{"dormant:first", "early:frame", "switch:frame", "starter:frame",
+                               "lateChild:frame", "dormant:frame"}));
+}
+
+TEST_F(SceneTest, OnDestroyFollowsTreeOrderWhateverOrderObjectsWereDestroyedIn) {
+    SceneObject& a = scene->CreateObject("A");
+    SceneObject& a1 = a.CreateChild("A1");
+    SceneObject& b = scene->CreateObject("B");
+    SceneObject& b1 = b.CreateChild("B1");
+    SceneObject& c = scene->CreateObject("C");
+    Add(a, "a");
+    Add(a1, "a1");
+    Add(b, "b");
+    Add(b1, "b1");
+    Add(c, "c");
+    scene->Step();
+    Take();
+    // The child before its parent, the last object first.
+    c.Destroy();
+    b1.Destroy();
+    a1.Destroy();
+    b.Destroy();
+    scene->Step();
+    EXPECT_EQ(Take(), (Journal{"a:frame", "a1:destroy", "b1:destroy", "b:destroy", "c:destroy"}));
+    ASSERT_EQ(scene->Root().Children().size(), 1u);
+    EXPECT_TRUE(a.Children().empty());
+    scene->Step();
+    EXPECT_EQ(Take(), (Journal{"a:frame"}));
+}
+
 TEST_F(SceneTest, FindByTagNameAndPath) {
     SceneObject& canvas = scene->CreateObject("Canvas");
     SceneObject& screens = canvas.CreateChild("Screens");
