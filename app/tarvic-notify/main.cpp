@@ -12,6 +12,7 @@
 #include "platform/DataDirectory.h"
 #include "platform/Log.h"
 #include "platform/Process.h"
+#include "platform/Version.h"
 #include "platform/backends/DesktopNotifier.h"
 #include "platform/backends/GameProcessLauncher.h"
 #include "platform/backends/NotificationFile.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
             std::fputs(Usage, stdout);
             return 0;
         } else if (option == "--version") {
-            std::printf("tarvic-notify %s\n", TARVIC_VERSION);
+            std::printf("tarvic-notify %s\n", std::string(Platform::Version::Text()).c_str());
             return 0;
         } else if (option == "--foreground") {
             foreground = true;

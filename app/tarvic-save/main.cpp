@@ -1,7 +1,8 @@
 // tarvic-save: looks into save files and carries games, for players, modders
 // and tests.
 //   tarvic-save dump FILE      the file's graph as JSON on standard output
-//   tarvic-save check FILE     whether the game would load the file, and why not
+//   tarvic-save check FILE     whether the game would load the file (a save, or
+//                              an export checked as an import), and why not
 //   tarvic-save export FILE    the game of the data directory as one portable file
 //   tarvic-save export --text  the same as base64 text on standard output
 //   tarvic-save import FILE    that game instead of the current one, which is
@@ -29,6 +30,7 @@
 #include "platform/GameLock.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/Version.h"
 #include "platform/serialization/Format.h"
 #include "platform/serialization/SaveDump.h"
 
@@ -39,7 +41,8 @@ using Core::SaveTransfer;
 
 constexpr const char* UsageText =
     "usage: tarvic-save dump FILE            print the save's graph as JSON\n"
-    "       tarvic-save check FILE           say whether the game would load it\n"
+    "       tarvic-save check FILE           say whether the game would load it (a\n"
+    "                                        save, or an export file as an import)\n"
     "       tarvic-save [--data-dir DIR] export FILE|--text\n"
     "                                        the game as one portable file, or as\n"
     "                                        base64 text on standard output\n"
@@ -48,7 +51,8 @@ constexpr const char* UsageText =
     "                                        standard input); the current one is\n"
     "                                        kept as a dated copy in the data directory\n"
     "The data directory is $XDG_DATA_HOME/tarvic (or ~/.local/share/tarvic) unless\n"
-    "--data-dir names another. Close the game before an import.\n";
+    "--data-dir names another. Close the game before an import.\n"
+    "       tarvic-save --help, --version\n";
 
 int Usage() {
     std::fputs(UsageText, stderr);
@@ -68,12 +72,33 @@ int Dump(const std::string& file) {
     return 1;
 }
 
+// An export file, checked as an import checks it.
+int CheckExport(const std::string& file, const std::string& bytes) {
+    const auto checked = SaveTransfer::Check(bytes);
+    if (!checked) {
+        std::printf("%s: an export file the game would refuse: %s\n", file.c_str(),
+                    checked.error.c_str());
+        return 1;
+    }
+    std::printf("%s: an export file the game would import: %s\n", file.c_str(),
+                SaveTransfer::Describe(checked).c_str());
+    return 0;
+}
+
 int Check(const std::string& file) {
     // Repairs that the after-load step makes are logged; show them.
     Platform::Log::AddSink(std::make_shared<Platform::StderrLogSink>());
     std::string error;
+    // An export carries a save inside; it is told by its own magic number, or
+    // as its base64 text form when it is no save.
+    const auto bytes = Platform::Files::ReadFile(file, 16u * 1024u * 1024u, &error);
+    if (bytes &&
+        std::string_view(*bytes).substr(0, SaveTransfer::Magic.size()) == SaveTransfer::Magic)
+        return CheckExport(file, *bytes);
     const auto model = Core::Model::GameModelStorage::ReadFile(file, &error);
     if (!model) {
+        if (bytes && SaveTransfer::Check(*bytes))
+            return CheckExport(file, *bytes);
         std::printf("%s: the game would not load it: %s\n", file.c_str(), error.c_str());
         return 1;
     }
@@ -193,6 +218,10 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> words(argv + 1, argv + argc);
     if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
         std::fputs(UsageText, stdout);
+        return 0;
+    }
+    if (words.size() == 1 && words[0] == "--version") {
+        std::printf("tarvic-save %s\n", std::string(Platform::Version::Text()).c_str());
         return 0;
     }
     std::optional<std::filesystem::path> directory;

@@ -18,6 +18,7 @@
 #include "platform/NumberText.h"
 #include "platform/Process.h"
 #include "platform/Services.h"
+#include "platform/Version.h"
 #include "platform/backends/DesktopNotificationService.h"
 #include "services/AnalyticsReporter.h"
 #include "services/PushNotificationManager.h"
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
             std::fputs(Usage, stdout);
             return 0;
         } else if (option == "--version") {
-            std::printf("tarvic %s\n", TARVIC_VERSION);
+            std::printf("tarvic %s\n", std::string(Platform::Version::Text()).c_str());
             return 0;
         } else if (option == "--text") {
             options.text = true;

@@ -27,6 +27,7 @@
 #include "platform/NumberText.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/Version.h"
 #include "platform/backends/AnalyticsBackend.h"
 #include "platform/backends/LocalNotificationService.h"
 #include "services/AnalyticsReporter.h"
@@ -440,7 +441,7 @@ const char* const Driver::Usage =
     "                      (default: now)\n"
     "  --seed N            a seeded random source, the same game every time\n"
     "  --verbose           keep debug lines in the log\n"
-    "  --help\n"
+    "  --help, --version\n"
     "\n"
     "Commands: frame [N], wait D, away D (D: 500ms 15s 2m 3h 4d), state, settings,\n"
     "analytics, notifications, log, do ACTION ..., and where the screens are built\n"
@@ -462,6 +463,11 @@ int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostre
         const std::string_view option = argv[at];
         if (option == "--help" || option == "-h") {
             out << Usage;
+            out.flush();
+            return 0;
+        }
+        if (option == "--version") {
+            out << "tarvic-cli " << Platform::Version::Text() << '\n';
             out.flush();
             return 0;
         }

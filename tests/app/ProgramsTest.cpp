@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Base64.h"
 #include "platform/serialization/FileEnvelope.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
@@ -197,6 +198,86 @@ TEST_F(ProgramsTest, TheSaveToolSaysASaveComesFromANewerBuild) {
                                   "version of the game"),
               std::string::npos)
         << check.lines[0];
+}
+
+// One version everywhere: the settings pop-up, every program's --version,
+// and what the package and its manuals say.
+TEST_F(ProgramsTest, EveryProgramTellsTheVersionTheSettingsShow) {
+    const fs::path script = DataDir() / "settings.txt";
+    Testing::Put(script,
+                 "tap NextButton\ntap NextButton\ntap NextButton\ntap NextButton\n"
+                 "tap SettingsButton\nscreen\n");
+    const auto screen = Run(Testing::CliPath(), {"--script", script.string()});
+    ASSERT_EQ(screen.status, 0) << screen.Text();
+    std::smatch match;
+    const std::string shown = screen.Text();
+    ASSERT_TRUE(std::regex_search(shown, match, std::regex("\nVersion ([0-9][0-9.]*)\n"))) << shown;
+    const std::string version = match[1];
+
+    struct Case {
+        const char* program;
+        const char* name;
+    };
+    const Case cases[] = {
+        {Testing::GamePath(), "tarvic"},
+        {Testing::CliPath(), "tarvic-cli"},
+        {Testing::SaveToolPath(), "tarvic-save"},
+#ifdef TARVIC_NOTIFY_PATH
+        {TARVIC_NOTIFY_PATH, "tarvic-notify"},
+#endif
+    };
+    for (const Case& c : cases) {
+        const auto run = Run(c.program, {"--version"});
+        EXPECT_EQ(run.status, 0) << c.name << ": " << run.errors;
+        EXPECT_EQ(run.Text(), std::string(c.name) + " " + version + "\n") << c.name;
+    }
+    const fs::path source(TARVIC_SOURCE_DIR);
+    EXPECT_EQ(Testing::Slurp(source / "docs/debian/changelog").rfind("tarvic (" + version + ")", 0),
+              0u)
+        << "the package's newest entry";
+    EXPECT_NE(Testing::Slurp(source / "assets/desktop/org.tarvic.Tarvic.metainfo.xml")
+                  .find("<release version=\"" + version + "\""),
+              std::string::npos);
+    for (const char* page : {"tarvic.6", "tarvic-cli.6", "tarvic-save.6", "tarvic-notify.6"})
+        EXPECT_NE(Testing::Slurp(source / "docs/man" / page).find("\"Tarvic " + version + "\""),
+                  std::string::npos)
+            << page;
+}
+
+// An export file is no save: check checks it as an import would, in both of
+// its forms, and says why a damaged one would be refused.
+TEST_F(ProgramsTest, TheSaveToolChecksAnExportAsAnExport) {
+    GameSave();
+    const fs::path exported = DataDir() / "carried.tarvic";
+    const auto made =
+        SaveTool({"--data-dir", (DataDir() / "game").string(), "export", exported.string()});
+    ASSERT_EQ(made.status, 0) << made.Text() << made.errors;
+    const std::string bytes = Testing::Slurp(exported);
+    const fs::path text = DataDir() / "carried.txt";
+    Testing::Put(text, Platform::Base64::Encode(bytes) + "\n");
+    std::string flipped = bytes;
+    flipped[bytes.size() - 10] = static_cast<char>(flipped[bytes.size() - 10] ^ 0x10);
+    const fs::path damaged = DataDir() / "damaged.tarvic";
+    Testing::Put(damaged, flipped);
+
+    for (const fs::path& file : {exported, text}) {
+        const auto check = SaveTool({"check", file.string()});
+        EXPECT_EQ(check.status, 0) << check.Text();
+        ASSERT_EQ(check.lines.size(), 1u) << check.Text();
+        EXPECT_EQ(check.lines[0].rfind(file.string() + ": an export file the game would import: "
+                                                       "exported ",
+                                       0),
+                  0u)
+            << check.lines[0];
+        EXPECT_NE(check.lines[0].find("population 1"), std::string::npos) << check.lines[0];
+    }
+    const auto check = SaveTool({"check", damaged.string()});
+    EXPECT_EQ(check.status, 1);
+    ASSERT_EQ(check.lines.size(), 1u) << check.Text();
+    EXPECT_EQ(
+        check.lines[0].rfind(damaged.string() + ": an export file the game would refuse: ", 0), 0u)
+        << check.lines[0];
+    EXPECT_EQ(check.lines[0].find("magic"), std::string::npos) << check.lines[0];
 }
 
 TEST_F(ProgramsTest, TheSaveToolRefusesABadCommandLine) {

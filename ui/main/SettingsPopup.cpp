@@ -11,6 +11,7 @@
 #include "platform/DataDirectory.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Version.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/SettingsButton.h"
@@ -125,6 +126,7 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("NotificationsButton", NotificationsButton)
         .Bind("NotificationsButton", notificationsButton)
         .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
+        .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
         .Bind("ConfirmButton", confirmButton)
@@ -140,6 +142,8 @@ void SettingsPopup::OnBound() {
     closeButton->SetOnTap([this] { Close(); });
     ConfirmButton->SetActive(false);
     ShowNotificationsSwitch();
+    versionLabel->SetText(
+        Fill("settings_version", {{"version", std::string(Platform::Version::Text())}}));
     current = this;
 }
 

@@ -24,7 +24,8 @@ namespace Tarvic::Scripts::UI {
 //
 // Template (assets/ui/main/SettingsPopup.json): "ExportButton",
 // "ImportButton", "NotificationsButton" (with a text label "Label"),
-// "Message", "ConfirmButton", "CloseButton".
+// "Version" (a text label, the game's version), "Message", "ConfirmButton",
+// "CloseButton".
 class SettingsPopup : public Engine::View {
 public:
     static constexpr const char* Template = "main/SettingsPopup";
@@ -69,6 +70,7 @@ public:
     std::function<Core::SaveTransfer::Package()> currentGame;
 
     Engine::TextLabel* Message = nullptr;
+    Engine::TextLabel* versionLabel = nullptr;
     Engine::SceneObject* ConfirmButton = nullptr;
     Engine::SceneObject* NotificationsButton = nullptr;
 
