@@ -76,7 +76,8 @@ protected:
         keys.open(pipe);
         ASSERT_TRUE(Eventually([&] {
             return Testing::Slurp(screen).find("Population") != std::string::npos &&
-                   Platform::FileLock::IsHeld(home / Platform::GameLock::FileName);
+                   Platform::FileLock::IsHeld(home / Platform::GameLock::FileName) &&
+                   fs::exists(home / "game_model.dat");
         })) << Testing::Slurp(screen);
     }
 
