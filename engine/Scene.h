@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/SceneObject.h"
+#include "engine/ScreenStack.h"
 
 namespace Tarvic::Engine {
 
@@ -31,6 +32,9 @@ public:
     ~Scene();
 
     SceneObject& Root() { return *root_; }
+    // The screens and pop-ups open, bottom to top.
+    ScreenStack& Screens() { return screens_; }
+    const ScreenStack& Screens() const { return screens_; }
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
     // The first active-or-not object with that tag, in tree order.
     SceneObject* FindWithTag(std::string_view tag) const;
@@ -83,6 +87,8 @@ private:
     void CallOnDestroyPending();
     std::vector<SceneObject*> DyingSubtrees();
 
+    // Before the root: the objects pop themselves as they go.
+    ScreenStack screens_;
     std::unique_ptr<SceneObject> root_;
     std::function<void()> beforeStep_;
     std::uint64_t frameCount_ = 0;

@@ -3,6 +3,7 @@
 
 #include "frontends/script/Driver.h"
 #include "frontends/script/ScreenCommands.h"
+#include "ui/main/MainScene.h"
 
 #ifdef TARVIC_WITH_WINDOW
 #include "frontends/script/ScreenshotCommand.h"
@@ -27,7 +28,8 @@ void AddCommands(Driver& driver) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Driver::Extension extension = Tarvic::Frontends::Script::ScreenCommands::Extension();
+    Driver::Extension extension = Tarvic::Frontends::Script::ScreenCommands::Extension(
+        &Tarvic::Scripts::UI::MainScene::Setup);
     extension.addCommands = &AddCommands;
     return Driver::Main(argc, argv, std::cin, std::cout, extension);
 }

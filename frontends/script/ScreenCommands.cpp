@@ -1,15 +1,15 @@
 #include "frontends/script/ScreenCommands.h"
 
 #include <ostream>
+#include <utility>
 
+#include "core/FrontEnd.h"
 #include "engine/Button.h"
 #include "engine/LayoutEngine.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TapRouter.h"
 #include "engine/TextRenderer.h"
-#include "ui/main/MainScene.h"
-#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Script {
 
@@ -56,7 +56,7 @@ void TapAll(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
 void Drop(Driver& driver, const Driver::Arguments& arguments, std::ostream&) {
     if (arguments.size() != 2)
         throw Driver::CommandError("usage: drop FILE");
-    if (!Scripts::UI::SettingsPopup::OfferFile(arguments[1]))
+    if (!Core::FrontEnd::OfferFile(arguments[1]))
         throw Driver::CommandError("no main screen takes a dropped file");
     driver.RunFrames(1);
 }
@@ -77,9 +77,9 @@ void ScreenCommands::Add(Driver& driver) {
     driver.AddCommand("drop", &Drop);
 }
 
-Driver::Extension ScreenCommands::Extension() {
+Driver::Extension ScreenCommands::Extension(Core::GameScene::ViewsSetup views) {
     Driver::Extension extension;
-    extension.views = &Scripts::UI::MainScene::Setup;
+    extension.views = std::move(views);
     extension.addCommands = &ScreenCommands::Add;
     return extension;
 }

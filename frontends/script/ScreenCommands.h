@@ -17,8 +17,9 @@ public:
     ScreenCommands() = delete;
 
     static void Add(Frontends::Script::Driver& driver);
-    // The main scene's views and these commands, for Driver::Main.
-    static Frontends::Script::Driver::Extension Extension();
+    // The screens' views (given by the program) and these commands, for
+    // Driver::Main.
+    static Frontends::Script::Driver::Extension Extension(Core::GameScene::ViewsSetup views);
 };
 
 }  // namespace Tarvic::Frontends::Script

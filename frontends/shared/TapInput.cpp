@@ -21,6 +21,14 @@ namespace {
 
 using Engine::SceneWalker;
 
+bool Within(const Engine::SceneObject& object, const Engine::SceneObject& ancestor) {
+    for (const Engine::SceneObject* at = &object; at != nullptr; at = at->Parent()) {
+        if (at == &ancestor)
+            return true;
+    }
+    return false;
+}
+
 const Engine::Rect* PlacedRect(const Engine::SceneObject& object) {
     const auto* layout = object.GetComponent<Engine::Layout>();
     return layout != nullptr && layout->HasRect() ? &layout->ComputedRect() : nullptr;
@@ -277,14 +285,21 @@ bool TapInput::ActivateFocus() {
 }
 
 bool TapInput::CloseTop() {
-    Engine::Button* top = nullptr;
+    // The close control of the screen on top of the stack; one that cannot be
+    // reached now (covered, or hidden while the game must not go on) closes
+    // nothing, and nothing under it is closed instead.
+    const Engine::SceneObject* top = scene_->Screens().Top();
+    if (top == nullptr)
+        return false;
+    Engine::Button* close = nullptr;
     for (Engine::Button* button : Engine::TapRouter::Tappables(scene_->Root())) {
         const std::string& name = button->Owner().Name();
-        if (button->CanTap() && std::find(config_.closeNames.begin(), config_.closeNames.end(),
-                                          name) != config_.closeNames.end())
-            top = button;
+        if (button->CanTap() && Within(button->Owner(), *top) &&
+            std::find(config_.closeNames.begin(), config_.closeNames.end(), name) !=
+                config_.closeNames.end())
+            close = button;
     }
-    return top != nullptr && top->Tap();
+    return close != nullptr && close->Tap();
 }
 
 bool TapInput::Shortcut(std::string_view key) {

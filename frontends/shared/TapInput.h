@@ -25,8 +25,9 @@ namespace Tarvic::Frontends::Shared {
 // Keyboard: Tab and Shift+Tab move the focus through the elements a tap could
 // reach now (tappable, able to act, not covered by a pop-up that blocks taps),
 // in tree order; Return or Space presses the focused one and taps it on
-// release. Escape taps the close control of the topmost screen or pop-up, and
-// the configured letters tap their menu buttons (see WindowConfig).
+// release. Escape taps the close control of the screen or pop-up on top of the
+// scene's stack, and the configured letters tap their menu buttons (see
+// WindowConfig).
 //
 // It never keeps a pointer it has not checked: the pressed and focused
 // elements are looked up in the scene again before every use, since a tap may

@@ -25,9 +25,9 @@ namespace Tarvic::Frontends::Shared {
 // any case; see KeyName) to an element
 // path as the scripted driver's taps take it ("Name" or "Parent/Name"); the key
 // taps that element when exactly one such element is shown and tappable.
-// Escape taps the close control of the topmost screen or pop-up: of the shown,
-// tappable elements whose name is in "close", the last in tree order (what is
-// created later lies on top). Colours are palette names of the templates' style
+// Escape taps the close control of the screen or pop-up on top of the scene's
+// stack (Engine::ScreenStack): its last shown, tappable element whose name is
+// in "close". Colours are palette names of the templates' style
 // or "#RRGGBB[AA]". Sizes are reference units, from 0 to 1000. The file is
 // read as the templates are (keys starting with "_" are comments, errors say
 // where: Engine::JsonReader).

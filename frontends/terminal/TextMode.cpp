@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
+#include "core/FrontEnd.h"
 #include "core/Game.h"
 #include "engine/Button.h"
 #include "engine/FrameLoop.h"
@@ -22,11 +24,16 @@
 #include "frontends/terminal/LineSource.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
-#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Terminal {
 
 namespace {
+
+// The terminal has no file picker: the prompt asks for the path.
+class TypedPaths : public Core::FrontEnd {
+public:
+    std::string ImportPromptKey() const override { return "settings_import_type"; }
+};
 
 constexpr const char* ClearScreen = "\x1b[H\x1b[2J";
 constexpr std::size_t QuotedLength = 24;
@@ -154,7 +161,10 @@ bool TextMode::Stopped() const {
 
 int TextMode::Run() {
     // An import here takes a typed path.
-    Scripts::UI::SettingsPopup::Hooks().importPromptKey = "settings_import_type";
+    Core::FrontEnd::Install(std::make_shared<TypedPaths>());
+    struct Uninstall {
+        ~Uninstall() { Core::FrontEnd::Install(nullptr); }
+    } uninstall;
     game_->Launch();
     Engine::FrameLoop loop(game_->GetScene());
     Platform::DateTime frameStart = Platform::Now();
@@ -212,9 +222,9 @@ TextMode::Draw TextMode::Handle(std::string line) {
     }
     if (AllDigits(typed))
         return Tap(std::string(typed));
-    if (Scripts::UI::SettingsPopup::WantsFile()) {
+    if (Core::FrontEnd::WantsFile()) {
         // The settings pop-up asked for the path of a file to import.
-        Scripts::UI::SettingsPopup::OfferFile(TypedPath(typed));
+        Core::FrontEnd::OfferFile(TypedPath(typed));
         return Draw::Always;
     }
     notice_ = "not a key: \"" + Printable(typed, QuotedLength) +

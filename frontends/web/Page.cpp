@@ -2,11 +2,17 @@
 
 #include <emscripten/emscripten.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
+#include <utility>
 
 #include "frontends/web/Bridge.h"
 #include "frontends/web/WebApp.h"
+#include "platform/LanguageRules.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
+#include "services/LocalizationManager.h"
 
 namespace Tarvic::Frontends::Web {
 
@@ -15,6 +21,11 @@ namespace {
 WebApp& App() {
     static WebApp app;
     return app;
+}
+
+Core::GameScene::ViewsSetup& Views() {
+    static Core::GameScene::ViewsSetup views;
+    return views;
 }
 
 // Frames come with the browser's animation frames while anything moves. An
@@ -60,7 +71,8 @@ void Loop() {
 
 }  // namespace
 
-void Page::Run() {
+void Page::Run(Core::GameScene::ViewsSetup views) {
+    Views() = std::move(views);
     Bridge::Add("screen", [](std::string_view) { return App().ScreenText(); });
     Bridge::Add("rect", [](std::string_view path) { return App().ElementRect(path); });
     Bridge::Add("draws", [](std::string_view) { return std::to_string(App().Draws()); });
@@ -81,6 +93,28 @@ void Page::Run() {
         Platform::Log::Error("page: " + std::string(text));
         return std::string();
     });
+    // The page's own messages, in the game's language.
+    Bridge::Add("text", [](std::string_view key) {
+        const auto* texts = Memdra::Localization::LocalizationManager::instance;
+        return texts != nullptr ? texts->GetLocalizedValue(std::string(key), true) : std::string();
+    });
+    Bridge::Add("language", [](std::string_view) {
+        const auto* texts = Memdra::Localization::LocalizationManager::instance;
+        return texts != nullptr ? texts->GetCurrentLanguageTag() : std::string();
+    });
+    // The language rules as the module asks them ({"what", "locale", "text", "n"}).
+    Bridge::Add("language-rules", [](std::string_view question) {
+        const auto asked = nlohmann::json::parse(question);
+        const auto& rules = Platform::Services::GetLanguageRules();
+        const std::string what = asked.at("what");
+        const std::string locale = asked.at("locale");
+        if (what == "upper")
+            return rules.Upper(asked.at("text").get<std::string>(), locale);
+        const std::int64_t n = asked.at("n");
+        if (what == "plural")
+            return std::string(Platform::LanguageRules::PluralName(rules.PluralOf(n, locale)));
+        return what == "integer" ? rules.Integer(n, locale) : rules.Compact(n, locale);
+    });
     // On requestAnimationFrame: the browser's display rate, and nothing while hidden.
     emscripten_set_main_loop(&Loop, 0, false);
 }
@@ -88,11 +122,12 @@ void Page::Run() {
 }  // namespace Tarvic::Frontends::Web
 
 using Tarvic::Frontends::Web::App;
+using Tarvic::Frontends::Web::Views;
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tarvic_start() {
-    App().Start();
+    App().Start(Views());
 }
 
 EMSCRIPTEN_KEEPALIVE void tarvic_resize(int width, int height) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/GameScene.h"
+
 namespace Tarvic::Frontends::Web {
 
 // The module's side of the page: the animation-frame loop and the entry
@@ -9,9 +11,9 @@ class Page {
 public:
     Page() = delete;
 
-    // Sets up the loop and the bridge's hooks; returns at once (the browser
-    // runs the frames).
-    static void Run();
+    // Sets up the loop and the bridge's hooks for a game with these screens;
+    // returns at once (the browser runs the frames).
+    static void Run(Core::GameScene::ViewsSetup views);
 };
 
 }  // namespace Tarvic::Frontends::Web

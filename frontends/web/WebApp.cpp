@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/FrontEnd.h"
 #include "core/Game.h"
 #include "core/SaveTransfer.h"
 #include "engine/Button.h"
@@ -20,36 +21,15 @@
 #include "platform/DateTime.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
-#include "ui/main/MainScene.h"
-#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Web {
 
-WebApp::WebApp() : list_(backend_, Shared::DrawStyle{}) {}
+namespace {
 
-WebApp::~WebApp() {
-    End();
-}
-
-void WebApp::Start() {
-    Platform::Device::Options options;
-    options.dataDirectory = DataDirectory;
-    options.assetRoots = {AssetsDirectory};
-    device_ = std::make_unique<Platform::Device>(std::move(options));
-    // The settings are assets: read once the device has installed them.
-    config_ = Shared::WindowConfig::Load();
-    list_ = Shared::DrawList(backend_, config_.Style());
-    game_ = std::make_unique<Core::Game>(&Scripts::UI::MainScene::Setup);
-    CarrySavesThroughThePage();
-    Begin();
-}
-
-void WebApp::CarrySavesThroughThePage() {
-    // An export is a download of the page; an import, a file the player picks
-    // (or drops on the page), handed back by the page's hook "offer-file".
-    auto& hooks = Scripts::UI::SettingsPopup::Hooks();
-    hooks.deliverExport = [](const Core::SaveTransfer::Package& package,
-                             std::string& error) -> std::optional<std::string> {
+class PageFrontEnd : public Core::FrontEnd {
+public:
+    std::optional<std::string> DeliverExport(const Core::SaveTransfer::Package& package,
+                                             std::string& error) override {
         const std::string date = package.exportedAt.ToIsoString().substr(0, 10);
         const std::string name = "tarvic-" + date + Core::SaveTransfer::Extension;
         const std::string bytes = Core::SaveTransfer::Encode(package);
@@ -60,9 +40,36 @@ void WebApp::CarrySavesThroughThePage() {
             return std::nullopt;
         }
         return *answer;
-    };
-    hooks.chooseImport = [] { Bridge::Page("pick-file", ""); };
-    hooks.importPromptKey = "settings_import_pick";
+    }
+    void ChooseImport() override { Bridge::Page("pick-file", ""); }
+    std::string ImportPromptKey() const override { return "settings_import_pick"; }
+};
+
+}  // namespace
+
+WebApp::WebApp() : list_(backend_, Shared::DrawStyle{}) {}
+
+WebApp::~WebApp() {
+    End();
+}
+
+void WebApp::Start(const Core::GameScene::ViewsSetup& views) {
+    Platform::Device::Options options;
+    options.dataDirectory = DataDirectory;
+    options.assetRoots = {AssetsDirectory};
+    device_ = std::make_unique<Platform::Device>(std::move(options));
+    // The settings are assets: read once the device has installed them.
+    config_ = Shared::WindowConfig::Load();
+    list_ = Shared::DrawList(backend_, config_.Style());
+    game_ = std::make_unique<Core::Game>(views);
+    CarrySavesThroughThePage();
+    Begin();
+}
+
+void WebApp::CarrySavesThroughThePage() {
+    // An export is a download of the page; an import, a file the player picks
+    // (or drops on the page), handed back by the page's hook "offer-file".
+    Core::FrontEnd::Install(std::make_shared<PageFrontEnd>());
     Bridge::Add("offer-file", [](std::string_view named) {
         const auto cut = named.find('\n');
         const std::string name(named.substr(0, cut));
@@ -74,7 +81,7 @@ void WebApp::CarrySavesThroughThePage() {
             Platform::Log::Error("page: the file " + name + " did not arrive whole: " + error);
             return std::string();
         }
-        return std::string(Scripts::UI::SettingsPopup::OfferBytes(*bytes, name) ? "taken" : "");
+        return std::string(Core::FrontEnd::OfferBytes(*bytes, name) ? "taken" : "");
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/GameScene.h"
 #include "engine/Geometry.h"
 #include "frontends/shared/DrawList.h"
 #include "frontends/shared/TapInput.h"
@@ -13,7 +14,7 @@
 
 namespace Tarvic::Core {
 class Game;
-}
+}  // namespace Tarvic::Core
 namespace Tarvic::Engine {
 class FrameLoop;
 }
@@ -41,7 +42,7 @@ public:
     WebApp& operator=(const WebApp&) = delete;
 
     // Installs the device's services on the data directory and launches.
-    void Start();
+    void Start(const Core::GameScene::ViewsSetup& views);
     // One frame: a step of the game, then a drawing if anything moved; true
     // when it drew.
     bool Frame();

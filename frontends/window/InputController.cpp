@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "core/FrontEnd.h"
 #include "platform/Log.h"
-#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Window {
 
@@ -103,7 +103,7 @@ InputController::Action InputController::Handle(const SDL_Event& event) {
             if (event.drop.file != nullptr) {
                 const std::string file = event.drop.file;
                 SDL_free(event.drop.file);
-                if (!Scripts::UI::SettingsPopup::OfferFile(file))
+                if (!Core::FrontEnd::OfferFile(file))
                     Platform::Log::Info("window: dropped " + file +
                                         ", but no game screen takes it");
                 return Action::Redraw;

@@ -2,6 +2,7 @@
 
 #include "core/GlobalRepository.h"
 #include "engine/Button.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
 #include "platform/Services.h"
@@ -22,6 +23,7 @@ void ActivitiesScreen::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void ActivitiesScreen::OnBound() {
+    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Screen);
     UI::ScreenCaptions::Attach(Owner());
     CloseButton->SetOnTap([this] { Close(); });
 }
@@ -96,6 +98,10 @@ void ActivitiesScreen::Close() {
     if (model == nullptr || model->GetActivities(Activity::ActivityStatus::finished).empty())
         ResetNew("activities");
     Owner().Destroy();
+}
+
+void ActivitiesScreen::OnDestroy() {
+    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic

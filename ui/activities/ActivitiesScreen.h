@@ -43,6 +43,7 @@ public:
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
     void OnBound() override;
+    void OnDestroy() override;
 
 private:
     void PrepareItems();

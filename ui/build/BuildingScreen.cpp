@@ -2,6 +2,7 @@
 
 #include "core/GlobalRepository.h"
 #include "engine/Button.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
 #include "platform/Services.h"
@@ -22,6 +23,7 @@ void BuildingScreen::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void BuildingScreen::OnBound() {
+    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Screen);
     ScreenCaptions::Attach(Owner());
     CloseButton->SetOnTap([this] { Close(); });
 }
@@ -90,6 +92,10 @@ void BuildingScreen::Close() {
         return;
     ResetNew("buildings");
     Owner().Destroy();
+}
+
+void BuildingScreen::OnDestroy() {
+    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic::UI::BuildScreen

@@ -42,6 +42,7 @@ public:
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
     void OnBound() override;
+    void OnDestroy() override;
 
 private:
     void PrepareBuildingsList();

@@ -57,6 +57,7 @@ public:
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
     void OnBound() override;
+    void OnDestroy() override;
 
 private:
     void AddHeading(const std::string& key);

@@ -1,6 +1,7 @@
 #include "ui/main/EventPopup.h"
 
 #include "engine/Button.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "ui/shared/EffectsList.h"
@@ -18,6 +19,7 @@ void EventPopup::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void EventPopup::OnBound() {
+    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
     Tarvic::UI::ScreenCaptions::Attach(Owner());
     closeButton->SetOnTap([this] { Close(); });
 }
@@ -34,6 +36,10 @@ void EventPopup::Init(std::shared_ptr<Core::Model::EffectEvent> model) {
 
 void EventPopup::Close() {
     Owner().Destroy();
+}
+
+void EventPopup::OnDestroy() {
+    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic::Scripts::UI

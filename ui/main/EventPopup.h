@@ -40,6 +40,7 @@ public:
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
     void OnBound() override;
+    void OnDestroy() override;
 
 private:
     std::shared_ptr<Core::Model::EffectEvent> eventModel;

@@ -64,16 +64,6 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
     return views;
 }
 
-bool HasLiveChild(const Engine::SceneObject* place) {
-    if (place == nullptr)
-        return false;
-    for (const auto& child : place->Children()) {
-        if (!child->IsDestroyed())
-            return true;
-    }
-    return false;
-}
-
 // The newest screen of kind S under the screens' place.
 template <typename S>
 S* NewestScreen(const Engine::SceneObject* parent) {
@@ -196,10 +186,7 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
                 return false;
             // After the guide, and never on top of an alert or an event: the
             // player reads those first.
-            const bool guideShown =
-                shown.tutorial != nullptr && !shown.tutorial->Owner().IsDestroyed();
-            if (guideShown || HasLiveChild(shown.PopupCanvas) ||
-                HasLiveChild(shown.EventPopupPlace))
+            if (home->Screens().HasPopup())
                 return false;
             if (auto* popup = Engine::Templates::Create<AwayReportPopup>(AwayReportPopup::Template,
                                                                          *shown.PopupCanvas))

@@ -2,6 +2,7 @@
 
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "services/PopulationAlert.h"
@@ -18,6 +19,7 @@ void PopulationAlertPopup::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void PopulationAlertPopup::OnBound() {
+    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
     Tarvic::UI::ScreenCaptions::Attach(Owner());
     closeButton->SetOnTap([this] { Close(); });
 }
@@ -62,6 +64,10 @@ void PopulationAlertPopup::Init(PopulationAlertType alertType) {
 
 void PopulationAlertPopup::Close() {
     Owner().Destroy();
+}
+
+void PopulationAlertPopup::OnDestroy() {
+    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic::Scripts::UI::MainScreen

@@ -35,6 +35,7 @@ public:
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
     void OnBound() override;
+    void OnDestroy() override;
 
 private:
     Engine::Button* closeButton = nullptr;

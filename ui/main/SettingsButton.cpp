@@ -24,11 +24,29 @@ void SettingsButton::OnBound() {
         throw Engine::TemplateError("SettingsButton on \"" + Owner().Path() + "\" is no button");
     button->SetOnTap([this] { OpenPopup(); });
     current = this;
+    Core::FrontEnd::SetFileTaker(this);
 }
 
 void SettingsButton::OnDestroy() {
+    Core::FrontEnd::ForgetFileTaker(this);
     if (current == this)
         current = nullptr;
+}
+
+bool SettingsButton::TakeFile(const std::string& name, const std::string* bytes,
+                              const std::string& error) {
+    SettingsPopup* popup = OpenPopup();
+    if (popup == nullptr)
+        return false;
+    if (bytes != nullptr)
+        popup->Offer(*bytes, name);
+    else
+        popup->Refuse(name, error);
+    return true;
+}
+
+bool SettingsButton::WantsFile() const {
+    return SettingsPopup::WantsFile();
 }
 
 SettingsPopup* SettingsButton::OpenPopup() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FrontEnd.h"
 #include "engine/View.h"
 
 namespace Tarvic::Core {
@@ -12,8 +13,9 @@ namespace Tarvic::Scripts::UI {
 class SettingsPopup;
 
 // The gear on the main screen: opens the settings pop-up under the main
-// screen's pop-up place. Template: assets/ui/main/SettingsButton.json, a button.
-class SettingsButton : public Engine::View {
+// screen's pop-up place, also for a file the front end offers while the main
+// screen is shown. Template: assets/ui/main/SettingsButton.json, a button.
+class SettingsButton : public Engine::View, public Core::FrontEnd::FileTaker {
 public:
     // The gear of the main screen on show, if any.
     static SettingsButton* Current() { return current; }
@@ -24,6 +26,10 @@ public:
     // Whose ticks an export of the running game carries; set by the main scene.
     Core::PointsProcessor* pointsProcessor = nullptr;
     Core::PopulationManager* populationManager = nullptr;
+
+    bool TakeFile(const std::string& name, const std::string* bytes,
+                  const std::string& error) override;
+    bool WantsFile() const override;
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;

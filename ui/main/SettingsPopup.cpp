@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/FrontEnd.h"
 #include "core/Game.h"
 #include "engine/Button.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "model/GameModel.h"
-#include "platform/DataDirectory.h"
-#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Version.h"
 #include "services/PushNotificationManager.h"
@@ -59,24 +59,7 @@ std::string Reason(std::string why) {
     return why;
 }
 
-SettingsPopup::FrontEnd DefaultFrontEnd() {
-    SettingsPopup::FrontEnd frontEnd;
-    frontEnd.deliverExport = [](const SaveTransfer::Package& package,
-                                std::string& error) -> std::optional<std::string> {
-        const auto file = SaveTransfer::ExportTo(Platform::DocumentsDirectory(), package, &error);
-        if (!file)
-            return std::nullopt;
-        return file->string();
-    };
-    return frontEnd;
-}
-
 }  // namespace
-
-SettingsPopup::FrontEnd& SettingsPopup::Hooks() {
-    static FrontEnd frontEnd = DefaultFrontEnd();
-    return frontEnd;
-}
 
 std::optional<std::string> SettingsPopup::TakeNotice() {
     const auto notice = std::exchange(Notice(), std::nullopt);
@@ -89,35 +72,11 @@ bool SettingsPopup::WantsFile() {
     return current != nullptr && current->waitingForFile;
 }
 
-bool SettingsPopup::OfferFile(const std::filesystem::path& file) {
-    std::string error;
-    const auto bytes = Platform::Files::ReadFile(file, 8u * 1024u * 1024u, &error);
-    SettingsPopup* popup = current;
-    if (popup == nullptr && SettingsButton::Current() != nullptr)
-        popup = SettingsButton::Current()->OpenPopup();
-    if (popup == nullptr)
-        return false;
-    const std::string name = file.filename().string();
-    if (!bytes) {
-        Platform::Log::Error("import: " + error);
-        popup->offered.reset();
-        popup->ConfirmButton->SetActive(false);
-        popup->waitingForFile = true;
-        popup->ShowMessage(Fill("settings_import_refused", {{"file", name}, {"reason", error}}));
-        return true;
-    }
-    popup->Offer(*bytes, name);
-    return true;
-}
-
-bool SettingsPopup::OfferBytes(const std::string& bytes, const std::string& name) {
-    SettingsPopup* popup = current;
-    if (popup == nullptr && SettingsButton::Current() != nullptr)
-        popup = SettingsButton::Current()->OpenPopup();
-    if (popup == nullptr)
-        return false;
-    popup->Offer(bytes, name);
-    return true;
+void SettingsPopup::Refuse(const std::string& name, const std::string& reason) {
+    offered.reset();
+    ConfirmButton->SetActive(false);
+    waitingForFile = true;
+    ShowMessage(Fill("settings_import_refused", {{"file", name}, {"reason", reason}}));
 }
 
 void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
@@ -134,6 +93,7 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void SettingsPopup::OnBound() {
+    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
     Tarvic::UI::ScreenCaptions::Attach(Owner());
     exportButton->SetOnTap([this] { Export(); });
     importButton->SetOnTap([this] { Import(); });
@@ -148,6 +108,7 @@ void SettingsPopup::OnBound() {
 }
 
 void SettingsPopup::OnDestroy() {
+    GetScene().Screens().Pop(Owner());
     if (current == this)
         current = nullptr;
 }
@@ -179,8 +140,8 @@ void SettingsPopup::Export() {
     else
         package = SaveTransfer::FromDataDirectory(&error);
     std::optional<std::string> where;
-    if (package && Hooks().deliverExport)
-        where = Hooks().deliverExport(*package, error);
+    if (package)
+        where = Core::FrontEnd::Get().DeliverExport(*package, error);
     if (!where) {
         Platform::Log::Error("export failed: " + error);
         ShowMessage(Fill("settings_export_failed", {{"reason", Reason(error)}}));
@@ -193,9 +154,8 @@ void SettingsPopup::Import() {
     waitingForFile = true;
     offered.reset();
     ConfirmButton->SetActive(false);
-    ShowMessage(Text(Hooks().importPromptKey));
-    if (Hooks().chooseImport)
-        Hooks().chooseImport();
+    ShowMessage(Text(Core::FrontEnd::Get().ImportPromptKey()));
+    Core::FrontEnd::Get().ChooseImport();
 }
 
 void SettingsPopup::Offer(const std::string& bytes, const std::string& name) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/Button.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "services/LocalizationManager.h"
@@ -64,10 +65,21 @@ void StorageNotice::Init(LoadOutcome outcome) {
     LoadNotice->SetActive(outcome == LoadOutcome::Unreadable ||
                           outcome == LoadOutcome::LoadedBackup ||
                           outcome == LoadOutcome::NewerVersion);
+    // The load notice is a pop-up over everything; the save's trouble strip is not.
+    if (LoadNotice->IsActiveSelf())
+        GetScene().Screens().Push(*LoadNotice, Engine::ScreenStack::Kind::Popup);
+    else
+        GetScene().Screens().Pop(*LoadNotice);
 }
 
 void StorageNotice::CloseLoadNotice() {
     LoadNotice->SetActive(false);
+    GetScene().Screens().Pop(*LoadNotice);
+}
+
+void StorageNotice::OnDestroy() {
+    if (LoadNotice != nullptr)
+        GetScene().Screens().Pop(*LoadNotice);
 }
 
 void StorageNotice::OnFrame() {

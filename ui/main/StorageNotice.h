@@ -45,6 +45,7 @@ protected:
     void BindElements(Engine::TemplateBinding& binding) override;
     void OnBound() override;
     void OnFrame() override;
+    void OnDestroy() override;
 
 private:
     // The failure the strip shows; empty while saves succeed.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Button.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TemplateError.h"
 #include "platform/Log.h"
@@ -16,6 +17,7 @@ void Tutorial::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void Tutorial::OnBound() {
+    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
     for (Engine::SceneObject* step : steps) {
         Engine::SceneObject* next = step->FindDescendant("NextButton");
         auto* button = next != nullptr ? next->GetComponent<Engine::Button>() : nullptr;
@@ -63,6 +65,10 @@ void Tutorial::FinishTutorial() {
     // No flush of its own: the next save of the settings takes it along.
     Platform::Services::GetSettings().SetInt(FinishedKey, 1);
     Owner().Destroy();
+}
+
+void Tutorial::OnDestroy() {
+    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic::Scripts::UI

@@ -25,6 +25,7 @@ public:
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
     void OnBound() override;
+    void OnDestroy() override;
     void OnFirstFrame() override;
 
 private:

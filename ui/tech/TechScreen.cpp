@@ -25,6 +25,7 @@ void TechScreen::BindElements(Engine::TemplateBinding& binding) {
 }
 
 void TechScreen::OnBound() {
+    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Screen);
     ScreenCaptions::Attach(Owner());
     CloseButton->SetOnTap([this] { Close(); });
 }
@@ -157,6 +158,7 @@ void TechScreen::Close() {
 }
 
 void TechScreen::OnDestroy() {
+    GetScene().Screens().Pop(Owner());
     // Destroyed with its parent rather than closed: it must not hear the event after.
     researchFinished.Reset();
 }

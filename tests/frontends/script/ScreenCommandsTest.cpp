@@ -13,6 +13,7 @@
 #include "frontends/script/ScreenCommands.h"
 #include "platform/Clock.h"
 #include "platform/TimeSpan.h"
+#include "ui/main/MainScene.h"
 
 namespace Tarvic::Frontends::Script {
 namespace {
@@ -33,7 +34,7 @@ protected:
             Platform::DateTime::FromIsoString("2026-06-15T12:00:00", Platform::DateTimeKind::Local);
         options.seed = 42;
         if (withScreens)
-            options.views = ScreenCommands::Extension().views;
+            options.views = &Scripts::UI::MainScene::Setup;
         driver = std::make_unique<Frontends::Script::Driver>(std::move(options));
         ScreenCommands::Add(*driver);
     }

@@ -19,6 +19,7 @@
 #include "tests/frontends/window/SdlFixture.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/ProgramRun.h"
+#include "ui/main/MainScene.h"
 
 namespace Tarvic::Frontends::Script {
 namespace {
@@ -114,7 +115,7 @@ protected:
         options.dataDirectory = DataDir() / "game";
         options.clock = Local(2026, 6, 15, 9, 0, 0);
         options.seed = 7;
-        options.views = Frontends::Script::ScreenCommands::Extension().views;
+        options.views = &Scripts::UI::MainScene::Setup;
         driver = std::make_unique<Frontends::Script::Driver>(std::move(options));
         Frontends::Script::ScreenCommands::Add(*driver);
         ScreenshotCommand::Add(*driver);

@@ -54,6 +54,10 @@ protected:
         SdlFixture::SetUp();
         game = &Build("game", GameJson);
         BindAll(*game);
+        // What the views do when they open: the screen is open, the pop-up
+        // opens when it is shown.
+        scene.Screens().Push(*game->FindChild("Screen"), Engine::ScreenStack::Kind::Screen);
+        scene.Screens().Push(*game->FindChild("Popup"), Engine::ScreenStack::Kind::Popup);
         config.shortcuts = {
             {"T", "TechnologiesButton"}, {"B", "BuildingsButton"}, {"A", "ActivitiesButton"}};
         input = std::make_unique<InputController>(scene, config);

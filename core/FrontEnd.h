@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/SaveTransfer.h"
+
+namespace Tarvic::Core {
+
+// What a front end provides to the game for carrying a save: where an export
+// goes, its own way to pick a file, the wording of the import prompt. A front
+// end installs its own at start, as the device installs the platform's
+// services; the default writes into the documents folder and takes files
+// dropped or typed. The other way, a file the player hands over goes through
+// OfferFile or OfferBytes to whichever screen takes files.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+
+    // Puts the export where the player finds it; gives the text that says
+    // where, or nullopt with the reason.
+    virtual std::optional<std::string> DeliverExport(const SaveTransfer::Package& package,
+                                                     std::string& error);
+    // Opens the front end's own way to choose a file (a web page's file
+    // picker), which answers with OfferBytes; by default there is none and
+    // the prompt says how.
+    virtual void ChooseImport() {}
+    // The localization key of the import prompt.
+    virtual std::string ImportPromptKey() const { return "settings_import_drop"; }
+
+    // The installed front end, or the default.
+    static FrontEnd& Get();
+    // Nullptr puts the default back.
+    static void Install(std::shared_ptr<FrontEnd> frontEnd);
+
+    // The screen that takes offered files, while it is shown.
+    class FileTaker {
+    public:
+        virtual ~FileTaker() = default;
+        // A file under `name`: its bytes, or none with the reason it could
+        // not be read. False when it cannot be shown now.
+        virtual bool TakeFile(const std::string& name, const std::string* bytes,
+                              const std::string& error) = 0;
+        // An import waits for a file (a typed line is its path).
+        virtual bool WantsFile() const = 0;
+    };
+    static void SetFileTaker(FileTaker* taker);
+    // Only the taker set forgets itself.
+    static void ForgetFileTaker(const FileTaker* taker);
+
+    // A file the player offers for import (dropped on the window, its path
+    // typed): read, then handed to the taker. False when no screen takes it.
+    static bool OfferFile(const std::filesystem::path& file);
+    static bool OfferBytes(const std::string& bytes, const std::string& name);
+    static bool WantsFile();
+};
+
+}  // namespace Tarvic::Core
