@@ -112,7 +112,8 @@ TEST_F(FilesTest, AWriteCutShortByTheDiskKeepsTheOldFile) {
     int status = -1;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the part written was taken for the whole; 2: no reason";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: the part written was taken for the whole; 2: no reason";
     EXPECT_EQ(Slurp(target_), "old");
     EXPECT_EQ(Names(directory_), std::set<std::string>{"game_model.dat"});
 }
