@@ -21,6 +21,7 @@
 #include "platform/Base64.h"
 #include "platform/DateTime.h"
 #include "platform/Device.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace Tarvic::Frontends::Web {
@@ -44,6 +45,29 @@ public:
     }
     void ChooseImport() override { Bridge::Page("pick-file", ""); }
     std::string ImportPromptKey() const override { return "settings_import_pick"; }
+    // A page cannot warn once it is closed (no push server).
+    bool WarnsWhileAway() const override { return false; }
+    // The player cannot reach the page's data directory: the replaced game
+    // is offered as a download at once, and stays stored beside the new one.
+    std::optional<std::string> HandOverReplacedGame(const std::filesystem::path& kept) override {
+        tarvic_page_store();
+        std::string error;
+        const auto bytes = Platform::Files::ReadFile(kept, MaxKeptGame, &error);
+        if (!bytes) {
+            Platform::Log::Error("page: the replaced game " + kept.string() +
+                                 " cannot be offered: " + error);
+            return std::nullopt;
+        }
+        const auto answer = Bridge::Page(
+            "download", kept.filename().string() + "\n" + Platform::Base64::Encode(*bytes, 0));
+        if (!answer || answer->empty())
+            return std::nullopt;
+        return *answer;
+    }
+
+private:
+    // An export is a few hundred kilobytes.
+    static constexpr std::size_t MaxKeptGame = 8u * 1024u * 1024u;
 };
 
 }  // namespace
