@@ -87,9 +87,10 @@ void Flow::Arrange(const Rect& own, std::vector<Placement>& out) {
     const float top = inner.y - ClampScroll(ContentSize().y, own.height);
     for (const Item& item : items) {
         const auto line = static_cast<std::size_t>(item.line);
-        const float shift = centred_ ? std::max(0.0f, (inner.width - lineWidths[line]) / 2.0f) : 0.0f;
-        out.push_back(
-            {item.child, {inner.x + shift + item.x, top + lineTops[line], item.width, item.height}});
+        const float shift =
+            centred_ ? std::max(0.0f, (inner.width - lineWidths[line]) / 2.0f) : 0.0f;
+        out.push_back({item.child,
+                       {inner.x + shift + item.x, top + lineTops[line], item.width, item.height}});
     }
 }
 
