@@ -11,6 +11,7 @@
 #include "core/PopulationManager.h"
 #include "model/Effect.h"
 #include "model/EffectEvent.h"
+#include "platform/Services.h"
 #include "platform/backends/LocalNotificationService.h"
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
@@ -62,7 +63,7 @@ protected:
 
     const Platform::LocalNotificationService& Notifications() {
         return dynamic_cast<const Platform::LocalNotificationService&>(
-            *Platform::NotificationService::Current());
+            *Platform::Services::GetNotifications());
     }
 
     void StoreTick(DateTime tick) {
