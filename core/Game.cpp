@@ -34,6 +34,8 @@ Game::~Game() {
 void Game::Launch() {
     if (IsRunning())
         Quit();
+    // A new process reads the zone afresh.
+    Platform::RefreshTimeZone();
     scene_ = std::make_unique<Engine::Scene>();
     // Whoever runs the frames (a front end's loop, the driver), a relaunch
     // that was asked for happens before the next one.
@@ -47,6 +49,7 @@ void Game::Launch() {
 }
 
 void Game::Frame() {
+    const Platform::FrameTime frame;
     scene_->Step();
 }
 

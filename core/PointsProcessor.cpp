@@ -28,8 +28,8 @@ float PointsProcessor::GetResearchSpeed() const {
 
 void PointsProcessor::OnFirstFrame() {
     LoadLastTick();
-    saveLastTime = Platform::Now();
-    modificatorLastUpdate = Platform::Now();
+    saveLastTime = Platform::Monotonic();
+    modificatorLastUpdate = Platform::Monotonic();
     researchSpeed = GetResearchSpeed();
     started = true;
 }
@@ -38,33 +38,31 @@ void PointsProcessor::OnFrame() {
     auto& model = *GlobalRepository::GameModel;
     const float speedFactor = GlobalRepository::testSpeedMultiplyer;
     const Platform::DateTime now = Platform::Now();
+    const Platform::TimeSpan monotonic = Platform::Monotonic();
 
-    // A clock set back counts as due: the refresh and the save must not wait
-    // until it has made up the time it went back.
-    const Platform::TimeSpan sinceRefresh = Platform::ElapsedBetween(modificatorLastUpdate, now);
-    if (sinceRefresh.TotalMilliseconds() >= 1000.0 || sinceRefresh < Platform::TimeSpan()) {
-        modificatorLastUpdate = now;
+    if ((monotonic - modificatorLastUpdate).TotalMilliseconds() >= 1000.0) {
+        modificatorLastUpdate = monotonic;
         researchSpeed = GetResearchSpeed();
     }
 
-    const Platform::TimeSpan elapsed = Platform::ElapsedBetween(lastTick, now);
-    if (elapsed < Platform::TimeSpan()) {
-        // Time that runs backwards credits nothing; the game goes on from the
-        // new now.
-        Platform::Log::Info("the clock went back " + std::to_string(-elapsed.TotalSeconds()) +
-                            " s; nothing is credited for it");
-        SetLastTick(now);
-    } else {
+    const Platform::TimeSpan owed = credited.Owed();
+    const Platform::TimeSpan wallElapsed = Platform::ElapsedBetween(lastTick, now);
+    if ((wallElapsed - owed).TotalSeconds() > 1.0 || (owed - wallElapsed).TotalSeconds() > 1.0) {
+        Platform::Log::Info("the wall clock moved " + std::to_string(wallElapsed.TotalSeconds()) +
+                            " s while " + std::to_string(owed.TotalSeconds()) +
+                            " s passed; only those are credited");
+    }
+    {
         // Saves asked for by the finishes wait for the end of the step, so
         // that every save holds the progress of exactly its moment.
         Model::GameModel::SaveHold hold(model);
-        Credit(model, static_cast<float>(elapsed.TotalMilliseconds()) / 1000.0f, speedFactor);
+        Credit(model, static_cast<float>(owed.TotalMilliseconds()) / 1000.0f, speedFactor);
+        credited.Credited(owed);
         SetLastTick(now);
     }
 
-    const Platform::TimeSpan sinceSave = Platform::ElapsedBetween(saveLastTime, now);
-    if (sinceSave.TotalSeconds() >= 5.0 || sinceSave < Platform::TimeSpan()) {
-        saveLastTime = now;
+    if ((monotonic - saveLastTime).TotalSeconds() >= 5.0) {
+        saveLastTime = monotonic;
         model.Save();
         SaveLastTick();
     }
@@ -122,13 +120,18 @@ void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speed
 
 void PointsProcessor::SetLastTick(Platform::DateTime tick) {
     lastTick = tick;
-    GlobalRepository::GameModel->SetPointsProcessorLastTick(tick);
+    auto& model = *GlobalRepository::GameModel;
+    model.SetPointsProcessorLastTick(tick);
+    model.SetPointsProcessorLatestCredited(credited.LatestCredited());
 }
 
 void PointsProcessor::LoadLastTick() {
-    const auto stored =
-        StoredTick::Load(LastTickKey, GlobalRepository::GameModel->PointsProcessorLastTick());
-    SetLastTick(stored.value_or(Platform::Now()));
+    const auto& model = *GlobalRepository::GameModel;
+    const auto stored = StoredTick::LoadCredited(LastTickKey, model.PointsProcessorLatestCredited(),
+                                                 model.PointsProcessorLastTick());
+    const Platform::DateTime from = stored.value_or(Platform::Now());
+    credited.Start(from);
+    SetLastTick(from);
 }
 
 void PointsProcessor::SaveLastTick() {

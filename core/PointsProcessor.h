@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CreditedTime.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "model/Tech.h"
@@ -13,10 +14,11 @@ namespace Tarvic::Core {
 
 // Credits the real time since the last frame to everything in progress
 // (research, construction, upgrades, activities) and finishes what is due.
-// The moment credited up to travels in the model and so in every save of it;
-// the model is saved every five seconds and at quit, and the next launch
-// credits the time since the save's moment in one step. Time that runs
-// backwards (a clock set back) credits nothing.
+// While the game runs the time comes from the monotonic clock, so setting the
+// wall clock credits nothing. The moments credited up to travel in the model
+// and so in every save of it; the model is saved every five seconds and at
+// quit, and the next launch credits the time beyond the latest moment ever
+// credited in one step.
 class PointsProcessor : public Engine::Component {
 public:
     struct EventResearchFinished {
@@ -33,6 +35,8 @@ public:
     float GetResearchSpeed() const;
 
     float ResearchSpeed() const { return researchSpeed; }
+    // The wall clock at the last frame; before the first, the moment the
+    // credit counts from.
     Platform::DateTime LastTick() const { return lastTick; }
 
 protected:
@@ -48,9 +52,12 @@ private:
     void InvokeResearchFinished(const Model::Tech& tech);
 
     float researchSpeed = 1.0f;
-    Platform::DateTime modificatorLastUpdate;
-    Platform::DateTime saveLastTime;
+    // Monotonic readings: a wall clock set back neither delays these nor
+    // brings them on.
+    Platform::TimeSpan modificatorLastUpdate;
+    Platform::TimeSpan saveLastTime;
     Platform::DateTime lastTick;
+    CreditedTime credited;
     bool started = false;
 };
 

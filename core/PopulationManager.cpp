@@ -174,8 +174,15 @@ void PopulationManager::ShowAlertPopup(PopulationAlertType alert) {
 }
 
 void PopulationManager::LoadLastTick() {
-    const auto stored = StoredTick::Load(LastTickKey, TheModel().PopulationProcessorLastTick());
-    SetLastTick(stored.value_or(Platform::Now()));
+    const auto& model = TheModel();
+    const auto stored =
+        StoredTick::LoadCredited(LastTickKey, model.PopulationProcessorLatestCredited(),
+                                 model.PopulationProcessorLastTick());
+    const Platform::DateTime now = Platform::Now();
+    const Platform::DateTime from = stored.value_or(now);
+    credited.Start(from);
+    // A clock behind the moment credited: the minutes run on from now.
+    SetLastTick(Platform::ElapsedBetween(from, now) < Platform::TimeSpan() ? now : from);
 }
 
 void PopulationManager::SaveLastTick() {
@@ -184,26 +191,22 @@ void PopulationManager::SaveLastTick() {
 
 void PopulationManager::SetLastTick(Platform::DateTime tick) {
     lastTick = tick;
-    TheModel().SetPopulationProcessorLastTick(tick);
+    auto& model = TheModel();
+    model.SetPopulationProcessorLastTick(tick);
+    model.SetPopulationProcessorLatestCredited(credited.LatestCredited());
 }
 
 void PopulationManager::UpdatePops() {
-    const Platform::DateTime now = Platform::Now();
-    const Platform::TimeSpan elapsed = Platform::ElapsedBetween(lastTick, now);
-    if (elapsed < Platform::TimeSpan()) {
-        // Time that runs backwards takes no steps; the minutes count on from
-        // the new now.
-        SetLastTick(now);
-        SaveLastTick();
-        return;
-    }
-    if (elapsed.TotalSeconds() >= 60.0) {
+    // Real time only: a wall clock set back or ahead takes or adds no steps.
+    const Platform::TimeSpan owed = credited.Owed();
+    if (owed.TotalSeconds() >= 60.0) {
         // The steps and their moment are saved together, at once: a quit
         // right after a catch-up must not lose it.
         auto& model = TheModel();
         Model::GameModel::SaveHold hold(model);
-        CalcPops(elapsed);
-        SetLastTick(now);
+        CalcPops(owed);
+        credited.Credited(owed);
+        SetLastTick(Platform::Now());
         model.Save();
         SaveLastTick();
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/CreditedTime.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "platform/DateTime.h"
@@ -103,6 +104,7 @@ private:
     void UpdatePopulationMenuBar();
 
     Platform::DateTime lastTick;
+    CreditedTime credited;
     PopulationStatus populationStatus = PopulationStatus::growing;
     float foodPerPop = 1.0f;
     Platform::DateTime predictedGrowingToStableNotificationTime = Platform::DateTime::MinValue();

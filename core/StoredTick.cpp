@@ -37,6 +37,21 @@ std::optional<Platform::DateTime> StoredTick::Load(std::string_view key,
     return Load(key);
 }
 
+std::optional<Platform::DateTime> StoredTick::LoadCredited(std::string_view key,
+                                                           Platform::DateTime latestFromSave,
+                                                           Platform::DateTime fromSave) {
+    if (latestFromSave != Platform::DateTime::MinValue()) {
+        const Platform::DateTime latest = latestFromSave.ToLocalTime();
+        if (IsPlausible(latest, Platform::Now()))
+            return latest;
+        Platform::Log::Error(
+            std::string("the latest moment credited of ") + std::string(key) + " (" +
+            latest.ToIsoString() +
+            ") cannot be one of play, the clock was wrong; counting from the tick");
+    }
+    return Load(key, fromSave);
+}
+
 std::optional<Platform::DateTime> StoredTick::Load(std::string_view key) {
     auto& settings = Platform::Services::GetSettings();
     if (!settings.HasKey(key))

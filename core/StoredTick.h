@@ -20,6 +20,13 @@ public:
     // neither is (error lines say why) and the caller starts from now.
     static std::optional<Platform::DateTime> Load(std::string_view key,
                                                   Platform::DateTime fromSave);
+    // The moment to credit from: the save's latest credited moment
+    // (`latestFromSave`, MinValue when the save has none) when it can be one
+    // of play; one far ahead shows a clock that was wrong (an error line),
+    // and then, as for saves from before they kept it, the tick decides.
+    static std::optional<Platform::DateTime> LoadCredited(std::string_view key,
+                                                          Platform::DateTime latestFromSave,
+                                                          Platform::DateTime fromSave);
     // The settings key's tick alone; nullopt when the key is absent, or when
     // its value is not a usable tick (with an error line).
     static std::optional<Platform::DateTime> Load(std::string_view key);

@@ -29,6 +29,7 @@ void FrameLoop::RunFrame() {
     }
     lastFrameStart_ = now;
     scene_->SetDeltaTime(delta);
+    const Platform::FrameTime frame;
     scene_->Step();
     ++framesRun_;
 }

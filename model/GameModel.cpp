@@ -63,6 +63,14 @@ void GameModel::SetPopulationProcessorLastTick(Platform::DateTime tick) {
     populationProcessorLastTick = tick.ToUniversalTime();
 }
 
+void GameModel::SetPointsProcessorLatestCredited(Platform::DateTime moment) {
+    pointsProcessorLatestCredited = moment.ToUniversalTime();
+}
+
+void GameModel::SetPopulationProcessorLatestCredited(Platform::DateTime moment) {
+    populationProcessorLatestCredited = moment.ToUniversalTime();
+}
+
 void GameModel::UpdateStatuses() {
     // One pass each, in this order; the order fixes only the order of the side
     // effects (badges in the first three, upgrade events in the last).

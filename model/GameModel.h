@@ -98,6 +98,17 @@ public:
     void SetPointsProcessorLastTick(Platform::DateTime tick);
     Platform::DateTime PopulationProcessorLastTick() const { return populationProcessorLastTick; }
     void SetPopulationProcessorLastTick(Platform::DateTime tick);
+    // The latest moments ever credited (universal time; MinValue in saves
+    // from before they were kept): a clock set back and right again
+    // credits nothing beyond them twice.
+    Platform::DateTime PointsProcessorLatestCredited() const {
+        return pointsProcessorLatestCredited;
+    }
+    void SetPointsProcessorLatestCredited(Platform::DateTime moment);
+    Platform::DateTime PopulationProcessorLatestCredited() const {
+        return populationProcessorLatestCredited;
+    }
+    void SetPopulationProcessorLatestCredited(Platform::DateTime moment);
 
     // The model version this build writes; a save of a higher one comes from
     // a newer build.
@@ -131,6 +142,8 @@ public:
         archive.Field("basicPopulationLimit", basicPopulationLimit);
         archive.Field("pointsProcessorLastTick", pointsProcessorLastTick);
         archive.Field("populationProcessorLastTick", populationProcessorLastTick);
+        archive.Field("pointsProcessorLatestCredited", pointsProcessorLatestCredited);
+        archive.Field("populationProcessorLatestCredited", populationProcessorLatestCredited);
     }
 
 private:
@@ -152,6 +165,8 @@ private:
     int basicPopulationLimit = 0;
     Platform::DateTime pointsProcessorLastTick;
     Platform::DateTime populationProcessorLastTick;
+    Platform::DateTime pointsProcessorLatestCredited;
+    Platform::DateTime populationProcessorLatestCredited;
 
     int saveHolds = 0;
     bool saveHeld = false;

@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <mutex>
@@ -119,21 +118,26 @@ Fields Split(std::int64_t ticks) {
 // Counts the zone's re-reads, so that remembered offsets know they are old.
 std::atomic<std::uint64_t> zoneReads{0};
 
-// Re-reads the zone when TZ changed since the last look. tzset() on every
-// conversion would re-read the zone file each time, and a frame converts often.
-void RefreshZone() {
+// Reads the zone (TZ, else the system's zone file) and makes remembered
+// offsets old. Only where the zone can have changed: a look at TZ and its
+// lock on every conversion cost a third of a frame.
+void ReadZone() {
     static std::mutex mutex;
-    static std::optional<std::string> seen;
-    static bool read = false;
-    const char* zone = std::getenv("TZ");
     std::lock_guard lock(mutex);
-    const bool same = read && (zone == nullptr ? !seen.has_value() : seen == zone);
-    if (same)
-        return;
-    seen = zone == nullptr ? std::nullopt : std::optional<std::string>(zone);
-    read = true;
     tzset();
     ++zoneReads;
+}
+
+std::atomic<bool> zoneRead{false};
+
+void RefreshZone() {
+    if (zoneRead.load(std::memory_order_acquire))
+        return;
+    static std::once_flag first;
+    std::call_once(first, [] {
+        ReadZone();
+        zoneRead.store(true, std::memory_order_release);
+    });
 }
 
 // Offset of local time from UTC, in seconds, at a UTC instant given in seconds
@@ -436,6 +440,11 @@ DateTime DateTime::operator-(TimeSpan span) const {
                                 ? std::numeric_limits<std::int64_t>::max()
                                 : -ticks),
                    false);
+}
+
+void RefreshTimeZone() {
+    ReadZone();
+    zoneRead.store(true, std::memory_order_release);
 }
 
 TimeSpan LocalOffsetAtUniversal(DateTime universal) {

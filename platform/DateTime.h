@@ -133,6 +133,11 @@ private:
 
 TimeSpan ElapsedBetween(DateTime from, DateTime to);
 
+// Reads the time zone again (TZ, else the system's): conversions read it once
+// and then keep it, so whoever changes TZ, or watches for a change of the
+// system's zone, calls this.
+void RefreshTimeZone();
+
 // Offset of local time from universal time at the given universal instant.
 TimeSpan LocalOffsetAtUniversal(DateTime universal);
 

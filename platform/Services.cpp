@@ -30,7 +30,38 @@ Installed& Current() {
 [[maybe_unused]] const bool notificationsRegistered =
     ProcessState::RegisterOwner("Services notifications", Current().notifications);
 
+struct FrameReading {
+    bool taken = false;
+    DateTime now;
+    TimeSpan monotonic;
+};
+
+// Per thread: a worker reading the time mid-frame reads the clock itself.
+thread_local FrameReading frameReading;
+
 }  // namespace
+
+DateTime Now() {
+    return frameReading.taken ? frameReading.now : Services::GetClock().Now();
+}
+
+TimeSpan Monotonic() {
+    return frameReading.taken ? frameReading.monotonic : Services::GetClock().Monotonic();
+}
+
+FrameTime::FrameTime() : outermost_(!frameReading.taken) {
+    if (!outermost_)
+        return;
+    const Clock& clock = Services::GetClock();
+    frameReading.now = clock.Now();
+    frameReading.monotonic = clock.Monotonic();
+    frameReading.taken = true;
+}
+
+FrameTime::~FrameTime() {
+    if (outermost_)
+        frameReading.taken = false;
+}
 
 Clock& Services::GetClock() {
     auto& slot = Current().clock;

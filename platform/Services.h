@@ -52,9 +52,22 @@ public:
 // that the services need not include their back ends).
 std::shared_ptr<NotificationService> DefaultNotificationService();
 
-// Shorthand for the current local time.
-inline DateTime Now() {
-    return Services::GetClock().Now();
-}
+// The current local time, and the clock's monotonic reading (see Clock):
+// while a FrameTime lasts on this thread, the readings it took.
+DateTime Now();
+TimeSpan Monotonic();
+
+// One reading of the clock for a whole frame: the game sees one moment per
+// frame, converted to local time once, however many parts ask for it.
+class FrameTime {
+public:
+    FrameTime();
+    ~FrameTime();
+    FrameTime(const FrameTime&) = delete;
+    FrameTime& operator=(const FrameTime&) = delete;
+
+private:
+    bool outermost_;
+};
 
 }  // namespace Tarvic::Platform

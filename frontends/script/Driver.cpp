@@ -301,12 +301,25 @@ void Driver::Launch() {
     game_.Frame();
 }
 
-void Driver::AdvanceClock(TimeSpan span) {
-    const std::int64_t now = clock_->Now().Ticks();
+namespace {
+
+void CheckWithinCalendar(const Platform::FakeClock& clock, TimeSpan span) {
+    const std::int64_t now = clock.Now().Ticks();
     const std::int64_t ticks = span.Ticks();
     if ((ticks > 0 && now > Platform::DateTime::MaxTicks - ticks) || (ticks < 0 && now < -ticks))
         Fail("the clock would leave the calendar");
+}
+
+}  // namespace
+
+void Driver::AdvanceClock(TimeSpan span) {
+    CheckWithinCalendar(*clock_, span);
     clock_->Advance(span);
+}
+
+void Driver::SetClockBy(TimeSpan span) {
+    CheckWithinCalendar(*clock_, span);
+    clock_->Jump(span);
 }
 
 void Driver::RunFrames(std::int64_t count) {
@@ -366,6 +379,13 @@ void Driver::AddBuiltInCommands() {
             Fail("not a duration: " + arguments[1]);
         driver.AdvanceClock(*span);
         driver.game_.Frame();
+    });
+    AddCommand("set-clock", [](Driver& driver, const Arguments& arguments, std::ostream&) {
+        ExpectArguments(arguments, 1, 1, "set-clock DURATION");
+        const auto span = ParseDuration(arguments[1]);
+        if (!span)
+            Fail("not a duration: " + arguments[1]);
+        driver.SetClockBy(*span);
     });
     AddCommand("away", [](Driver& driver, const Arguments& arguments, std::ostream&) {
         ExpectArguments(arguments, 1, 1, "away DURATION");
@@ -431,8 +451,10 @@ const char* const Driver::Usage =
     "  --verbose           keep debug lines in the log\n"
     "  --help, --version\n"
     "\n"
-    "Commands: frame [N], wait D, away D (D: 500ms 15s 2m 3h 4d), state, settings,\n"
-    "analytics, notifications, log, do ACTION ..., and where the screens are built\n"
+    "Commands: frame [N], wait D, away D (D: 500ms 15s 2m 3h 4d), set-clock D (the\n"
+    "wall clock set D ahead, or back with -D, while no time passes), state,\n"
+    "settings, analytics, notifications, log, do ACTION ..., and where the screens\n"
+    "are built "
     "tap NAME, tap-all NAME, screen, drop FILE, screenshot FILE [WxH]. The first\n"
     "failing command prints \"error: <why>\" and ends the script with status 2.\n";
 

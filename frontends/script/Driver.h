@@ -33,6 +33,8 @@ namespace Tarvic::Frontends::Script {
 //   frame [N]        N frames, the clock 1/60 s ahead before each
 //   wait D           the clock D ahead, then one frame (D: 500ms 15s 2m 3h 4d)
 //   away D           quit as the app does, D passes, launch again
+//   set-clock D      the device's wall clock set D ahead (or back, -D) while
+//                    no time passes, as its owner may do
 //   state            the model as one line of JSON
 //   settings         the settings store as one line of JSON
 //   analytics        the analytics file, one JSON object per line
@@ -85,8 +87,10 @@ public:
     void RunFrames(std::int64_t count);
     // Quit, time passes while the game is closed, launch again.
     void Away(Platform::TimeSpan span);
-    // Moves the fake clock, refusing to leave the calendar.
+    // Time passes on the fake clock, refusing to leave the calendar.
     void AdvanceClock(Platform::TimeSpan span);
+    // The fake wall clock set by `span`; no time passes.
+    void SetClockBy(Platform::TimeSpan span);
 
     // "500ms", "15s", "2m", "3h", "4d", "1.5s", "-10s".
     static std::optional<Platform::TimeSpan> ParseDuration(std::string_view text);

@@ -2,12 +2,17 @@
 
 #include <emscripten/emscripten.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <utility>
 
 #include "frontends/web/Bridge.h"
 #include "frontends/web/WebApp.h"
+#include "platform/LanguageRules.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
+#include "services/LocalizationManager.h"
 
 namespace Tarvic::Frontends::Web {
 
@@ -87,6 +92,28 @@ void Page::Run(Core::GameScene::ViewsSetup views) {
     Bridge::Add("log-error", [](std::string_view text) {
         Platform::Log::Error("page: " + std::string(text));
         return std::string();
+    });
+    // The page's own messages, in the game's language.
+    Bridge::Add("text", [](std::string_view key) {
+        const auto* texts = Memdra::Localization::LocalizationManager::instance;
+        return texts != nullptr ? texts->GetLocalizedValue(std::string(key), true) : std::string();
+    });
+    Bridge::Add("language", [](std::string_view) {
+        const auto* texts = Memdra::Localization::LocalizationManager::instance;
+        return texts != nullptr ? texts->GetCurrentLanguageTag() : std::string();
+    });
+    // The language rules as the module asks them ({"what", "locale", "text", "n"}).
+    Bridge::Add("language-rules", [](std::string_view question) {
+        const auto asked = nlohmann::json::parse(question);
+        const auto& rules = Platform::Services::GetLanguageRules();
+        const std::string what = asked.at("what");
+        const std::string locale = asked.at("locale");
+        if (what == "upper")
+            return rules.Upper(asked.at("text").get<std::string>(), locale);
+        const std::int64_t n = asked.at("n");
+        if (what == "plural")
+            return std::string(Platform::LanguageRules::PluralName(rules.PluralOf(n, locale)));
+        return what == "integer" ? rules.Integer(n, locale) : rules.Compact(n, locale);
     });
     // On requestAnimationFrame: the browser's display rate, and nothing while hidden.
     emscripten_set_main_loop(&Loop, 0, false);

@@ -164,7 +164,7 @@ IcuLanguageRules::Formatters* IcuLanguageRules::For(const std::string& locale) c
     UErrorCode status = U_ZERO_ERROR;
     made->plural = icu->pluralOpen(id.c_str(), &status);
     made->integer = icu->numberOpen(u"", -1, id.c_str(), &status);
-    made->compact = icu->numberOpen(u"compact-short rounding-mode-floor", -1, id.c_str(), &status);
+    made->compact = icu->numberOpen(u"compact-short rounding-mode-down", -1, id.c_str(), &status);
     made->result = icu->resultOpen(&status);
     if (U_FAILURE(status)) {
         Log::Error("language rules: ICU has no rules for " + locale + "; the basic ones answer");

@@ -23,7 +23,7 @@ EM_JS(char*, tarvic_intl_answer, (int what, const char* text, double n, const ch
             answer = new Intl.NumberFormat(locale).format(n);
         } else if (what === 3) {
             answer = new Intl.NumberFormat(locale, {
-                notation: "compact", compactDisplay: "short", roundingMode: "floor"
+                notation: "compact", compactDisplay: "short", roundingMode: "trunc"
             }).format(n);
         } else if (what === 4) {
             answer = (navigator.languages || [navigator.language || ""]).join("\n");

@@ -66,6 +66,9 @@ bool NotificationWaiter::SomethingPending(const std::vector<ReceivedNotification
 }
 
 std::optional<DateTime> NotificationWaiter::Step() {
+    // Every look, at least once a minute (the longest sleep), sees a zone the
+    // machine moved to meanwhile.
+    RefreshTimeZone();
     HandleEvents();
     std::string error;
     auto schedule = NotificationFile::Read(directory_, &error);

@@ -73,7 +73,7 @@ protected:
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("TZ", "UTC", 1);
-        ::tzset();
+        Platform::RefreshTimeZone();
         scratch = DataDir() / "scratch";
         data = DataDir() / "data";
         fs::create_directories(scratch);

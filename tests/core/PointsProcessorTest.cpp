@@ -251,6 +251,7 @@ TEST_F(PointsProcessorTest, AStoredTickThatIsNoTickCountsAsMissing) {
     for (const char* text : broken) {
         // As a save from before the save kept its own moment.
         Testing::SetStored(Model(), "pointsProcessorLastTick", Platform::DateTime());
+        Testing::SetStored(Model(), "pointsProcessorLatestCredited", Platform::DateTime());
         StoredSettings().SetString(PointsProcessor::LastTickKey, text);
         auto& processor = Add<PointsProcessor>("PointsProcessor");
         Frame();
@@ -283,6 +284,78 @@ TEST_F(PointsProcessorTest, ClockSetBackCreditsNothingAndCountsOnFromTheNewNow) 
     EXPECT_EQ(StoredSettings().GetString(PointsProcessor::LastTickKey),
               Clock().Now().ToBinaryString());
     EXPECT_FLOAT_EQ(fire.GeneratedSearchPoints(), 18.0f);
+}
+
+// The wall clock set back or ahead while the game plays, and then right
+// again: only the seconds that passed are credited, and the moment credited
+// up to, which the save keeps, is theirs.
+TEST_F(PointsProcessorTest, AWallClockSetWhileTheGamePlaysCreditsOnlyTheTimeThatPassed) {
+    const double jumps[] = {-3600.0, 3600.0, -400 * 86400.0, 400 * 86400.0, -5.0};
+    for (const double jump : jumps) {
+        SCOPED_TRACE("set by " + std::to_string(jump) + " s");
+        NewWorld();
+        FinishGathering();
+        Tech& stone = TechOf(Tech::TechLabel::stoneWorking);
+        const auto start = Clock().Now();
+        Model().SetPointsProcessorLastTick(start);
+        Model().SetPointsProcessorLatestCredited(start);
+        auto& processor = StartProcessor();
+        stone.StartResearch();
+        Wait(4.0);
+        Clock().Jump(TimeSpan::FromSeconds(jump));
+        Wait(3.0);
+        Wait(2.0);
+        Clock().Jump(TimeSpan::FromSeconds(-jump));
+        Wait(1.0);
+        EXPECT_EQ(stone.Status(), Tech::TechStatus::inProgress);
+        EXPECT_FLOAT_EQ(stone.GeneratedSearchPoints(), 10.0f);
+        EXPECT_EQ(Model().PointsProcessorLatestCredited(),
+                  (start + TimeSpan::FromSeconds(10)).ToUniversalTime());
+        EXPECT_EQ(processor.LastTick(), Clock().Now());
+        processor.Owner().Destroy();
+        Frame();
+    }
+}
+
+// Across a launch only the time beyond the latest moment credited counts,
+// whatever the tick says; a latest moment far ahead is a clock that was
+// wrong, and the tick decides.
+TEST_F(PointsProcessorTest, ALaunchCreditsOnlyTheTimeBeyondTheLatestMomentCredited) {
+    struct Case {
+        const char* name;
+        double latestAgo;  // seconds before now; negative: ahead
+        double tickAgo;
+        float credited;
+    };
+    const Case cases[] = {
+        {"BothBehind", 30.0, 40.0, 30.0f},
+        {"TheTickAheadAfterAClockSetAheadWhilePlaying", 30.0, -3600.0, 30.0f},
+        {"TheLatestAheadAfterAClockSetBack", -20.0, 10.0, 0.0f},
+        {"TheLatestFarAhead", -400 * 86400.0, 10.0, 10.0f},
+        {"NoLatestInAnOldSave", 1e9, 12.0, 12.0f},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        NewWorld();
+        FinishGathering();
+        Tech& fire = TechOf(Tech::TechLabel::fire);
+        fire.SetResearchPoints(100'000);
+        fire.StartResearch();
+        const auto now = Clock().Now();
+        Model().SetPointsProcessorLastTick(now - TimeSpan::FromSeconds(each.tickAgo));
+        Model().SetPointsProcessorLatestCredited(each.latestAgo > 1e8
+                                                     ? Platform::DateTime::MinValue()
+                                                     : now - TimeSpan::FromSeconds(each.latestAgo));
+        const auto errors = ErrorCount("latest moment credited");
+        auto& processor = StartProcessor();
+        EXPECT_FLOAT_EQ(fire.GeneratedSearchPoints(), each.credited);
+        EXPECT_EQ(ErrorCount("latest moment credited") - errors,
+                  each.latestAgo < -366 * 86400.0 ? 1u : 0u);
+        Wait(1.0);
+        EXPECT_FLOAT_EQ(fire.GeneratedSearchPoints(), each.credited + 1.0f);
+        processor.Owner().Destroy();
+        Frame();
+    }
 }
 
 }  // namespace

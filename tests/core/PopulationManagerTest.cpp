@@ -116,7 +116,7 @@ TEST_F(PopulationManagerTest, AStoredTickThatIsNoTickCountsAsMissing) {
     EXPECT_GE(ErrorCount(PopulationManager::LastTickKey), 1u);
 }
 
-TEST_F(PopulationManagerTest, AClockSetBackTakesNoStepsAndCountsOnFromTheNewNow) {
+TEST_F(PopulationManagerTest, AClockSetBackOrAheadTakesNoStepsAndTheMinutesRunOnRealTime) {
     Model().SetPopulation(4.0f);
     // Closed with the clock half an hour ahead, opened with it right.
     StoreTick(Clock().Now() + TimeSpan::FromMinutes(30));
@@ -130,15 +130,19 @@ TEST_F(PopulationManagerTest, AClockSetBackTakesNoStepsAndCountsOnFromTheNewNow)
     Wait(1.0);
     EXPECT_FLOAT_EQ(Model().Population(), 4.0333333f);
 
-    // And set back while the game runs: nothing for the jump, the next step
-    // a minute after the new now.
+    // And set back, or ahead, while the game runs: nothing for the jump,
+    // the next step a minute of real time after the last.
     Wait(-3600.0);
     EXPECT_FLOAT_EQ(Model().Population(), 4.0333333f);
-    EXPECT_EQ(manager.LastTick(), Clock().Now());
     Wait(59.0);
     EXPECT_FLOAT_EQ(Model().Population(), 4.0333333f);
     Wait(1.0);
     EXPECT_FLOAT_EQ(Model().Population(), 4.0666666f);
+    Clock().Jump(TimeSpan::FromHours(5));
+    Wait(30.0);
+    EXPECT_FLOAT_EQ(Model().Population(), 4.0666666f);
+    Wait(30.0);
+    EXPECT_FLOAT_EQ(Model().Population(), 4.1f);
 }
 
 TEST_F(PopulationManagerTest, SchedulesTheMomentOfBalance) {

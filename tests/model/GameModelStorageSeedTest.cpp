@@ -61,7 +61,9 @@ TEST_F(OldLimitSaveTest, LoadsWithTheLimitOfItsDiscoveriesAndWritesTheSameBytes)
     // Saves now carry the moments they describe, which this old file lacks.
     Platform::Serialization::WriteOptions asOld;
     asOld.omittedFields = {{"GameModel", "pointsProcessorLastTick"},
-                           {"GameModel", "populationProcessorLastTick"}};
+                           {"GameModel", "populationProcessorLastTick"},
+                           {"GameModel", "pointsProcessorLatestCredited"},
+                           {"GameModel", "populationProcessorLatestCredited"}};
     EXPECT_EQ(GameModelStorage::Serialize(*loaded, asOld).bytes, *bytes);
 }
 

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
+#include "platform/Services.h"
 #include "tests/platform/ScopedEnvironment.h"
 
 namespace Tarvic::Platform {
@@ -648,12 +651,49 @@ TEST(DateTimeClock, SystemClockGivesLocalNow) {
     EXPECT_EQ(now.Ticks() - universal, 10 * TicksPerHour);
 }
 
+TEST(DateTimeClock, SystemClockCountsTheTimeSinceBootAlongTheWallClock) {
+    const SystemClock clock;
+    const TimeSpan before = clock.Monotonic();
+    const DateTime wall = clock.Now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const TimeSpan passed = clock.Monotonic() - before;
+    EXPECT_GE(passed, TimeSpan::FromMilliseconds(20));
+    EXPECT_NEAR(passed.TotalSeconds(), ElapsedBetween(wall, clock.Now()).TotalSeconds(), 0.5);
+}
+
 TEST(DateTimeClock, FakeClockMovesOnlyWhenTold) {
     FakeClock clock(At(2026, 6, 15, 12));
     EXPECT_EQ(clock.Now(), At(2026, 6, 15, 12));
     clock.Advance(TimeSpan::FromSeconds(5));
     EXPECT_EQ(clock.Now().ToString(), "2026-06-15 12:00:05");
     EXPECT_EQ(clock.Now().Kind(), DateTimeKind::Local);
+    EXPECT_EQ(clock.Monotonic(), TimeSpan::FromSeconds(5));
+    // Set by its owner, ahead or back: the wall clock alone moves.
+    clock.Jump(TimeSpan::FromHours(-1));
+    clock.Set(At(2026, 6, 15, 8));
+    clock.Advance(TimeSpan::FromSeconds(-3));
+    EXPECT_EQ(clock.Now().ToString(), "2026-06-15 07:59:57");
+    EXPECT_EQ(clock.Monotonic(), TimeSpan::FromSeconds(5));
+}
+
+TEST(DateTimeClock, AFrameSeesOneMomentAndTheRestTheClock) {
+    auto clock = std::make_shared<FakeClock>(At(2026, 6, 15, 12));
+    Services::SetClock(clock);
+    {
+        const FrameTime frame;
+        clock->Advance(TimeSpan::FromSeconds(1));
+        EXPECT_EQ(Now(), At(2026, 6, 15, 12));
+        EXPECT_EQ(Monotonic(), TimeSpan());
+        const FrameTime inner;  // a frame within a frame is the same frame
+        EXPECT_EQ(Now(), At(2026, 6, 15, 12));
+        // Another thread reads the clock.
+        DateTime elsewhere;
+        std::thread([&] { elsewhere = Now(); }).join();
+        EXPECT_EQ(elsewhere, At(2026, 6, 15, 12, 0, 1));
+    }
+    EXPECT_EQ(Now(), At(2026, 6, 15, 12, 0, 1));
+    EXPECT_EQ(Monotonic(), TimeSpan::FromSeconds(1));
+    Services::Reset();
 }
 
 }  // namespace

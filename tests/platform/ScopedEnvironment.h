@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/DateTime.h"
+
 namespace Tarvic::Testing {
 
 // Sets (or, with nullopt, unsets) an environment variable for one scope.
@@ -33,14 +35,16 @@ private:
     std::optional<std::string> old_;
 };
 
-// Runs a scope in another time zone; the C library re-reads TZ on tzset().
+// Runs a scope in another time zone; the game reads the zone again when told.
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const std::string& zone) : env_("TZ", zone) { tzset(); }
+    explicit ScopedTimeZone(const std::string& zone) : env_("TZ", zone) {
+        Platform::RefreshTimeZone();
+    }
 
 private:
     struct Retzset {
-        ~Retzset() { tzset(); }
+        ~Retzset() { Platform::RefreshTimeZone(); }
     };
     // Members go in reverse order: TZ is put back first, then re-read.
     Retzset retzset_;

@@ -25,9 +25,10 @@ std::string Whole(float value) {
     return std::to_string(static_cast<long long>(std::nearbyint(static_cast<double>(value))));
 }
 
-std::string Units(std::int64_t n, const char* one, const char* many) {
-    return n == 1 ? AwayReportPopup::Text(one)
-                  : AwayReportPopup::Fill(AwayReportPopup::Text(many), {{"n", std::to_string(n)}});
+// "{n} minutes" in the plural form the language gives n.
+std::string Units(std::int64_t n, const char* key) {
+    const auto* manager = Memdra::Localization::LocalizationManager::instance;
+    return manager != nullptr ? manager->GetCountedValue(key, n) : std::string("--");
 }
 
 }  // namespace
@@ -55,13 +56,13 @@ std::string AwayReportPopup::DurationText(double seconds) {
     const std::int64_t rest = minutes % 60;
     std::vector<std::string> parts;
     if (days > 0)
-        parts.push_back(Units(days, "away_day", "away_days"));
+        parts.push_back(Units(days, "away_days"));
     if (hours > 0)
-        parts.push_back(Units(hours, "away_hour", "away_hours"));
+        parts.push_back(Units(hours, "away_hours"));
     if (rest > 0 && days == 0)
-        parts.push_back(Units(rest, "away_minute", "away_minutes"));
+        parts.push_back(Units(rest, "away_minutes"));
     if (parts.empty())
-        parts.push_back(Units(0, "away_minute", "away_minutes"));
+        parts.push_back(Units(0, "away_minutes"));
     if (parts.size() > 2)
         parts.resize(2);
     return parts.size() == 1 ? parts[0] : parts[0] + Text("away_and") + parts[1];

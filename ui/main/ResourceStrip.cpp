@@ -1,8 +1,5 @@
 #include "ui/main/ResourceStrip.h"
 
-#include <cstdio>
-#include <limits>
-
 #include "core/GlobalRepository.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
@@ -11,6 +8,8 @@
 #include "engine/TextLabel.h"
 #include "model/GameModel.h"
 #include "model/Labels.h"
+#include "platform/Services.h"
+#include "services/LocalizationManager.h"
 
 namespace Tarvic::Scripts::UI::MainScreen {
 
@@ -19,19 +18,12 @@ void ResourceStrip::BindElements(Engine::TemplateBinding& binding) {
 }
 
 std::string ResourceStrip::FormatAmount(int amount) {
-    if (amount < 0)
-        return "-" +
-               FormatAmount(amount == std::numeric_limits<int>::min() ? -(amount + 1) : -amount);
-    if (amount < 10000)
+    // Four digits fit a cell as they stand; beyond, the language's short form.
+    if (amount > -10000 && amount < 10000)
         return std::to_string(amount);
-    if (amount < 1000000)
-        return std::to_string(amount / 1000) + "k";
-    char text[16];
-    if (amount < 10000000)
-        std::snprintf(text, sizeof text, "%d.%dM", amount / 1000000, amount / 100000 % 10);
-    else
-        std::snprintf(text, sizeof text, "%dM", amount / 1000000);
-    return text;
+    const auto* texts = Memdra::Localization::LocalizationManager::instance;
+    return texts != nullptr ? texts->FormatCompact(amount)
+                            : Platform::Services::GetLanguageRules().Compact(amount, "en-US");
 }
 
 void ResourceStrip::OnFirstFrame() {

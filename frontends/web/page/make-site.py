@@ -32,6 +32,10 @@ def characters(source_root):
         for path in (source_root / top).rglob("*"):
             if path.suffix in (".json", ".cpp", ".h", ".txt") and path.is_file():
                 chars |= {c for c in path.read_text(encoding="utf-8", errors="ignore") if ord(c) > 0x7F}
+    # Labels are shown in capitals by each language's rules (Turkish i has a
+    # dotted capital), and numbers are grouped with no-break spaces.
+    chars |= {u for c in list(chars) for u in c.upper() + c.lower()}
+    chars |= set("\u0130\u0131\u00A0\u202F")
     return "".join(sorted(chars))
 
 

@@ -2,6 +2,7 @@
 // way, with the time left; a tap on a running task opens its screen on it.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,11 @@ TEST_F(InSightTest, TheStripShowsEveryResourceAndFollowsTheStock) {
 
 TEST_F(InSightTest, AmountsStayFourCharactersWide) {
     const std::pair<int, const char*> cases[] = {
-        {0, "0"},          {9999, "9999"},    {10000, "10k"},    {999999, "999k"},
-        {1000000, "1.0M"}, {1250000, "1.2M"}, {12500000, "12M"}, {-5, "-5"},
+        {0, "0"},          {9999, "9999"},
+        {10000, "10K"},    {999999, "999K"},
+        {1000000, "1M"},   {1250000, "1.2M"},
+        {12500000, "12M"}, {-5, "-5"},
+        {-12345, "-12K"},  {std::numeric_limits<int>::min(), "-2.1B"},
     };
     for (const auto& [amount, text] : cases)
         EXPECT_EQ(ResourceStrip::FormatAmount(amount), text) << amount;
