@@ -29,20 +29,21 @@ public:
     // A raw pointer slot, emptied.
     template <typename T>
     static bool RegisterSlot(std::string name, T*& slot) {
-        return Register(std::move(name), [&slot] { slot = nullptr; },
-                        [&slot] { return slot == nullptr; });
+        return Register(
+            std::move(name), [&slot] { slot = nullptr; }, [&slot] { return slot == nullptr; });
     }
     // An owning pointer (unique or shared), released.
     template <typename P>
     static bool RegisterOwner(std::string name, P& owner) {
-        return Register(std::move(name), [&owner] { owner.reset(); },
-                        [&owner] { return owner == nullptr; });
+        return Register(
+            std::move(name), [&owner] { owner.reset(); }, [&owner] { return owner == nullptr; });
     }
     // A static event, its handlers dropped.
     template <typename E>
     static bool RegisterEvent(std::string name, E& event) {
-        return Register(std::move(name), [&event] { event.Clear(); },
-                        [&event] { return !event.HasSubscribers(); });
+        return Register(
+            std::move(name), [&event] { event.Clear(); },
+            [&event] { return !event.HasSubscribers(); });
     }
 
     // Every registered reset, in the order registered.
