@@ -1,6 +1,8 @@
 #include "core/PointsProcessor.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GlobalRepository.h"
 #include "core/StoredTick.h"
@@ -76,9 +78,26 @@ void PointsProcessor::OnQuit() {
     SaveLastTick();
 }
 
+namespace {
+
+// The records of `list` in `status`, taken before any change, into `into`,
+// whose storage is kept from frame to frame.
+template <typename Record, typename Status>
+void Collect(const std::vector<std::unique_ptr<Record>>& list, Status status,
+             std::vector<Record*>& into) {
+    into.clear();
+    for (const auto& record : list) {
+        if (record->Status() == status)
+            into.push_back(record.get());
+    }
+}
+
+}  // namespace
+
 void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speedFactor) {
     const float research = researchSpeed * seconds * speedFactor;
-    for (Model::Tech* tech : model.GetTechnologies(Model::Tech::TechStatus::inProgress)) {
+    Collect(model.GetTechnologies(), Model::Tech::TechStatus::inProgress, technologies);
+    for (Model::Tech* tech : technologies) {
         tech->SetGeneratedSearchPoints(tech->GeneratedSearchPoints() + research);
         if (tech->GeneratedSearchPoints() >= static_cast<float>(tech->ResearchPoints())) {
             tech->FinishResearch();
@@ -88,8 +107,8 @@ void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speed
     }
 
     const float points = speedFactor * seconds;
-    for (Model::Building* building :
-         model.GetBuildings(Model::Building::BuildingStatus::inProgress)) {
+    Collect(model.GetBuildings(), Model::Building::BuildingStatus::inProgress, buildings);
+    for (Model::Building* building : buildings) {
         building->SetGeneratedBuildingPoints(building->GeneratedBuildingPoints() + points);
         if (building->GeneratedBuildingPoints() >= static_cast<float>(building->BuildingPoints())) {
             building->FinishBuilding();
@@ -97,8 +116,8 @@ void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speed
         }
     }
 
-    for (Model::Activity* activity :
-         model.GetActivities(Model::Activity::ActivityStatus::inProgress)) {
+    Collect(model.GetActivities(), Model::Activity::ActivityStatus::inProgress, activities);
+    for (Model::Activity* activity : activities) {
         activity->SetProcessPointsCurrent(activity->ProcessPointsCurrent() + points);
         if (activity->ProcessPointsTotal() <= activity->ProcessPointsCurrent()) {
             activity->FinishActivity();

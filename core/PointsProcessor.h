@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/CreditedTime.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -7,8 +9,10 @@
 #include "platform/DateTime.h"
 
 namespace Tarvic::Core::Model {
+class Activity;
+class Building;
 class GameModel;
-}
+}  // namespace Tarvic::Core::Model
 
 namespace Tarvic::Core {
 
@@ -58,6 +62,10 @@ private:
     Platform::TimeSpan saveLastTime;
     Platform::DateTime lastTick;
     CreditedTime credited;
+    // The records in progress of the frame, in storage kept between frames.
+    std::vector<Model::Tech*> technologies;
+    std::vector<Model::Building*> buildings;
+    std::vector<Model::Activity*> activities;
     bool started = false;
 };
 

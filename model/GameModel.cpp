@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "model/GameModelStorage.h"
 #include "model/ModelMath.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
+#include "platform/Services.h"
 
 namespace Tarvic::Core::Model {
 
@@ -307,6 +309,7 @@ void GameModel::AddEvent(std::shared_ptr<EffectEvent> eventItem) {
         return;
     }
     activeEvents.push_back(eventItem);
+    nextExpiry.reset();
     for (const auto& effect : eventItem->Effects()) {
         if (effect->type != Effect::EffectType::population)
             continue;
@@ -333,6 +336,9 @@ std::vector<std::shared_ptr<EffectEvent>> GameModel::GetActiveTimedEvents() cons
 }
 
 void GameModel::ClearExpiredEvents() {
+    const Platform::DateTime now = Platform::Now();
+    if (nextExpiry && Platform::ElapsedBetween(*nextExpiry, now) < Platform::TimeSpan())
+        return;
     std::vector<std::shared_ptr<EffectEvent>> timed;
     for (const auto& event : activeEvents) {
         if (event->Type() == EffectEvent::EventType::timed)
@@ -349,6 +355,14 @@ void GameModel::ClearExpiredEvents() {
             removed = true;
         }
     }
+    // The next look is when the first that is left ends.
+    Platform::TimeSpan soonest(std::numeric_limits<std::int64_t>::max());
+    for (const auto& event : activeEvents) {
+        if (event->Type() == EffectEvent::EventType::timed)
+            soonest = std::min(soonest, event->RemainingTime());
+    }
+    nextExpiry =
+        Platform::DateTime(now.ToUniversalTime().Ticks(), Platform::DateTimeKind::Utc) + soonest;
     if (removed)
         Save();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -123,6 +124,7 @@ public:
     // Timed events with time left, latest start first.
     std::vector<std::shared_ptr<EffectEvent>> GetActiveTimedEvents() const;
     // Drops the first listing of every expired timed event; saves when any went.
+    // Looks at the list only once the first of them is due to end.
     void ClearExpiredEvents();
     const std::vector<std::shared_ptr<EffectEvent>>& ActiveEvents() const { return activeEvents; }
 
@@ -170,6 +172,9 @@ private:
 
     int saveHolds = 0;
     bool saveHeld = false;
+    // When the first listed timed event ends (universal time); unknown until
+    // the list is looked at, and again after every change of it.
+    std::optional<Platform::DateTime> nextExpiry;
 };
 
 }  // namespace Tarvic::Core::Model

@@ -164,7 +164,7 @@ TEST_F(DriverTest, ASaveFromWhenOnlyBuildingsRaisedTheLimitShowsTheNewLimitAtOnc
     const auto run = RunInGameDir("frame\nscreen\nstate\n");
     ASSERT_EQ(run.status, 0) << run.Text() << run.errors;
     ASSERT_FALSE(run.lines.empty());
-    EXPECT_EQ(run.lines.front(), "Population: 10/110 [food: stable]");
+    EXPECT_EQ(run.lines.front(), "Population: 10/110 [food: stable] \u25b6 0 food");
     const Json state = Json::parse(run.lines.back());
     EXPECT_EQ(state["populationLimit"], 110);
 }

@@ -156,7 +156,10 @@ log
     for (const auto& line : run.lines)
         EXPECT_EQ(line.find("[error] "), std::string::npos) << line;
 
-    const std::string population = "Population: 1/50 [food: growing]";
+    // One person eats one food: five gathered at first, ten once gathering is known.
+    const auto population = [](int balance) {
+        return "Population: 1/50 [food: growing] \u25b2 +" + std::to_string(balance) + " food";
+    };
     const auto held = [](int wood) {
         return "Wood: " + std::to_string(wood) +
                " Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0";
@@ -167,7 +170,7 @@ log
     EXPECT_THAT(screens[1], Contains("Feed Your People"));
     EXPECT_THAT(screens[1], Not(Contains("Seek Knowledge")));
     EXPECT_THAT(screens[1], Contains("[k] BEGIN"));
-    EXPECT_THAT(screens[2], ElementsAre(population, held(0), "[k] Settings",
+    EXPECT_THAT(screens[2], ElementsAre(population(4), held(0), "[k] Settings",
                                         "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES"));
     EXPECT_EQ(run.settings[0]["tutorial_finished"], 1);
 
@@ -191,7 +194,7 @@ log
     // and for the forest that gathering opened; opening the screen clears its
     // own badge only, for good.
     EXPECT_THAT(screens[6],
-                ElementsAre(population, held(0), "[k] Settings",
+                ElementsAre(population(9), held(0), "[k] Settings",
                             "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)"));
     EXPECT_THAT(screens[7], Contains("[k] TECHNOLOGIES [k] BUILDINGS [k] ACTIVITIES (new)"));
     EXPECT_THAT(screens[7], Contains("[k] > Fire Tame the flame."));
@@ -206,7 +209,7 @@ log
 
     // Fire opens the bonfire; with the wood there it can be built by taps.
     // The strip follows the stock on the next frame; `do` and `screen` run none.
-    EXPECT_THAT(screens[8], ElementsAre(population, held(0), "[k] Settings",
+    EXPECT_THAT(screens[8], ElementsAre(population(9), held(0), "[k] Settings",
                                         "[k] TECHNOLOGIES (new) [k] BUILDINGS (new) [k] "
                                         "ACTIVITIES (new)"));
     EXPECT_THAT(screens[9], Contains("[k] > Bonfire (can build)"));
@@ -378,7 +381,7 @@ screen                  # 2 a third cannot
     EXPECT_EQ(Named(states[1]["buildings"], "mainFireplace")["status"], "finished");
     EXPECT_EQ(states[2]["foodIncome"], 178.0);
     EXPECT_EQ(states[2]["population"], 110.0) << "growth stops at the limit, no sooner";
-    EXPECT_EQ(run.screens[0].front(), "Population: 110/110 [food: growing]");
+    EXPECT_EQ(run.screens[0].front(), "Population: 110/110 [food: growing] \u25b2 +68 food");
     EXPECT_THAT(run.screens[0], Contains("Population: 110/100 \u2713"));
     EXPECT_THAT(run.screens[0], Contains("[k] BUILD"));
     EXPECT_EQ(Named(states[3]["buildings"], "walls")["status"], "finished");
@@ -390,12 +393,63 @@ screen                  # 2 a third cannot
     EXPECT_EQ(states[5]["populationLimit"], 155);
     EXPECT_EQ(states[5]["population"], 155.0);
 
-    // 155 people send two trips at once; a third needs 200.
-    EXPECT_EQ(run.screens[1].front(), "Population: 155/155 [food: growing]");
+    // 155 people send two trips at once; a third needs 200, more than the
+    // camp can ever hold, and the locked button says so.
+    EXPECT_EQ(run.screens[1].front(), "Population: 155/155 [food: growing] \u25b2 +33 food");
     EXPECT_THAT(run.screens[1], Contains("[k] Forest Gathering (on the way)"));
     EXPECT_THAT(run.screens[1], Contains("[k] SEND THE TRIBE"));
     EXPECT_THAT(run.screens[2], Contains("[k] Stone Gathering (on the way)"));
-    EXPECT_THAT(run.screens[2], Contains("[-] TOO FEW HANDS"));
+    EXPECT_THAT(run.screens[2],
+                Contains("[-] TOO FEW HANDS another trip needs 200 people, but the camp holds 155 "
+                         "at most"));
+}
+
+// Before a research, a construction or a trip starts, its card says how long
+// it takes at the speed of the moment; once under way the bar counts down.
+TEST_F(ScreensRoadTest, EveryCardSaysHowLongItTakesBeforeItStarts) {
+    const Printed run = Run(std::string(PastTheGuide) + R"(tap TechnologiesButton
+tap fire
+screen                  # 0 a locked research
+tap gathering
+screen                  # 1 one that can start
+tap ResearchButton
+screen                  # 2 under way
+tap CloseButton
+wait 11s
+do research fire
+wait 16s
+tap BuildingsButton
+tap bonfire
+screen                  # 3 a construction
+tap CloseButton
+tap ActivitiesButton
+tap forestGathering
+screen                  # 4 a trip
+)");
+    ASSERT_EQ(run.status, 0) << run.Text();
+    ASSERT_EQ(run.screens.size(), 5u) << run.Text();
+    EXPECT_THAT(run.screens[0], Contains("Takes 15 s at today's speed")) << run.Text();
+    EXPECT_THAT(run.screens[1], Contains("Takes 10 s at today's speed")) << run.Text();
+    EXPECT_THAT(run.screens[2], Not(Contains(MatchesRegex("Takes .*")))) << run.Text();
+    EXPECT_THAT(run.screens[3], Contains("Takes 10 s at today's speed")) << run.Text();
+    EXPECT_THAT(run.screens[4], Contains("Takes 15 s at today's speed")) << run.Text();
+}
+
+// The dot's colour is not the only sign of the food: beside it an arrow and
+// the balance of the rounded income and consumption, as the status reads it.
+TEST_F(ScreensRoadTest, ThePopulationBarShowsTheFoodBalanceBesideTheDot) {
+    const Printed run = Run(std::string(PastTheGuide) + R"(screen
+do population 5
+screen
+do population 9
+screen
+)");
+    ASSERT_EQ(run.status, 0) << run.Text();
+    ASSERT_EQ(run.screens.size(), 3u) << run.Text();
+    // Five food gathered for one, five and nine people.
+    EXPECT_EQ(run.screens[0].front(), "Population: 1/50 [food: growing] \u25b2 +4 food");
+    EXPECT_EQ(run.screens[1].front(), "Population: 5/50 [food: stable] \u25b6 0 food");
+    EXPECT_EQ(run.screens[2].front(), "Population: 9/50 [food: short] \u25bc \u22124 food");
 }
 
 // Two screens open at once: each has a close button of the same name.

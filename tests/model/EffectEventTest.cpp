@@ -208,6 +208,29 @@ TEST_F(EffectEventTest, ClearingKeepsSimpleEventsAndUnexpiredOnes) {
     EXPECT_EQ(Model().ActiveEvents().size(), 2u);
 }
 
+// Between looks the list is left alone until its first event is due: an
+// event struck meanwhile, and a wall clock set ahead or back, are still seen.
+TEST_F(EffectEventTest, ClearingSeesEventsStruckSinceAndTheClockSet) {
+    Strike(L::mineBad);  // 600 s
+    Clock().Advance(Platform::TimeSpan::FromSeconds(1));
+    Model().ClearExpiredEvents();
+    Strike(L::badHunt);  // 300 s, before the first
+    Clock().Advance(Platform::TimeSpan::FromSeconds(300));
+    Model().ClearExpiredEvents();
+    ASSERT_EQ(Model().ActiveEvents().size(), 1u);
+    EXPECT_EQ(Model().ActiveEvents().front()->Label(), L::mineBad);
+
+    Clock().Jump(Platform::TimeSpan::FromDays(-1));
+    Model().ClearExpiredEvents();
+    EXPECT_EQ(Model().ActiveEvents().size(), 1u);
+    Clock().Jump(Platform::TimeSpan::FromDays(1) + Platform::TimeSpan::FromSeconds(298));
+    Model().ClearExpiredEvents();
+    EXPECT_EQ(Model().ActiveEvents().size(), 1u);
+    Clock().Advance(Platform::TimeSpan::FromSeconds(1));
+    Model().ClearExpiredEvents();
+    EXPECT_TRUE(Model().ActiveEvents().empty());
+}
+
 TEST_F(EffectEventTest, TextsAndPictureFollowTheLabelAndTheSide) {
     UseTexts({{"event_forestFire_name", "Forest fire"},
               {"event_forestFire_description", "The forest burns"}});

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "engine/View.h"
 #include "model/Activity.h"
 #include "ui/shared/Watched.h"
@@ -11,6 +14,9 @@ class TextLabel;
 }  // namespace Tarvic::Engine
 namespace Tarvic::Scripts::UI {
 class ProgressBar;
+}
+namespace Tarvic::Core::Model {
+class GameModel;
 }
 
 namespace Tarvic {
@@ -41,6 +47,18 @@ public:
     LootBlock* Finished = nullptr;
     // Part of the template; the card leaves it as it is.
     Engine::SceneObject* Requirements = nullptr;
+    // How long a trip takes, before it starts.
+    Engine::TextLabel* Duration = nullptr;
+    // On the locked start button: how many people the next trip waits for.
+    Engine::TextLabel* Needs = nullptr;
+
+    // The text of Needs for `running` trips under way and `people` (whole
+    // people): "needs 100 people; 87 now", or, when the camp can never hold
+    // that many, what it holds at most; empty when another trip may start.
+    static std::string NeedsText(std::size_t running, int people, int highestLimit);
+    // The most people the camp can ever hold: the starting limit and every
+    // limit a technology, a building or an upgrade can add.
+    static int HighestPopulationLimit(const Core::Model::GameModel& model);
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
@@ -51,9 +69,11 @@ private:
     void Render();
     // Whether one more activity may start now.
     static bool IsUnlocked();
+    void ShowNeeds();
 
     Core::Model::Activity* activity = nullptr;
     bool locked = false;
+    int highestLimit = -1;
     UI::Watched<Core::Model::Activity::ActivityStatus> currentStatus{
         Core::Model::Activity::ActivityStatus::inactive};
 };

@@ -17,6 +17,7 @@
 #include "ui/shared/RequirementsBlock.h"
 #include "ui/shared/ScreenCaptions.h"
 #include "ui/shared/UnlockedBuilding.h"
+#include "ui/shared/Wording.h"
 
 namespace Tarvic::UI::BuildScreen {
 
@@ -53,7 +54,8 @@ void BuildingCard::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Description", Description)
         .Bind("Unlocks", Unlocks)
         .Bind("UnlockedHeader", UnlockedHeader)
-        .BindView("Effects", Effects);
+        .BindView("Effects", Effects)
+        .Bind("Duration", Duration);
     if (Engine::SceneObject* next = binding.FindOptional("NextLevel"))
         NextLevel = next->GetComponent<Engine::TextLabel>();
     if (binding.FindOptional("NextEffects") != nullptr)
@@ -99,8 +101,16 @@ void BuildingCard::RenderEffects() {
     Effects->Render(building->GetEffectsWithUpgrades(), true);
 }
 
+void BuildingCard::ShowDuration(float points) {
+    const std::string text =
+        Wording::TakesText(static_cast<double>(points), Scripts::UI::ProgressBar::WorkSpeed());
+    Duration->Owner().SetActive(!text.empty());
+    Duration->SetText(text);
+}
+
 void BuildingCard::Render() {
     RequirementsBlock->Owner().SetActive(false);
+    Duration->Owner().SetActive(false);
     LockIcon->SetActive(false);
     LockedButton->SetActive(false);
     BuildButton->Owner().SetActive(false);
@@ -124,6 +134,7 @@ void BuildingCard::Render() {
         case Status::inactive:
             LockIcon->SetActive(true);
             LockedButton->SetActive(true);
+            ShowDuration(static_cast<float>(building->BuildingPoints()));
             RequirementsBlock->Owner().SetActive(true);
             RequirementsBlock->Init(building->Requirements());
             break;
@@ -136,6 +147,7 @@ void BuildingCard::Render() {
             }
             // No lock on a building that can be built: the lock is for what
             // its requirements still keep closed.
+            ShowDuration(static_cast<float>(building->BuildingPoints()));
             RequirementsBlock->Owner().SetActive(true);
             RequirementsBlock->Init(building->Requirements());
             break;
@@ -181,12 +193,14 @@ void BuildingCard::RenderUpgrade() {
     RenderNextLevel(next, next.Status() != Status::inProgress);
     switch (next.Status()) {
         case Status::inactive:
+            ShowDuration(next.BuildingPoints());
             RequirementsBlock->Owner().SetActive(true);
             RequirementsBlock->Init(next.Requirements());
             UpgradeButtonLocked->SetActive(true);
             break;
         case Status::active:
             RenderEffects();
+            ShowDuration(next.BuildingPoints());
             RequirementsBlock->Owner().SetActive(true);
             RequirementsBlock->Init(next.Requirements());
             if (IsQuiet()) {

@@ -55,6 +55,8 @@ public:
     // Optional: before an upgrade, "Level 2 → 3" and what the next level adds.
     Engine::TextLabel* NextLevel = nullptr;
     TechScreen::EffectsList* NextEffects = nullptr;
+    // How long the construction or the next upgrade takes, before it starts.
+    Engine::TextLabel* Duration = nullptr;
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
@@ -67,6 +69,7 @@ private:
     void RenderUpgrade();
     void UpdateCurrentUpgrade();
     void RenderEffects();
+    void ShowDuration(float points);
     void RenderNextLevel(const Core::Model::BuildingUpgrade& next, bool withEffects);
     void CreateUnlockEntries();
     void OnUpgradeStatusChanged(const void* sender,

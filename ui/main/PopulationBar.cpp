@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "core/GlobalRepository.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "model/GameModel.h"
+#include "ui/shared/Wording.h"
 
 namespace Tarvic::Scripts::UI::MainScreen {
 
@@ -11,7 +14,8 @@ void PopulationBar::BindElements(Engine::TemplateBinding& binding) {
     binding.Bind("PopulationText", PopulationText)
         .Bind("IndicatorGreen", IndicatorGreen)
         .Bind("IndicatorYellow", IndicatorYellow)
-        .Bind("IndicatorRed", IndicatorRed);
+        .Bind("IndicatorRed", IndicatorRed)
+        .Bind("FoodBalance", FoodBalance);
 }
 
 void PopulationBar::OnDestroy() {
@@ -25,6 +29,15 @@ void PopulationBar::UpdateBar(int population, int populationLimit,
                               PopulationStatus populationStatus) {
     PrintPopulation(population, populationLimit);
     PrintFoodBar(populationStatus);
+    PrintFoodBalance();
+}
+
+void PopulationBar::PrintFoodBalance() {
+    const auto& model = Core::GlobalRepository::GameModel;
+    FoodBalance->Owner().SetActive(model != nullptr);
+    if (model != nullptr)
+        FoodBalance->SetText(
+            Tarvic::UI::Wording::FoodBalanceText(Tarvic::UI::Wording::FoodBalance(*model)));
 }
 
 void PopulationBar::PrintPopulation(int population, int populationLimit) {

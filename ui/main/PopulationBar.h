@@ -9,11 +9,13 @@ class TextLabel;
 
 namespace Tarvic::Scripts::UI::MainScreen {
 
-// The head count and a three-colour food indicator at the top of the main
-// screen; the population manager calls UpdateBar on every change.
+// The head count, a three-colour food indicator and the food balance beside
+// it ("▲ +12 food", so the state reads without the colour) at the top of the
+// main screen; the population manager calls UpdateBar on every change of the
+// population or the food income.
 //
 // Template: "PopulationText" (text label), "IndicatorGreen",
-// "IndicatorYellow", "IndicatorRed".
+// "IndicatorYellow", "IndicatorRed", "FoodBalance" (text label).
 class PopulationBar : public Engine::View, public Core::PopulationBarView {
 public:
     using PopulationStatus = Core::PopulationManager::PopulationStatus;
@@ -24,6 +26,7 @@ public:
     Engine::SceneObject* IndicatorGreen = nullptr;
     Engine::SceneObject* IndicatorYellow = nullptr;
     Engine::SceneObject* IndicatorRed = nullptr;
+    Engine::TextLabel* FoodBalance = nullptr;
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
@@ -32,6 +35,7 @@ protected:
 private:
     void PrintPopulation(int population, int populationLimit);
     void PrintFoodBar(PopulationStatus populationStatus);
+    void PrintFoodBalance();
 };
 
 }  // namespace Tarvic::Scripts::UI::MainScreen

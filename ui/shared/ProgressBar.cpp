@@ -91,10 +91,15 @@ void ProgressBar::SetValue(float current, float total, float pointsPerSecond) {
     if (TimeLeft != nullptr) {
         TimeLeft->Owner().SetActive(known);
         if (known) {
-            // The text changes once a second: it is made again only then.
-            const double seconds =
-                std::ceil((static_cast<double>(total) - static_cast<double>(current)) /
-                          static_cast<double>(pointsPerSecond));
+            // The points round up, so the seconds round down: at one point a
+            // second both add up to the total, and a bar that reads full has
+            // no time left. The text changes once a second: it is made again
+            // only then.
+            const double left =
+                std::max(0.0, static_cast<double>(total) - static_cast<double>(current));
+            double seconds = std::floor(left / static_cast<double>(pointsPerSecond));
+            if (std::ceil(static_cast<double>(current)) >= std::ceil(static_cast<double>(total)))
+                seconds = 0.0;
             if (!(seconds == shownSeconds)) {
                 shownSeconds = seconds;
                 TimeLeft->SetText(FormatTimeLeft(seconds));

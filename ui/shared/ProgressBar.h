@@ -23,8 +23,9 @@ public:
     // Fill := current / total, as given (no clamping: the widget draws what
     // fits); text := both rounded up, "13/100".
     void SetValue(float current, float total);
-    // The same, and the time left at that many points a second, rounded up
-    // to the second ("0:05"); no time is shown without a positive speed.
+    // The same, and the time left at that many points a second ("0:05"), in
+    // whole seconds rounded down to agree with the points rounded up; no time
+    // is shown without a positive speed.
     void SetValue(float current, float total, float pointsPerSecond);
 
     // "13/100" for (12.2, 100).

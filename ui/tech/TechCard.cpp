@@ -11,6 +11,7 @@
 #include "ui/shared/RequirementsBlock.h"
 #include "ui/shared/ScreenCaptions.h"
 #include "ui/shared/UnlockedBuilding.h"
+#include "ui/shared/Wording.h"
 
 namespace Tarvic::UI::TechScreen {
 
@@ -30,7 +31,8 @@ void TechCard::BindElements(Engine::TemplateBinding& binding) {
         .Bind("UnlockedBuildingsHeader", UnlockedBuildingsHeader)
         .Bind("UnlockGrid", UnlockGrid)
         .BindView("Effects", Effects)
-        .BindView("RequirementsBlock", RequirementsBlock);
+        .BindView("RequirementsBlock", RequirementsBlock)
+        .Bind("Duration", Duration);
 }
 
 void TechCard::OnBound() {
@@ -54,8 +56,17 @@ void TechCard::ShowRequirements() {
     RequirementsBlock->Init(tech->Requirements());
 }
 
+void TechCard::ShowDuration() {
+    durationSpeed = Scripts::UI::ProgressBar::ResearchSpeed(GetScene());
+    const std::string text =
+        Wording::TakesText(static_cast<double>(tech->ResearchPoints()), durationSpeed);
+    Duration->Owner().SetActive(!text.empty());
+    Duration->SetText(text);
+}
+
 void TechCard::Render() {
     RequirementsBlock->Owner().SetActive(false);
+    Duration->Owner().SetActive(false);
     ResultsBlock->SetActive(false);
     LockIcon->SetActive(false);
     ResearchButton->Owner().SetActive(false);
@@ -73,12 +84,14 @@ void TechCard::Render() {
 
     switch (tech->Status()) {
         case Status::inactive:
+            ShowDuration();
             ShowRequirements();
             LockIcon->SetActive(true);
             LockedButton->SetActive(true);
             Effects->Owner().SetActive(true);
             break;
         case Status::active:
+            ShowDuration();
             ShowRequirements();
             if (IsAnyResearchRunning()) {
                 ResearchButtonLocked->SetActive(true);
@@ -129,6 +142,9 @@ void TechCard::OnFrame() {
         Progressbar->SetValue(tech->GeneratedSearchPoints(),
                               static_cast<float>(tech->ResearchPoints()),
                               Scripts::UI::ProgressBar::ResearchSpeed(GetScene()));
+    const bool waiting = tech->Status() == Status::inactive || tech->Status() == Status::active;
+    if (waiting && Scripts::UI::ProgressBar::ResearchSpeed(GetScene()) != durationSpeed)
+        ShowDuration();
     if (tech->Status() == Status::active && locked && !IsAnyResearchRunning()) {
         ShowRequirements();
         locked = false;

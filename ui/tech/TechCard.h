@@ -44,6 +44,9 @@ public:
     Engine::SceneObject* UnlockGrid = nullptr;
     EffectsList* Effects = nullptr;
     Scripts::UI::RequirementsBlock* RequirementsBlock = nullptr;
+    // How long the research takes at the research speed of the moment,
+    // before it starts.
+    Engine::TextLabel* Duration = nullptr;
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
@@ -53,12 +56,14 @@ protected:
 private:
     void Render();
     void ShowRequirements();
+    void ShowDuration();
     void CreateUnlockItems();
     static bool IsAnyResearchRunning();
 
     Core::Model::Tech* tech = nullptr;
     bool locked = false;
     bool unlockItemsCreated = false;
+    float durationSpeed = 0.0f;
     UI::Watched<Core::Model::Tech::TechStatus> currentStatus{
         Core::Model::Tech::TechStatus::inactive};
 };

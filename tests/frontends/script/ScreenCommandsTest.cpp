@@ -73,7 +73,7 @@ TEST_F(ScreenCommandsTest, ScreenPrintsTheSceneExactlyAndRunsNoFrame) {
     const std::string text = Execute("screen");
     // Keys from 1 in tree order, one line per element, a newline after each.
     EXPECT_EQ(text,
-              "Population: 1/50 [food: growing]\n"
+              "Population: 1/50 [food: growing] \u25b2 +4 food\n"
               "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
               "[1] Settings\n"
               "[2] TECHNOLOGIES (new) [3] BUILDINGS [4] ACTIVITIES\n");
@@ -121,7 +121,7 @@ TEST_F(ScreenCommandsTest, AFailedTapTakesNoFrameAndTapsNothing) {
     // The game plays on after a failure.
     Execute("tap CloseButton");
     EXPECT_EQ(Execute("screen"),
-              "Population: 1/50 [food: growing]\n"
+              "Population: 1/50 [food: growing] \u25b2 +4 food\n"
               "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
               "[1] Settings\n"
               "[2] TECHNOLOGIES (new) [3] BUILDINGS [4] ACTIVITIES\n");

@@ -203,6 +203,58 @@ TEST_F(ActivitiesScreenTest, LockedStartButtonOpensOnTheFrameThePopulationReache
     EXPECT_TRUE(Shown(card.StartActivityButton));
 }
 
+// "Too few hands" says how many hands: the people the next trip waits for
+// and the head count now, which it follows frame by frame.
+TEST_F(ActivitiesScreenTest, LockedStartButtonSaysHowManyPeopleTheNextTripNeeds) {
+    FourAvailable();
+    ActivityOf(ActivityLabel::stoneGathering).StartActivity();
+    Model().SetPopulation(87.6f);
+    ActivitiesScreen* screen = Open<ActivitiesScreen>();
+    ASSERT_NE(screen, nullptr);
+    const ActivityCard& card = *screen->Card();
+    ASSERT_TRUE(card.IsLocked());
+    ASSERT_NE(card.Needs, nullptr);
+    EXPECT_TRUE(Shown(card.Needs));
+    EXPECT_EQ(card.Needs->Text(), "needs 100 people; 87 now");
+    EXPECT_TRUE(ScreenText().find("TOO FEW HANDS needs 100 people; 87 now") != std::string::npos)
+        << ScreenText();
+    Model().SetPopulation(93.0f);
+    Frame();
+    EXPECT_EQ(card.Needs->Text(), "needs 100 people; 93 now");
+
+    struct Case {
+        std::size_t running;
+        int people;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 1, ""},   {1, 99, "needs 100 people; 99 now"},
+        {1, 100, ""}, {2, 150, "another trip needs 200 people, but the camp holds 155 at most"},
+        {2, 200, ""}, {3, 5000, "3 trips at once is the most"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ActivityCard::NeedsText(c.running, c.people, 155), c.text)
+            << c.running << " out, " << c.people << " people";
+    // Where the camp could hold them, the count is all there is to say.
+    EXPECT_EQ(ActivityCard::NeedsText(2, 150, 250), "needs 200 people; 150 now");
+}
+
+// The rules allow a third trip at 200 people, but everything the tribe can
+// build and learn lifts the limit to 155: the card says so instead of
+// letting the player wait for it.
+TEST_F(ActivitiesScreenTest, TheThirdTripIsOutOfReachAndTheCardSaysWhy) {
+    EXPECT_EQ(ActivityCard::HighestPopulationLimit(Model()), 155);
+    FourAvailable();
+    ActivityOf(ActivityLabel::stoneGathering).StartActivity();
+    ActivityOf(ActivityLabel::hunting).StartActivity();
+    Model().SetPopulation(155.0f);
+    ActivitiesScreen* screen = Open<ActivitiesScreen>();
+    ASSERT_NE(screen, nullptr);
+    const ActivityCard& card = *screen->Card();
+    ASSERT_TRUE(card.IsLocked());
+    EXPECT_EQ(card.Needs->Text(), "another trip needs 200 people, but the camp holds 155 at most");
+}
+
 TEST_F(ActivitiesScreenTest, StartButtonSendsTheTribeAndTheViewsFollowOnTheNextFrame) {
     Research({TechLabel::gathering});
     ActivitiesScreen* screen = Open<ActivitiesScreen>();

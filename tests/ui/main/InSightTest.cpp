@@ -104,11 +104,12 @@ TEST_F(InSightTest, EverythingUnderWayHasARowWithItsTimeLeft) {
     Wait(5.0);
     const auto& rows = Views().runningTasks->Rows();
     ASSERT_EQ(rows.size(), 2u);
-    // Fire costs 15 points at 1 a second, the trip 15 at 1 a second.
+    // Fire costs 15 points at 1 a second, the trip 15 at 1 a second: a bit
+    // over 5 points done reads 6, with the 9 seconds the other 9 points take.
     EXPECT_EQ(rows[0]->Progress->percentText->Text(), "6/15");
-    EXPECT_EQ(rows[0]->Progress->TimeLeft->Text(), "0:10");
-    EXPECT_EQ(rows[1]->Progress->TimeLeft->Text(), "0:10");
-    EXPECT_TRUE(ScreenHas("[1] Fire [###-------] 6/15 \u00b7 0:10")) << Screen();
+    EXPECT_EQ(rows[0]->Progress->TimeLeft->Text(), "0:09");
+    EXPECT_EQ(rows[1]->Progress->TimeLeft->Text(), "0:09");
+    EXPECT_TRUE(ScreenHas("[1] Fire [###-------] 6/15 \u00b7 0:09")) << Screen();
     // Finished, the research goes; the bonfire's construction comes.
     Wait(10.0);
     Model().GetBuildingByLabel(Building::BuildingLabel::bonfire)->StartBuilding();

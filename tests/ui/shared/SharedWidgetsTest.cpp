@@ -12,6 +12,7 @@
 #include "ui/shared/ProgressBar.h"
 #include "ui/shared/RequirementsBlock.h"
 #include "ui/shared/RequirementsItem.h"
+#include "ui/shared/Wording.h"
 
 namespace Tarvic::Testing {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(ProgressBarTest, BrokenNumbersGiveAReadableText) {
     EXPECT_EQ(ProgressBar::FormatValue(-0.5f, 10.0f), "0/10");
 }
 
-TEST_F(ProgressBarTest, TimeLeftIsRoundedUpToTheSecondAtTheSpeedGiven) {
+TEST_F(ProgressBarTest, TimeFormatRoundsUpAndTheBarShowsTheTimeAtTheSpeedGiven) {
     const std::pair<double, const char*> times[] = {
         {0.0, "0:00"},    {0.2, "0:01"},       {5.0, "0:05"},  {59.5, "1:00"},
         {750.0, "12:30"}, {3723.0, "1:02:03"}, {-3.0, "0:00"},
@@ -76,11 +77,63 @@ TEST_F(ProgressBarTest, TimeLeftIsRoundedUpToTheSecondAtTheSpeedGiven) {
     EXPECT_EQ(bar.TimeLeft->Text(), "0:05");
     EXPECT_TRUE(bar.TimeLeft->Owner().IsActiveSelf());
     EXPECT_TRUE(bar.Hourglass->IsActiveSelf());
-    bar.SetValue(5.0f, 100.0f, 1.15f);  // a research with +15 % speed
-    EXPECT_EQ(bar.TimeLeft->Text(), "1:23");
+    bar.SetValue(5.0f, 100.0f, 1.15f);  // a research with +15 % speed: 82.6 s
+    EXPECT_EQ(bar.TimeLeft->Text(), "1:22");
     bar.SetValue(5.0f, 10.0f, 0.0f);  // no speed known: no time
     EXPECT_FALSE(bar.TimeLeft->Owner().IsActiveSelf());
     EXPECT_FALSE(bar.Hourglass->IsActiveSelf());
+}
+
+// The points round up, the seconds down: frame by frame through a research,
+// at one point a second they always add up to the total, and at any speed a
+// bar that reads full shows no time left.
+TEST_F(ProgressBarTest, TimeLeftAgreesWithThePointsShownOnEveryFrame) {
+    auto& bar = Create<ProgressBar>("shared/ProgressBar");
+    const auto seconds = [&bar] {
+        const std::string& text = bar.TimeLeft->Text();
+        const auto colon = text.find(':');
+        return std::stoi(text.substr(0, colon)) * 60 + std::stoi(text.substr(colon + 1));
+    };
+    const auto points = [&bar] { return std::stoi(bar.percentText->Text()); };
+    for (const float total : {10.0f, 15.0f, 100.0f}) {
+        for (const float speed : {1.0f, 1.15f, 0.5f, 3.0f}) {
+            SCOPED_TRACE(std::to_string(total) + " points at " + std::to_string(speed));
+            float current = 0.0f;
+            for (int frame = 0; current < total; ++frame) {
+                bar.SetValue(current, total, speed);
+                if (speed == 1.0f) {
+                    ASSERT_EQ(points() + seconds(), static_cast<int>(total))
+                        << bar.percentText->Text() << " \u00b7 " << bar.TimeLeft->Text();
+                }
+                if (points() == static_cast<int>(total)) {
+                    ASSERT_EQ(seconds(), 0) << bar.percentText->Text() << " at frame " << frame;
+                }
+                // As the progress processor adds a frame's points.
+                current += speed / 60.0f;
+            }
+        }
+    }
+    bar.SetValue(9.5f, 10.0f, 1.0f);
+    EXPECT_EQ(bar.percentText->Text(), "10/10");
+    EXPECT_EQ(bar.TimeLeft->Text(), "0:00");
+}
+
+// How long a card says a thing takes: the two largest units, the smaller
+// rounded up, so that a wait never reads shorter than it is.
+TEST_F(ProgressBarTest, WaitsReadInTheTwoLargestUnitsRoundedUp) {
+    const std::pair<double, const char*> waits[] = {
+        {10.0, "10 s"},         {0.2, "1 s"},
+        {0.0, "0 s"},           {-4.0, "0 s"},
+        {59.5, "1 min"},        {120.0, "2 min"},
+        {86.96, "1 min 27 s"},  {1000.0, "16 min 40 s"},
+        {3600.0, "1 h"},        {3630.0, "1 h 1 min"},
+        {5400.0, "1 h 30 min"}, {86399.5, "1 d"},
+        {93600.0, "1 d 2 h"},   {3.0 * 86400.0 + 1.0, "3 d 1 h"},
+    };
+    for (const auto& [seconds, text] : waits)
+        EXPECT_EQ(UI::Wording::Duration(seconds), text) << seconds;
+    EXPECT_EQ(UI::Wording::TakesText(100.0, 1.15), "Takes 1 min 27 s at today's speed");
+    EXPECT_EQ(UI::Wording::TakesText(100.0, 0.0), "");
 }
 
 TEST_F(ProgressBarTest, TemplateWithoutTheTextIsRefusedAtLoad) {

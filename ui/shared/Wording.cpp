@@ -1,0 +1,112 @@
+#include "ui/shared/Wording.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/PopulationManager.h"
+#include "model/GameModel.h"
+#include "services/LocalizationManager.h"
+
+namespace Tarvic::UI {
+
+namespace {
+
+std::string Count(const char* key, std::int64_t n) {
+    return Wording::Fill(Wording::Text(key), {{"n", Wording::Number(n)}});
+}
+
+std::string Pair(const char* big, std::int64_t bigCount, const char* small,
+                 std::int64_t smallCount) {
+    if (smallCount == 0)
+        return Count(big, bigCount);
+    return Count(big, bigCount) + " " + Count(small, smallCount);
+}
+
+}  // namespace
+
+std::string Wording::Text(const std::string& key) {
+    const auto* manager = Memdra::Localization::LocalizationManager::instance;
+    return manager != nullptr ? manager->GetLocalizedValue(key, true) : std::string("--");
+}
+
+std::string Wording::Number(std::int64_t n) {
+    const auto* manager = Memdra::Localization::LocalizationManager::instance;
+    return manager != nullptr ? manager->FormatInteger(n) : std::to_string(n);
+}
+
+std::string Wording::Fill(std::string text, const std::map<std::string, std::string>& values) {
+    for (const auto& [name, value] : values) {
+        const std::string token = "{" + name + "}";
+        for (std::size_t at = text.find(token); at != std::string::npos;
+             at = text.find(token, at + value.size()))
+            text.replace(at, token.size(), value);
+    }
+    return text;
+}
+
+std::string Wording::Duration(double seconds) {
+    if (!(seconds > 0.0))
+        seconds = 0.0;
+    // A year is past anything the game asks: the text stays short.
+    constexpr double longest = 365.0 * 24.0 * 3600.0;
+    const auto whole = static_cast<std::int64_t>(std::ceil(std::min(seconds, longest)));
+    constexpr std::int64_t minute = 60;
+    constexpr std::int64_t hour = 60 * minute;
+    constexpr std::int64_t day = 24 * hour;
+    if (whole < minute)
+        return Count("duration_seconds", whole);
+    if (whole < hour)
+        return Pair("duration_minutes", whole / minute, "duration_seconds", whole % minute);
+    if (whole < day) {
+        const std::int64_t minutes = (whole + minute - 1) / minute;
+        if (minutes >= 24 * 60)
+            return Count("duration_days", 1);
+        return Pair("duration_hours", minutes / 60, "duration_minutes", minutes % 60);
+    }
+    const std::int64_t hours = (whole + hour - 1) / hour;
+    return Pair("duration_days", hours / 24, "duration_hours", hours % 24);
+}
+
+std::optional<double> Wording::SecondsFor(double points, double pointsPerSecond) {
+    if (!(pointsPerSecond > 0.0) || !std::isfinite(pointsPerSecond) || std::isnan(points))
+        return std::nullopt;
+    return std::max(points, 0.0) / pointsPerSecond;
+}
+
+std::string Wording::TakesText(double points, double pointsPerSecond) {
+    const std::optional<double> seconds = SecondsFor(points, pointsPerSecond);
+    if (!seconds)
+        return std::string();
+    return Fill(Text("card_duration"), {{"time", Duration(*seconds)}});
+}
+
+int Wording::FoodBalance(float foodIncome, float foodConsume) {
+    const auto round = [](float value) {
+        const double even = std::nearbyint(static_cast<double>(value));
+        if (std::isnan(even))
+            return 0.0;
+        return std::clamp(even, -1e9, 1e9);
+    };
+    return static_cast<int>(round(foodIncome) - round(foodConsume));
+}
+
+int Wording::FoodBalance(const Core::Model::GameModel& model) {
+    const auto* manager = Core::PopulationManager::instance;
+    const float perHead = manager != nullptr ? manager->FoodPerPop() : 1.0f;
+    return FoodBalance(model.GetFoodIncome(), model.Population() * perHead);
+}
+
+std::string Wording::FoodBalanceText(int balance) {
+    // A true minus sign: a hyphen reads as a dash beside the arrow.
+    const std::string amount = balance > 0 ? "+" + Number(balance)
+                               : balance < 0
+                                   ? "\u2212" + Number(-static_cast<std::int64_t>(balance))
+                                   : Number(0);
+    const char* key = balance > 0   ? "food_balance_growing"
+                      : balance < 0 ? "food_balance_decreasing"
+                                    : "food_balance_stable";
+    return Fill(Text(key), {{"amount", amount}});
+}
+
+}  // namespace Tarvic::UI
