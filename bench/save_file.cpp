@@ -1,6 +1,7 @@
 // The save file of a mid-game model: some research and buildings finished,
 // upgrades, a stock, loot waiting and three active events (one listed twice).
-// Goals: serialization under 50 us, a file under 16 KiB, a load under 100 us.
+// Goals: serialization under 50 us, a file under 16 KiB, a load under 100 us;
+// the same with the chronicle of ten years of play (its share under 8 KiB).
 // The durable save adds the backup link, the fsyncs and the rename.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
 #include "platform/Services.h"
+#include "platform/TimeSpan.h"
 
 namespace {
 
@@ -103,6 +105,35 @@ Model::GameModel& MidGameModel() {
     return model;
 }
 
+// The mid-game model with the chronicle of a player who looked in for ten
+// minutes every two hours for ten years.
+const Model::GameModel& TenYearsModel() {
+    static std::unique_ptr<Model::GameModel> model;
+    if (model)
+        return *model;
+    std::string error;
+    model =
+        GameModelStorage::Deserialize(GameModelStorage::Serialize(MidGameModel()).bytes, &error);
+    if (!model)
+        std::abort();
+    auto& history = model->History();
+    Platform::DateTime now = *Platform::DateTime::FromParts(2026, 6, 15, 9);
+    history.Begin(*model, now);
+    const auto minutes = [&](int count) {
+        now = now + Platform::TimeSpan(count * Platform::TimeSpan::TicksPerMinute);
+    };
+    for (int visit = 0; visit < 10 * 365 * 12; ++visit) {
+        const float people = 40.0f + static_cast<float>(visit % 113);
+        minutes(110);
+        history.Record(now, people, 180, 4.0f, true);
+        for (int minute = 0; minute < 10; ++minute) {
+            minutes(1);
+            history.Record(now, people + 0.2f, 180, 3.5f, false);
+        }
+    }
+    return *model;
+}
+
 void BM_Serialize(benchmark::State& state) {
     const Model::GameModel& model = MidGameModel();
     std::size_t size = 0;
@@ -138,5 +169,34 @@ void BM_DurableSave(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DurableSave)->Unit(benchmark::kMicrosecond);
+
+void BM_SerializeTenYears(benchmark::State& state) {
+    const Model::GameModel& model = TenYearsModel();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        auto written = GameModelStorage::Serialize(model);
+        size = written.bytes.size();
+        benchmark::DoNotOptimize(written);
+    }
+    Platform::Serialization::WriteOptions without;
+    without.omittedFields = {{"GameModel", "chronicle"}};
+    state.counters["file_bytes"] = static_cast<double>(size);
+    state.counters["chronicle_bytes"] =
+        static_cast<double>(size - GameModelStorage::Serialize(model, without).bytes.size());
+}
+BENCHMARK(BM_SerializeTenYears)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadTenYears(benchmark::State& state) {
+    const std::string bytes = GameModelStorage::Serialize(TenYearsModel()).bytes;
+    for (auto _ : state) {
+        std::string error;
+        auto model = GameModelStorage::Deserialize(bytes, &error);
+        if (!model)
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(model);
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_LoadTenYears)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -78,6 +78,8 @@ void GameManager::InitGameModel() {
         if (result.model != nullptr) {
             GlobalRepository::GameModel = std::move(result.model);
             GlobalRepository::GameModel->MakeModelUpgrades();
+            GlobalRepository::GameModel->History().Begin(*GlobalRepository::GameModel,
+                                                         Platform::Now());
             GlobalRepository::GameModel->UpdateStatuses();
             return;
         }
@@ -85,6 +87,7 @@ void GameManager::InitGameModel() {
     GlobalRepository::GameModel = std::make_unique<Core::Model::GameModel>();
     gameModel = GlobalRepository::GameModel.get();
     gameModel->CreateModel();
+    gameModel->History().Begin(*gameModel, Platform::Now());
     gameModel->UpdateStatuses();
 }
 

@@ -1,8 +1,10 @@
 #include "core/PopulationManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/GlobalRepository.h"
@@ -206,7 +208,16 @@ void PopulationManager::UpdatePops() {
         Model::GameModel::SaveHold hold(model);
         CalcPops(owed);
         credited.Credited(owed);
-        SetLastTick(Platform::Now());
+        const Platform::DateTime now = Platform::Now();
+        SetLastTick(now);
+        // A minute tick in play comes a little over a minute after the last;
+        // a longer span is time the game was not running.
+        const bool away = owed.TotalSeconds() > AwaySeconds;
+        auto& history = model.History();
+        history.NoteTime(owed.TotalSeconds(), away);
+        if (!away)
+            history.Record(now, model.Population(), model.PopulationLimit(),
+                           model.GetFoodIncome() - GetFoodConsume(), false);
         model.Save();
         SaveLastTick();
     }
@@ -218,8 +229,30 @@ void PopulationManager::CalcPops(Platform::TimeSpan timeSpent) {
     const float income = model.GetFoodIncome();
     const int limit = model.PopulationLimit();
     float p = model.Population();
-    if (minutes > 0.0f)
+    const std::int64_t steps = PopulationCatchUp::StepsFor(minutes);
+    auto& history = model.History();
+    if (steps > 0 && history.Started() && timeSpent.TotalSeconds() > AwaySeconds) {
+        // The chronicle gets the population the steps compute, piece by
+        // piece as densely as it keeps them at that age: the same steps, cut.
+        const Platform::DateTime end = Platform::Now();
+        const Platform::DateTime from = end - timeSpent;
+        std::int64_t done = 0;
+        while (done < steps) {
+            const auto age = static_cast<int>(
+                std::min<std::int64_t>(steps - done, std::numeric_limits<int>::max()));
+            const std::int64_t chunk =
+                std::min<std::int64_t>(steps - done, Model::Chronicle::SpacingAtAge(age));
+            p = PopulationCatchUp::Run(p, income, limit, foodPerPop, chunk);
+            done += chunk;
+            const Platform::DateTime at =
+                done == steps
+                    ? end
+                    : from + Platform::TimeSpan(done * Platform::TimeSpan::TicksPerMinute);
+            history.Record(at, p, limit, income - p * foodPerPop, true);
+        }
+    } else if (minutes > 0.0f) {
         p = CatchUp(p, income, limit, foodPerPop, minutes);
+    }
     model.SetPopulation(p);
 }
 

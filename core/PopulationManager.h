@@ -31,6 +31,8 @@ public:
     static constexpr const char* LastTickKey = "population_processor_last_tick";
     // Minutes of 140 days: how far ahead the balance is looked for.
     static constexpr int PredictionMinutes = 201600;
+    // A minute tick longer than this credits time the game was not running.
+    static constexpr double AwaySeconds = 120.0;
 
     static PopulationManager* instance;
 

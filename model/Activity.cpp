@@ -181,8 +181,10 @@ void Activity::CollectLoot(const ResourceInventoryItem& model) {
     // The picked item usually lives in the loot list that is dropped below.
     const Resource::ResourceLabel pickedLabel = model.label;
     const int pickedAmount = model.amount;
-    if (GameModel* gameModel = CurrentModel())
+    if (GameModel* gameModel = CurrentModel()) {
         gameModel->ResourceInventory().AddResource(pickedLabel, pickedAmount);
+        gameModel->History().NoteTrip(pickedLabel, pickedAmount);
+    }
     currentLootList.clear();
     status = ActivityStatus::active;
     Platform::Log::Debug("loot list count: " + std::to_string(currentLootList.size()));

@@ -29,7 +29,20 @@ void GameModel::InvokeFoodIncomeChanged(const void* sender, const Engine::EventA
         FoodIncomeChanged.Raise(sender, argument);
 }
 
-GameModel::GameModel() : resourceInventory(std::make_unique<Model::ResourceInventory>()) {}
+GameModel::GameModel()
+    : resourceInventory(std::make_unique<Model::ResourceInventory>()),
+      chronicle(std::make_unique<Model::Chronicle>()) {}
+
+Chronicle& GameModel::History() {
+    if (!chronicle)
+        chronicle = std::make_unique<Model::Chronicle>();
+    return *chronicle;
+}
+
+const Chronicle& GameModel::History() const {
+    static const Model::Chronicle empty;
+    return chronicle ? *chronicle : empty;
+}
 
 GameModel::~GameModel() = default;
 
@@ -86,6 +99,8 @@ void GameModel::UpdateStatuses() {
         for (const auto& upgrade : building->Upgrades())
             upgrade->UpdateStatus();
     }
+    // Every finish ends in a refresh: the chronicle dates it here.
+    History().NoteFinishes(*this, Platform::Now());
     Save();
 }
 
@@ -309,6 +324,7 @@ void GameModel::AddEvent(std::shared_ptr<EffectEvent> eventItem) {
         return;
     }
     activeEvents.push_back(eventItem);
+    History().NoteEvent(eventItem->Label());
     nextExpiry.reset();
     for (const auto& effect : eventItem->Effects()) {
         if (effect->type != Effect::EffectType::population)

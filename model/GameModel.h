@@ -10,6 +10,7 @@
 #include "model/BucketItem.h"
 #include "model/Building.h"
 #include "model/BuildingUpgrade.h"
+#include "model/Chronicle.h"
 #include "model/Effect.h"
 #include "model/EffectEvent.h"
 #include "model/Requirements.h"
@@ -79,6 +80,10 @@ public:
     std::vector<Building*> GetUnlockedBuildingsBy(const Tech& tech) const;
     std::vector<Building*> GetUnlockedBuildingsBy(const Building& building) const;
 
+    // The tribe's history; an empty one for saves from before it was kept.
+    Model::Chronicle& History();
+    const Model::Chronicle& History() const;
+
     const Model::ResourceInventory& ResourceInventory() const { return *resourceInventory; }
     Model::ResourceInventory& ResourceInventory() { return *resourceInventory; }
     float Population() const { return populationf; }
@@ -146,6 +151,7 @@ public:
         archive.Field("populationProcessorLastTick", populationProcessorLastTick);
         archive.Field("pointsProcessorLatestCredited", pointsProcessorLatestCredited);
         archive.Field("populationProcessorLatestCredited", populationProcessorLatestCredited);
+        archive.Field("chronicle", chronicle);
     }
 
 private:
@@ -169,6 +175,7 @@ private:
     Platform::DateTime populationProcessorLastTick;
     Platform::DateTime pointsProcessorLatestCredited;
     Platform::DateTime populationProcessorLatestCredited;
+    std::unique_ptr<Model::Chronicle> chronicle;
 
     int saveHolds = 0;
     bool saveHeld = false;

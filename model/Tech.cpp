@@ -3,6 +3,7 @@
 #include "model/GameModel.h"
 #include "model/Labels.h"
 #include "model/ModelMath.h"
+#include "model/ModelRepository.h"
 #include "model/ModelText.h"
 #include "model/Requirements.h"
 #include "platform/Services.h"
@@ -58,6 +59,9 @@ void Tech::StartResearch() {
         return;
     status = TechStatus::inProgress;
     generatedResearchPoints = 0.0f;
+    // A tech outside the repository's world (a test's) keeps no history.
+    if (GameModel* model = ModelRepository::GameModel.get())
+        model->History().NoteResearchStart(label, Platform::Now());
 }
 
 void Tech::FinishResearch() {

@@ -58,12 +58,14 @@ TEST_F(OldLimitSaveTest, LoadsWithTheLimitOfItsDiscoveriesAndWritesTheSameBytes)
 
     const auto bytes = Platform::Files::ReadFile(file, 1 << 20);
     ASSERT_TRUE(bytes.has_value());
-    // Saves now carry the moments they describe, which this old file lacks.
+    // Saves now carry the moments they describe and the chronicle, which
+    // this old file lacks.
     Platform::Serialization::WriteOptions asOld;
     asOld.omittedFields = {{"GameModel", "pointsProcessorLastTick"},
                            {"GameModel", "populationProcessorLastTick"},
                            {"GameModel", "pointsProcessorLatestCredited"},
-                           {"GameModel", "populationProcessorLatestCredited"}};
+                           {"GameModel", "populationProcessorLatestCredited"},
+                           {"GameModel", "chronicle"}};
     EXPECT_EQ(GameModelStorage::Serialize(*loaded, asOld).bytes, *bytes);
 }
 

@@ -184,6 +184,7 @@ TEST_F(RecordsTest, StoredFieldsAreListedInDeclarationOrder) {
     expect(Item(), "ResourceInventoryItem");
     expect(Effect(), "Effect");
     expect(EffectEvent(), "EffectEvent");
+    expect(Core::Model::Chronicle(), "Chronicle");
 }
 
 TEST_F(RecordsTest, ResourceTextAndPictureFollowItsLabel) {
