@@ -81,12 +81,12 @@ protected:
     }
 
     // A game played a while and saved: research done, a trip back with its loot.
-    void Play(const fs::path& data, const std::string& research) {
-        const auto run = Cli(data, "2026-06-15T09:00:00", R"(tap NextButton
-tap NextButton
-tap NextButton
-tap NextButton
-do research gathering
+    // Without the guide read, its flag stays unset.
+    void Play(const fs::path& data, const std::string& research,
+              const std::string& clock = "2026-06-15T09:00:00", bool guideRead = true) {
+        const std::string guide =
+            guideRead ? "tap NextButton\ntap NextButton\ntap NextButton\ntap NextButton\n" : "";
+        const auto run = Cli(data, clock, guide + R"(do research gathering
 wait 20s
 do start forestGathering
 do research )" + research + R"(
@@ -178,8 +178,11 @@ TEST_F(CarriedSavesTest, ImportKeepsTheReplacedGameAndItsDatedCopyBringsItBack) 
     const fs::path home = DataDir() / "home";
     const fs::path other = DataDir() / "other";
     Play(home, "fire");
-    Play(other, "stoneWorking");
+    // Another game with other settings: its ticks, the guide not read.
+    Play(other, "stoneWorking", "2026-06-14T18:30:00", false);
     const std::string before = State(home);
+    ASSERT_THAT(before, HasSubstr("tutorial_finished"));
+    ASSERT_THAT(State(other), Not(HasSubstr("tutorial_finished")));
     const fs::path file = Export(other);
 
     const auto imported = Tool(home, {"import", file.string()});
