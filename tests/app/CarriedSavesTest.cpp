@@ -12,6 +12,7 @@
 
 #include "core/SaveTransfer.h"
 #include "platform/FileLock.h"
+#include "platform/serialization/Crc32.h"
 #include "platform/serialization/FileEnvelope.h"
 #include "platform/serialization/Format.h"
 #include "platform/serialization/ObjectGraph.h"
@@ -226,6 +227,18 @@ TEST_F(CarriedSavesTest, ARefusedImportSaysWhyAndChangesNothing) {
     const std::string newerModel =
         repacked(Platform::Serialization::ObjectGraph::Write(FutureGameModel{}).bytes);
     const std::string brokenSave = repacked(package.save.substr(0, package.save.size() - 9));
+    // The package's own settings text replaced, sealed as an export is.
+    const auto withHeader = [&package](const std::string& header) {
+        const auto fixed32 = [](std::size_t value) {
+            std::string out;
+            for (int i = 0; i < 4; ++i)
+                out += static_cast<char>((value >> (8 * i)) & 0xff);
+            return out;
+        };
+        const std::string body = fixed32(header.size()) + header + package.save;
+        return std::string(SaveTransfer::Magic) + fixed32(SaveTransfer::PackageVersion) +
+               fixed32(body.size()) + fixed32(Platform::Serialization::Crc32(body)) + body;
+    };
 
     struct Case {
         const char* name;
@@ -243,6 +256,24 @@ TEST_F(CarriedSavesTest, ARefusedImportSaysWhyAndChangesNothing) {
         {"a save of a newer file format", newerFormat, "written by a newer version of the game"},
         {"a save of a newer model", newerModel, "written by a newer version of the game"},
         {"a save cut short inside", brokenSave, "the save in it would not load"},
+        // Settings of the wrong kinds are refused on purpose, each for its
+        // own reason, never by an exception of the reader.
+        {"named by a number",
+         withHeader(R"({"game":7,"exportedAt":"2026-06-15T09:00:00","settings":{}})"),
+         "its settings are not readable"},
+        {"a date that is a number", withHeader(R"({"game":"tarvic","exportedAt":5,"settings":{}})"),
+         "does not say when it was exported"},
+        {"settings that are a list",
+         withHeader(R"({"game":"tarvic","exportedAt":"2026-06-15T09:00:00","settings":[]})"),
+         "no settings"},
+        {"a flag that is a word",
+         withHeader(
+             R"({"game":"tarvic","exportedAt":"2026-06-15T09:00:00","settings":{"tutorial_finished":"yes"}})"),
+         "tutorial_finished is not a whole number"},
+        {"a tick that is a number",
+         withHeader(
+             R"({"game":"tarvic","exportedAt":"2026-06-15T09:00:00","settings":{"points_processor_last_tick":5}})"),
+         "is not a valid moment"},
     };
     const auto before = Contents(home);
     for (const Case& c : cases) {
@@ -252,6 +283,7 @@ TEST_F(CarriedSavesTest, ARefusedImportSaysWhyAndChangesNothing) {
         const auto run = Tool(home, {"import", file.string()});
         EXPECT_EQ(run.status, 1) << run.Text();
         EXPECT_THAT(run.errors, HasSubstr(c.reason));
+        EXPECT_THAT(run.errors, Not(HasSubstr("exception")));
         EXPECT_THAT(run.errors, HasSubstr("nothing was changed"));
         EXPECT_EQ(Contents(home), before);
     }
