@@ -13,6 +13,7 @@
 #include "frontends/terminal/TextMode.h"
 #include "platform/BackgroundFileWriter.h"
 #include "platform/Device.h"
+#include "platform/GameLock.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Process.h"
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
     try {
         Platform::Device::Options device;
         device.dataDirectory = options.dataDirectory;
+        device.holdGameLock = true;
         // Saves go to the disk on a thread of their own: a busy disk never
         // stalls a frame.
         device.fileWriter = std::make_shared<Platform::BackgroundFileWriter>();
@@ -229,6 +231,12 @@ int main(int argc, char** argv) {
         if (options.notifications)
             PushNotificationManager::SetNotificationsEnabled(*options.notifications);
         return Play(options);
+    } catch (const Platform::GameLock::AlreadyRunning& running) {
+        std::fprintf(stderr, "%s\n", running.what());
+        // The player meant to play: the game that runs comes to the front.
+        if (!options.text && !options.screenshot)
+            Platform::GameLock::AskToShow(running.Directory());
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tarvic: %s\n", error.what());
         return 1;

@@ -22,7 +22,9 @@
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
 #include "platform/BackgroundFileWriter.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
+#include "platform/GameLock.h"
 #include "platform/Services.h"
 #include "platform/backends/AnalyticsBackend.h"
 #include "platform/backends/NotificationService.h"
@@ -156,6 +158,17 @@ TEST_F(GameLaunchTest, ALaunchRemovesTheTemporaryFilesThatKilledWritesLeft) {
         EXPECT_FALSE(std::filesystem::exists(DataDir() / name)) << name;
     EXPECT_TRUE(std::filesystem::exists(DataDir() / "notes.txt"));
     EXPECT_EQ(game.Objects().gameManager->CreatedModel(), nullptr) << "the save still loads";
+}
+
+// Another live program on the folder (a waiter marking what it shows, say)
+// may be in the middle of its own write.
+TEST_F(GameLaunchTest, ALaunchLeavesTheTemporaryFilesOfAnotherHolderOfTheLock) {
+    const auto holder = Platform::FileLock::TryLock(DataDir() / Platform::GameLock::FileName);
+    ASSERT_TRUE(holder);
+    const auto inFlight = DataDir() / "notifications.json.tmp-Ab12Cd";
+    std::ofstream(inFlight) << "being written";
+    game.Launch();
+    EXPECT_TRUE(std::filesystem::exists(inFlight));
 }
 
 TEST_F(GameLaunchTest, TheSceneHoldsTheManagersInFrameOrder) {
