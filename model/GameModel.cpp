@@ -221,8 +221,8 @@ void GameModel::SetPopulation(float value) {
 }
 
 bool GameModel::CrossesPopulationGate(float from, float to) const {
-    const double low = std::floor(std::min(from, to));
-    const double high = std::floor(std::max(from, to));
+    const double low = std::floor(static_cast<double>(std::min(from, to)));
+    const double high = std::floor(static_cast<double>(std::max(from, to)));
     if (!(low < high))
         return false;
     // A requirement of n people is met from floor(p) >= n on.
