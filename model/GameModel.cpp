@@ -8,12 +8,21 @@
 #include "model/GameModelStorage.h"
 #include "model/ModelMath.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 
 namespace Tarvic::Core::Model {
 
 Engine::Event<> GameModel::PopulationChanged;
 Engine::Event<> GameModel::FoodIncomeChanged;
+
+namespace {
+[[maybe_unused]] const bool eventsRegistered =
+    Tarvic::Platform::ProcessState::RegisterEvent("GameModel::PopulationChanged",
+                                                  GameModel::PopulationChanged) &&
+    Tarvic::Platform::ProcessState::RegisterEvent("GameModel::FoodIncomeChanged",
+                                                  GameModel::FoodIncomeChanged);
+}  // namespace
 
 void GameModel::InvokeFoodIncomeChanged(const void* sender, const Engine::EventArgs& argument) {
     if (FoodIncomeChanged.HasSubscribers())

@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
         // stalls a frame.
         device.fileWriter = std::make_shared<Platform::BackgroundFileWriter>();
         device.installNotifications = [&options](const std::filesystem::path& data) {
-            Platform::NotificationService::Install(DesktopNotifications(options, data));
+            Platform::Services::SetNotifications(DesktopNotifications(options, data));
         };
         const Platform::Device installed(std::move(device));
         if (options.notifications)

@@ -421,7 +421,7 @@ void Driver::AddBuiltInCommands() {
     });
     AddCommand("notifications", [](Driver&, const Arguments& arguments, std::ostream& out) {
         ExpectArguments(arguments, 0, 0, "notifications");
-        const auto service = Platform::NotificationService::Current();
+        const auto service = Platform::Services::GetNotifications();
         const auto* local = dynamic_cast<const Platform::LocalNotificationService*>(service.get());
         if (local == nullptr)
             Fail("the notification service keeps no schedule to show");

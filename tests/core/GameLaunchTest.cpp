@@ -218,7 +218,7 @@ TEST_F(GameLaunchTest, NothingSurvivesAQuitThatARelaunchWouldLose) {
     AnalyticsReporter::WaitForInitialization();
     ASSERT_TRUE(AnalyticsReporter::IsReady());
     ASSERT_TRUE(Model::GameModel::PopulationChanged.HasSubscribers());
-    const auto serviceBefore = Platform::NotificationService::Current();
+    const auto serviceBefore = Platform::Services::GetNotifications();
     GlobalRepository::testSpeedMultiplyer = 2.0f;
     Platform::Services::GetSettings().SetInt("never_saved", 1);
     // Handlers a view would leave behind if it forgot to unsubscribe.
@@ -243,7 +243,7 @@ TEST_F(GameLaunchTest, NothingSurvivesAQuitThatARelaunchWouldLose) {
     EXPECT_FALSE(LocalizationManager::UpdateLocale.HasSubscribers());
     EXPECT_FALSE(AnalyticsReporter::IsReady());
     EXPECT_TRUE(Platform::AnalyticsBackend::Events().empty());
-    EXPECT_NE(Platform::NotificationService::Current(), serviceBefore);
+    EXPECT_NE(Platform::Services::GetNotifications(), serviceBefore);
     EXPECT_TRUE(Platform::Services::GetSettings().HasKey("app_internal_version"));
     // The quit saved the store; what is set after it lives in memory only.
     EXPECT_TRUE(Platform::Services::GetSettings().HasKey("never_saved"));

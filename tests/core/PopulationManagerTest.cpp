@@ -13,6 +13,7 @@
 #include "model/EffectEvent.h"
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
+#include "platform/Services.h"
 #include "platform/backends/LocalNotificationService.h"
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
@@ -64,7 +65,7 @@ protected:
 
     const Platform::LocalNotificationService& Notifications() {
         return dynamic_cast<const Platform::LocalNotificationService&>(
-            *Platform::NotificationService::Current());
+            *Platform::Services::GetNotifications());
     }
 
     void StoreTick(DateTime tick) {
