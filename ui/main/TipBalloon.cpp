@@ -26,15 +26,15 @@ void TipBalloon::OnFrame() {
     Text->SetText(pointed.text);
     constexpr float screenWidth = Engine::LayoutEngine::ReferenceWidth;
     const float width =
-        std::min(screenWidth, Engine::TextMeasure::Width(pointed.text, Text->FontSize(), Text->Bold()) *
-                                      1.04f +
-                                  2.0f + 2.0f * Padding);
+        std::min(screenWidth,
+                 Engine::TextMeasure::Width(pointed.text, Text->FontSize(), Text->Bold()) * 1.04f +
+                     2.0f + 2.0f * Padding);
     const float height = layout->Size().y;
     // Under the element, centred on it, and never past the screen's edges;
     // above it when there is no room below.
     const Engine::Rect& anchor = pointed.anchor;
-    const float x = std::clamp(anchor.x + anchor.width / 2.0f - width / 2.0f, 0.0f,
-                               screenWidth - width);
+    const float x =
+        std::clamp(anchor.x + anchor.width / 2.0f - width / 2.0f, 0.0f, screenWidth - width);
     float y = anchor.Bottom() + Gap;
     if (y + height > Engine::LayoutEngine::ReferenceHeight)
         y = std::max(0.0f, anchor.y - Gap - height);
