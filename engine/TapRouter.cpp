@@ -11,18 +11,20 @@ namespace Tarvic::Engine {
 
 namespace {
 
-// The topmost tappable button under the point; an element that blocks taps
-// drawn later stops the search there (nullptr).
-Button* Probe(const SceneObject& root, Vec2 point) {
+// The topmost tappable button under the point (with `reach`, within its tap
+// area); an element that blocks taps drawn later stops the search there
+// (nullptr).
+Button* Probe(const SceneObject& root, Vec2 point, bool reach) {
     Button* hit = nullptr;
     SceneWalker::Walk(root, [&](const SceneWalker::Element& element) {
         const bool inside = element.placed != nullptr && element.placed->Contains(point);
-        if (inside) {
-            Button* button = element.object.GetComponent<Button>();
-            if (button != nullptr && button->IsTappable())
-                hit = button;
-            else if (element.layout->BlocksTaps())
-                hit = nullptr;
+        Button* button =
+            element.placed != nullptr ? element.object.GetComponent<Button>() : nullptr;
+        if (button != nullptr && button->IsTappable() &&
+            (inside || (reach && TapRouter::TapArea(*element.placed).Contains(point)))) {
+            hit = button;
+        } else if (inside && element.layout->BlocksTaps()) {
+            hit = nullptr;
         }
         // A clipping element hides its children outside it.
         return inside || element.layout == nullptr || !element.layout->ClipsChildren();
@@ -125,8 +127,18 @@ std::string ListPaths(const std::vector<Button*>& buttons) {
 
 }  // namespace
 
+Rect TapRouter::TapArea(const Rect& rect) {
+    const float width = std::max(rect.width, LeastTapSize);
+    const float height = std::max(rect.height, LeastTapSize);
+    return {rect.x - (width - rect.width) / 2.0f, rect.y - (height - rect.height) / 2.0f, width,
+            height};
+}
+
 Button* TapRouter::HitTest(const SceneObject& root, Vec2 point) {
-    return Probe(root, point);
+    // A button drawn under the point wins over one that only reaches it.
+    if (Button* drawn = Probe(root, point, false))
+        return drawn;
+    return Probe(root, point, true);
 }
 
 bool TapRouter::TapAt(const SceneObject& root, Vec2 point) {
