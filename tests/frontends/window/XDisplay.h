@@ -3,13 +3,13 @@
 // A real X server (Xvfb) of a given screen size for the tests of the built
 // game's window, with a window manager where the test needs one (openbox),
 // and the game started on it. Everything started is ended with the object.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -54,6 +54,15 @@ struct Child {
 
 class XDisplay {
 public:
+    // In a forked child: `fd` reads or writes `path`.
+    static void Redirect(int fd, const char* path, int flags) {
+        const int opened = ::open(path, flags, 0644);
+        if (opened < 0)
+            return;
+        ::dup2(opened, fd);
+        ::close(opened);
+    }
+
     // Call with ASSERT_NO_FATAL_FAILURE.
     void Start(const std::string& screen, bool windowManager,
                const std::filesystem::path& scratch) {
@@ -68,7 +77,7 @@ public:
         if (server_.pid == 0) {
             ::close(pipeEnds[0]);
             const std::string fd = std::to_string(pipeEnds[1]);
-            std::freopen("/dev/null", "w", stderr);
+            Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
             const std::string depth = screen + "x24";
             ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
                     "-screen", "0", depth.c_str(), static_cast<char*>(nullptr));
@@ -88,9 +97,9 @@ public:
         ASSERT_GE(manager_.pid, 0);
         if (manager_.pid == 0) {
             ::setenv("DISPLAY", display_.c_str(), 1);
-            std::freopen("/dev/null", "r", stdin);
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
+            Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+            Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
+            Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
             ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -126,9 +135,9 @@ public:
             ::unsetenv("SDL_VIDEO_X11_WMCLASS");
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-            std::freopen("/dev/null", "r", stdin);
-            std::freopen(log.c_str(), "w", stdout);
-            std::freopen(log.c_str(), "a", stderr);
+            Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+            Redirect(STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+            ::dup2(STDOUT_FILENO, STDERR_FILENO);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(program.c_str()));
             for (const std::string& argument : arguments)
