@@ -98,8 +98,9 @@ public:
         if (manager_.pid == 0) {
             ::setenv("DISPLAY", display_.c_str(), 1);
             Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
-            Redirect(STDOUT_FILENO, "/dev/null", O_WRONLY);
-            Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
+            Redirect(STDOUT_FILENO, (scratch_ / "openbox.txt").c_str(),
+                     O_WRONLY | O_CREAT | O_TRUNC);
+            ::dup2(STDOUT_FILENO, STDERR_FILENO);
             ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -109,8 +110,12 @@ public:
                 return X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
                        std::string::npos;
             },
-            30s);
-        ASSERT_TRUE(ready) << "openbox did not start (package openbox)";
+            90s);
+        ASSERT_TRUE(ready) << "openbox did not start (package openbox) on " << display_ << ":\n"
+                           << X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}) << "\n"
+                           << RunProgram("/bin/cat", {(scratch_ / "openbox.txt").string()},
+                                         ProgramOptions(scratch_))
+                                  .Text();
     }
 
     const std::string& Name() const { return display_; }
