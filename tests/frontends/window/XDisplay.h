@@ -93,20 +93,15 @@ public:
         display_ = ":" + number;
         if (!windowManager)
             return;
-        manager_.pid = ::fork();
-        ASSERT_GE(manager_.pid, 0);
-        if (manager_.pid == 0) {
-            ::setenv("DISPLAY", display_.c_str(), 1);
-            Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
-            Redirect(STDOUT_FILENO, (scratch_ / "openbox.txt").c_str(),
-                     O_WRONLY | O_CREAT | O_TRUNC);
-            ::dup2(STDOUT_FILENO, STDERR_FILENO);
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // The manager is there once it has named itself on the root window.
+        // The manager is there once it has named itself on the root window;
+        // one that could not open the display (a server of another test just
+        // gone from that number) is started again.
         const bool ready = WaitFor(
             [this] {
+                if (manager_.pid > 0 && ::waitpid(manager_.pid, nullptr, WNOHANG) == manager_.pid)
+                    manager_.pid = -1;
+                if (manager_.pid <= 0)
+                    StartManager();
                 return X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
                        std::string::npos;
             },
@@ -119,6 +114,19 @@ public:
     }
 
     const std::string& Name() const { return display_; }
+
+    void StartManager() {
+        manager_.pid = ::fork();
+        if (manager_.pid == 0) {
+            ::setenv("DISPLAY", display_.c_str(), 1);
+            Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+            Redirect(STDOUT_FILENO, (scratch_ / "openbox.txt").c_str(),
+                     O_WRONLY | O_CREAT | O_APPEND);
+            ::dup2(STDOUT_FILENO, STDERR_FILENO);
+            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
 
     // What an X tool (x11-utils, wmctrl) prints on this display, with its errors.
     std::string X(const std::string& tool, const std::vector<std::string>& arguments) const {
