@@ -95,13 +95,19 @@ public:
             return;
         // The manager is there once it has named itself on the root window;
         // one that could not open the display (a server of another test just
-        // gone from that number) is started again.
+        // gone from that number), or that has not named itself in ten seconds
+        // on a loaded machine, is started again.
+        auto started = std::chrono::steady_clock::now();
         const bool ready = WaitFor(
-            [this] {
+            [this, &started] {
+                if (manager_.pid > 0 && std::chrono::steady_clock::now() - started > 10s)
+                    manager_.Stop();
                 if (manager_.pid > 0 && ::waitpid(manager_.pid, nullptr, WNOHANG) == manager_.pid)
                     manager_.pid = -1;
-                if (manager_.pid <= 0)
+                if (manager_.pid <= 0) {
                     StartManager();
+                    started = std::chrono::steady_clock::now();
+                }
                 return X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
                        std::string::npos;
             },
