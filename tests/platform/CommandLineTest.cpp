@@ -41,10 +41,10 @@ Read ReadLine(std::vector<std::string> arguments, std::size_t words = 2) {
 }
 
 TEST(CommandLineTest, OptionsAndWordsComeInAnyOrder) {
-    for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {"--data-dir", "D", "import", "FILE", "--loud"},
-             {"import", "--data-dir", "D", "--loud", "FILE"},
-             {"--loud", "import", "FILE", "--data-dir", "D"}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"--data-dir", "D", "import", "FILE", "--loud"},
+                                               {"import", "--data-dir", "D", "--loud", "FILE"},
+                                               {"--loud", "import", "FILE", "--data-dir", "D"}}) {
         const Read read = ReadLine(arguments);
         EXPECT_EQ(read.status, std::nullopt) << read.err;
         EXPECT_TRUE(read.loud);
