@@ -1,8 +1,9 @@
 // The save file of a mid-game model: some research and buildings finished,
 // upgrades, a stock, loot waiting and three active events (one listed twice).
-// Goals: serialization under 50 us, a file under 16 KiB, a load under 100 us;
-// the same with the chronicle of ten years of play (its share under 8 KiB).
-// The durable save adds the backup link, the fsyncs and the rename.
+// Goals: serialization under 5 us, a file under 16 KiB, a load under 15 us;
+// with the chronicle of ten years of play, its share under 8 KiB.
+// The durable save adds the backup link, the fsyncs and the rename. Beside
+// them, the same graph as JSON (nlohmann::json): its size, dump and parse.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +12,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/GlobalRepository.h"
 #include "model/EventsPool.h"
@@ -104,6 +109,81 @@ Model::GameModel& MidGameModel() {
     model.UpdateStatuses();
     return model;
 }
+
+// The stored fields of a graph as a JSON tree: owned objects nested, shared
+// ones written where they stand, pointers as the number of their target.
+class JsonArchive {
+public:
+    explicit JsonArchive(nlohmann::json& out) : out_(out) {}
+
+    template <typename Member>
+    void Field(std::string_view name, Member& member) {
+        out_[std::string(name)] = Value(member);
+    }
+
+private:
+    template <typename T>
+    static nlohmann::json Object(T& object) {
+        nlohmann::json node = nlohmann::json::object();
+        JsonArchive archive(node);
+        object.StoredFields(archive);
+        return node;
+    }
+
+    template <typename Member>
+    nlohmann::json Value(Member& member) {
+        if constexpr (std::is_same_v<Member, Platform::DateTime>) {
+            return member.Ticks();
+        } else if constexpr (std::is_enum_v<Member>) {
+            return static_cast<std::int32_t>(member);
+        } else if constexpr (std::is_arithmetic_v<Member>) {
+            return member;
+        } else if constexpr (std::is_pointer_v<Member>) {
+            if (member == nullptr)
+                return nullptr;
+            return pointers_.try_emplace(member, pointers_.size() + 1).first->second;
+        } else if constexpr (requires { member.get(); }) {
+            return member ? Object(*member) : nlohmann::json();
+        } else {
+            nlohmann::json list = nlohmann::json::array();
+            for (auto& element : member)
+                list.push_back(Value(element));
+            return list;
+        }
+    }
+
+    nlohmann::json& out_;
+    std::unordered_map<const void*, std::size_t> pointers_;
+};
+
+std::string DumpAsJson(const Model::GameModel& model) {
+    nlohmann::json root = nlohmann::json::object();
+    JsonArchive archive(root);
+    const_cast<Model::GameModel&>(model).StoredFields(archive);
+    return root.dump();
+}
+
+void BM_JsonDump(benchmark::State& state) {
+    const Model::GameModel& model = MidGameModel();
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::string text = DumpAsJson(model);
+        size = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["file_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_JsonDump)->Unit(benchmark::kMicrosecond);
+
+void BM_JsonParse(benchmark::State& state) {
+    const std::string text = DumpAsJson(MidGameModel());
+    for (auto _ : state) {
+        auto parsed = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_JsonParse)->Unit(benchmark::kMicrosecond);
 
 // The mid-game model with the chronicle of a player who looked in for ten
 // minutes every two hours for ten years.

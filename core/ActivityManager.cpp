@@ -9,11 +9,17 @@
 #include "model/GameModel.h"
 #include "model/Labels.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 
 namespace Tarvic::Core {
 
 ActivityManager* ActivityManager::instance = nullptr;
+
+namespace {
+[[maybe_unused]] const bool instanceRegistered = Tarvic::Platform::ProcessState::RegisterSlot(
+    "ActivityManager::instance", ActivityManager::instance);
+}  // namespace
 
 void ActivityManager::OnCreate() {
     if (!Engine::ClaimInstance(instance, *this)) {

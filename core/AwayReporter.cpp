@@ -8,12 +8,18 @@
 #include "engine/Singleton.h"
 #include "model/GameModel.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "services/AnalyticsReporter.h"
 
 namespace Tarvic::Core {
 
 AwayReporter* AwayReporter::instance = nullptr;
+
+namespace {
+[[maybe_unused]] const bool instanceRegistered =
+    Tarvic::Platform::ProcessState::RegisterSlot("AwayReporter::instance", AwayReporter::instance);
+}  // namespace
 
 void AwayReporter::OnCreate() {
     if (!Engine::ClaimInstance(instance, *this)) {

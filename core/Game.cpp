@@ -3,22 +3,10 @@
 #include <memory>
 #include <utility>
 
-#include "core/ActivityManager.h"
-#include "core/AwayReporter.h"
-#include "core/GlobalRepository.h"
-#include "core/PointsProcessor.h"
-#include "core/PopulationManager.h"
 #include "engine/Scene.h"
-#include "model/BuildingUpgrade.h"
-#include "model/GameModel.h"
-#include "model/GameModelStorage.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "platform/backends/AnalyticsBackend.h"
-#include "platform/backends/NotificationService.h"
-#include "services/AnalyticsReporter.h"
-#include "services/LocalizationManager.h"
-#include "services/PushNotificationManager.h"
 
 namespace Tarvic::Core {
 
@@ -29,6 +17,10 @@ std::function<void()>& RelaunchRequest() {
     static std::function<void()> request;
     return request;
 }
+
+[[maybe_unused]] const bool registered = Platform::ProcessState::Register(
+    "Game relaunch request", [] { RelaunchRequest() = nullptr; },
+    [] { return !RelaunchRequest(); });
 
 }  // namespace
 
@@ -98,29 +90,8 @@ void Game::Relaunch(const std::function<void()>& whileClosed) {
 void Game::ResetProcessState() {
     // Writes still on their way belong to the process that is ending.
     Platform::Services::GetFileWriter().Flush();
-    Model::GameModelStorage::ForgetRun();
-    RelaunchRequest() = nullptr;
-    GlobalRepository::GameModel.reset();
-    Model::GameModelStorage::ForgetRun();
-    GlobalRepository::EventsPool.reset();
-    GlobalRepository::testSpeedMultiplyer = 1.0f;
-
-    PopulationManager::instance = nullptr;
-    ActivityManager::instance = nullptr;
-    AwayReporter::instance = nullptr;
-    Memdra::Localization::LocalizationManager::instance = nullptr;
-    PushNotificationManager::instance = nullptr;
-
-    Model::GameModel::PopulationChanged.Clear();
-    Model::GameModel::FoodIncomeChanged.Clear();
-    Model::BuildingUpgrade::BuildingUpgradeStatusChanged.Clear();
-    PointsProcessor::ResearchFinished.Clear();
-    PushNotificationManager::AlertReceived.Clear();
-    Memdra::Localization::LocalizationManager::UpdateLocale.Clear();
-
-    Memdra::Analytics::AnalyticsReporter::Reset();
-    Platform::AnalyticsBackend::Reset();
-    Platform::NotificationService::Uninstall();
+    // Each global registered its own reset where it is defined.
+    Platform::ProcessState::Reset();
 
     // Settings written but never saved are gone; the store is read back.
     const auto file = Platform::Services::GetSettings().File();

@@ -44,11 +44,12 @@ public:
     // analytics there, as it does after its own launches).
     std::function<void()> onRelaunched;
 
-    // Forgets all that lives in memory only: the global repository, every
-    // singleton slot, every static event's handlers, the analytics and
-    // notification services' state, and settings never saved (the store is
-    // read back from its file). The platform services themselves (clock,
-    // random source, data directory, log) belong to the device and stay.
+    // Forgets all that lives in memory only: every global registered with
+    // Platform::ProcessState (the global repository, the singleton slots, the
+    // static events' handlers, the analytics and notification services'
+    // state), and settings never saved (the store is read back from its
+    // file). The platform services themselves (clock, random source, data
+    // directory, log) belong to the device and stay.
     static void ResetProcessState();
 
 private:

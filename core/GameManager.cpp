@@ -10,6 +10,7 @@
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
 #include "platform/Files.h"
+#include "platform/GameLock.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/backends/PublisherReporter.h"
@@ -42,9 +43,16 @@ void GameManager::OnQuit() {
 }
 
 void GameManager::RemoveStaleTemporaryFiles() {
-    // What writes cut short by a kill left behind; nothing writes yet.
-    for (const auto& file :
-         Platform::Files::RemoveStaleTemporaryFiles(Platform::Services::GetDataDirectory()))
+    // What writes cut short by a kill left behind. Writes of this process
+    // (the settings of the objects created before this one) finish first, and
+    // the files of another live program are its own.
+    const auto& directory = Platform::Services::GetDataDirectory();
+    Platform::Services::GetFileWriter().Flush();
+    if (Platform::GameLock::IsHeldElsewhere(directory)) {
+        Platform::Log::Info("another program holds the game's lock; its temporary files stay");
+        return;
+    }
+    for (const auto& file : Platform::Files::RemoveStaleTemporaryFiles(directory))
         Platform::Log::Info("removed " + file.string() + ", left by an interrupted write");
 }
 

@@ -11,11 +11,17 @@
 #include "model/BuildingUpgrade.h"
 #include "model/GameModel.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 
 namespace Tarvic::Core {
 
 Engine::Event<PointsProcessor::EventResearchFinished> PointsProcessor::ResearchFinished;
+
+namespace {
+[[maybe_unused]] const bool eventsRegistered = Tarvic::Platform::ProcessState::RegisterEvent(
+    "PointsProcessor::ResearchFinished", PointsProcessor::ResearchFinished);
+}  // namespace
 
 float PointsProcessor::GetResearchSpeed() const {
     const int modificator = GlobalRepository::GameModel->ResearchSpeedModificator();

@@ -15,12 +15,18 @@
 #include "model/GameModel.h"
 #include "platform/FloatText.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "services/PushNotificationManager.h"
 
 namespace Tarvic::Core {
 
 PopulationManager* PopulationManager::instance = nullptr;
+
+namespace {
+[[maybe_unused]] const bool instanceRegistered = Tarvic::Platform::ProcessState::RegisterSlot(
+    "PopulationManager::instance", PopulationManager::instance);
+}  // namespace
 
 namespace {
 

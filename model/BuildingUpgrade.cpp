@@ -5,11 +5,17 @@
 #include "model/Labels.h"
 #include "model/Requirements.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "services/AnalyticsReporter.h"
 
 namespace Tarvic::Core::Model {
 
 Engine::Event<BuildingUpgradeEventAgrs> BuildingUpgrade::BuildingUpgradeStatusChanged;
+
+namespace {
+[[maybe_unused]] const bool eventsRegistered = Tarvic::Platform::ProcessState::RegisterEvent(
+    "BuildingUpgrade::BuildingUpgradeStatusChanged", BuildingUpgrade::BuildingUpgradeStatusChanged);
+}  // namespace
 
 BuildingUpgrade::BuildingUpgrade() : requirements(std::make_unique<Model::Requirements>()) {}
 

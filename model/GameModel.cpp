@@ -8,12 +8,21 @@
 #include "model/GameModelStorage.h"
 #include "model/ModelMath.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 
 namespace Tarvic::Core::Model {
 
 Engine::Event<> GameModel::PopulationChanged;
 Engine::Event<> GameModel::FoodIncomeChanged;
+
+namespace {
+[[maybe_unused]] const bool eventsRegistered =
+    Tarvic::Platform::ProcessState::RegisterEvent("GameModel::PopulationChanged",
+                                                  GameModel::PopulationChanged) &&
+    Tarvic::Platform::ProcessState::RegisterEvent("GameModel::FoodIncomeChanged",
+                                                  GameModel::FoodIncomeChanged);
+}  // namespace
 
 void GameModel::InvokeFoodIncomeChanged(const void* sender, const Engine::EventArgs& argument) {
     if (FoodIncomeChanged.HasSubscribers())
@@ -221,8 +230,8 @@ void GameModel::SetPopulation(float value) {
 }
 
 bool GameModel::CrossesPopulationGate(float from, float to) const {
-    const double low = std::floor(std::min(from, to));
-    const double high = std::floor(std::max(from, to));
+    const double low = std::floor(static_cast<double>(std::min(from, to)));
+    const double high = std::floor(static_cast<double>(std::max(from, to)));
     if (!(low < high))
         return false;
     // A requirement of n people is met from floor(p) >= n on.

@@ -13,6 +13,7 @@
 #include "model/GameModel.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "platform/serialization/FileEnvelope.h"
 #include "platform/serialization/Format.h"
@@ -400,6 +401,15 @@ void GameModelStorage::ForgetRun() {
     savesHeld = false;
     ForgetSave();
 }
+
+namespace {
+[[maybe_unused]] const bool runRegistered = Platform::ProcessState::Register(
+    "GameModelStorage run", [] { GameModelStorage::ForgetRun(); },
+    [] {
+        std::lock_guard lock(knownSaveMutex);
+        return lastOutcome.ok && lastOutcome.error.empty() && !savesHeld && !knownSave;
+    });
+}  // namespace
 
 void GameModelStorage::ResetStorage() {
     ForgetSave();

@@ -8,6 +8,7 @@
 
 #include "platform/Assets.h"
 #include "platform/DataDirectory.h"
+#include "platform/GameLock.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 
@@ -40,7 +41,27 @@ Device::Device(Options options) {
             throw std::runtime_error("cannot keep the game's files in " + dataDirectory_.string() +
                                      ": " + problem);
     }
+    // Before anything of the directory is read or written: another game's
+    // files are not this program's to touch.
+    if (options.holdGameLock) {
+        GameLock::Take(dataDirectory_, options.gameLockWait);
+        holdsGameLock_ = true;
+    }
+    try {
+        Install(options);
+    } catch (...) {
+        Uninstall();
+        throw;
+    }
+}
+
+void Device::Install(Options& options) {
     Services::SetDataDirectory(dataDirectory_);
+    // The log first, so that what the reads below find reaches the file.
+    if (options.logFile) {
+        fileLog_ = std::make_shared<FileLogSink>(dataDirectory_ / "tarvic.log");
+        Log::AddSink(fileLog_);
+    }
     Services::SetClock(options.clock ? std::move(options.clock) : std::make_shared<SystemClock>());
     Services::SetRandom(options.random ? std::move(options.random) : std::make_shared<Random>());
     Services::SetAssets(std::make_shared<Assets>(
@@ -48,20 +69,22 @@ Device::Device(Options options) {
     Services::SetSettings(std::make_shared<SettingsStore>(dataDirectory_ / "settings.json"));
     if (options.fileWriter)
         Services::SetFileWriter(std::move(options.fileWriter));
-    if (options.logFile) {
-        fileLog_ = std::make_shared<FileLogSink>(dataDirectory_ / "tarvic.log");
-        Log::AddSink(fileLog_);
-    }
     if (options.installNotifications)
         options.installNotifications(dataDirectory_);
+}
+
+void Device::Uninstall() {
+    if (fileLog_)
+        Log::RemoveSink(fileLog_);
+    Services::Reset();
+    if (holdsGameLock_)
+        GameLock::Release();
 }
 
 Device::~Device() {
     // The last writes reach the disk, and their failures the log file.
     Services::GetFileWriter().Flush();
-    if (fileLog_)
-        Log::RemoveSink(fileLog_);
-    Services::Reset();
+    Uninstall();
     if (temporary_) {
         std::error_code ignored;
         std::filesystem::remove_all(dataDirectory_, ignored);

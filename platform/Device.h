@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,6 +33,12 @@ public:
         std::vector<std::filesystem::path> assetRoots;
         // Log lines also go to tarvic.log in the data directory.
         bool logFile = true;
+        // This program writes the game of the data directory: it holds the
+        // game's lock for its lifetime, and a second one is refused
+        // (GameLock::AlreadyRunning). How long to wait for a waiter that holds
+        // the lock a moment while it marks what it shows.
+        bool holdGameLock = false;
+        std::chrono::milliseconds gameLockWait{2000};
         // Where the data directory's durable writes go; in the frame when null.
         std::shared_ptr<FileWriter> fileWriter;
         // Installs the notification service once the data directory and the
@@ -52,8 +59,12 @@ public:
     static std::filesystem::path MakeTemporaryDirectory(const char* prefix = "tarvic");
 
 private:
+    void Install(Options& options);
+    void Uninstall();
+
     std::filesystem::path dataDirectory_;
     bool temporary_ = false;
+    bool holdsGameLock_ = false;
     std::shared_ptr<LogSink> fileLog_;
 };
 

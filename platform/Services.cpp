@@ -2,6 +2,7 @@
 
 #include "platform/DataDirectory.h"
 #include "platform/InlineFileWriter.h"
+#include "platform/ProcessState.h"
 
 #include <utility>
 
@@ -16,6 +17,7 @@ struct Installed {
     std::shared_ptr<Assets> assets;
     std::filesystem::path dataDirectory;
     std::shared_ptr<FileWriter> fileWriter;
+    std::shared_ptr<NotificationService> notifications;
     std::shared_ptr<LanguageRules> languageRules;
 };
 
@@ -23,6 +25,10 @@ Installed& Current() {
     static Installed installed;
     return installed;
 }
+
+// What the notification service loaded belongs to the run.
+[[maybe_unused]] const bool notificationsRegistered =
+    ProcessState::RegisterOwner("Services notifications", Current().notifications);
 
 struct FrameReading {
     bool taken = false;
@@ -98,6 +104,17 @@ FileWriter& Services::GetFileWriter() {
     if (!slot)
         slot = std::make_shared<InlineFileWriter>();
     return *slot;
+}
+
+std::shared_ptr<NotificationService> Services::GetNotifications() {
+    auto& slot = Current().notifications;
+    if (!slot)
+        slot = DefaultNotificationService();
+    return slot;
+}
+
+void Services::SetNotifications(std::shared_ptr<NotificationService> service) {
+    Current().notifications = std::move(service);
 }
 
 const LanguageRules& Services::GetLanguageRules() {

@@ -12,6 +12,8 @@
 
 namespace Tarvic::Platform {
 
+class NotificationService;
+
 // The platform services the game reaches. The app installs real ones at start;
 // tests install a fake clock, a seeded generator and a temporary data directory.
 // Game logic never goes around these to the system.
@@ -25,6 +27,10 @@ public:
     // Where durable writes of the data directory's files go; by default they
     // are written at once, in the caller's frame.
     static FileWriter& GetFileWriter();
+    // The device's local notifications. Without one installed, a
+    // LocalNotificationService over the data directory is made on first use;
+    // the installed one is part of the run (a relaunch makes a new one).
+    static std::shared_ptr<NotificationService> GetNotifications();
     // Upper-casing, plurals and numbers by language; the build's own library
     // unless a test installs others.
     static const LanguageRules& GetLanguageRules();
@@ -36,10 +42,15 @@ public:
     static void SetDataDirectory(std::filesystem::path directory);
     // The writer replaced finishes what was handed to it first.
     static void SetFileWriter(std::shared_ptr<FileWriter> writer);
+    static void SetNotifications(std::shared_ptr<NotificationService> service);
     static void SetLanguageRules(std::shared_ptr<LanguageRules> rules);
     // Drops every installed service (the next Get installs a harmless default).
     static void Reset();
 };
+
+// A LocalNotificationService over the data directory (defined with it, so
+// that the services need not include their back ends).
+std::shared_ptr<NotificationService> DefaultNotificationService();
 
 // The current local time, and the clock's monotonic reading (see Clock):
 // while a FrameTime lasts on this thread, the readings it took.

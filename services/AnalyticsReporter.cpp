@@ -1,6 +1,7 @@
 #include "services/AnalyticsReporter.h"
 
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 
 namespace Memdra::Analytics {
 
@@ -10,6 +11,12 @@ using Tarvic::Platform::DependencyStatus;
 const Tarvic::Platform::AnalyticsApp* AnalyticsReporter::app = nullptr;
 std::atomic<bool> AnalyticsReporter::ready{false};
 bool AnalyticsReporter::started = false;
+
+namespace {
+[[maybe_unused]] const bool registered = Tarvic::Platform::ProcessState::Register(
+    "AnalyticsReporter", [] { AnalyticsReporter::Reset(); },
+    [] { return !AnalyticsReporter::IsReady(); });
+}  // namespace
 
 void AnalyticsReporter::InitAnalytics() {
     if (started)

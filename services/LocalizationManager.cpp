@@ -7,12 +7,23 @@
 #include "engine/SceneObject.h"
 #include "engine/Singleton.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 
 namespace Memdra::Localization {
 
 LocalizationManager* LocalizationManager::instance = nullptr;
+
+namespace {
+[[maybe_unused]] const bool instanceRegistered = Tarvic::Platform::ProcessState::RegisterSlot(
+    "LocalizationManager::instance", LocalizationManager::instance);
+}  // namespace
 Tarvic::Engine::Event<> LocalizationManager::UpdateLocale;
+
+namespace {
+[[maybe_unused]] const bool eventsRegistered = Tarvic::Platform::ProcessState::RegisterEvent(
+    "LocalizationManager::UpdateLocale", LocalizationManager::UpdateLocale);
+}  // namespace
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Singleton.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "services/AnalyticsReporter.h"
 #include "services/LocalizationManager.h"
@@ -15,7 +16,17 @@ using Memdra::Analytics::AnalyticsReporter;
 using Memdra::Localization::LocalizationManager;
 
 PushNotificationManager* PushNotificationManager::instance = nullptr;
+
+namespace {
+[[maybe_unused]] const bool instanceRegistered = Tarvic::Platform::ProcessState::RegisterSlot(
+    "PushNotificationManager::instance", PushNotificationManager::instance);
+}  // namespace
 Engine::Event<Core::PopulationAlertType> PushNotificationManager::AlertReceived;
+
+namespace {
+[[maybe_unused]] const bool eventsRegistered = Tarvic::Platform::ProcessState::RegisterEvent(
+    "PushNotificationManager::AlertReceived", PushNotificationManager::AlertReceived);
+}  // namespace
 
 namespace {
 
@@ -62,7 +73,7 @@ void PushNotificationManager::SetNotificationsEnabled(bool enabled) {
     settings.Save();
     Platform::Log::Info(std::string("notifications switched ") + (enabled ? "on" : "off"));
     if (!enabled)
-        Platform::NotificationService::Current()->CancelAllScheduled();
+        Platform::Services::GetNotifications()->CancelAllScheduled();
 }
 
 void PushNotificationManager::OnCreate() {
@@ -71,7 +82,7 @@ void PushNotificationManager::OnCreate() {
         return;
     }
     Owner().KeepAcrossSceneLoads();
-    service = Platform::NotificationService::Current();
+    service = Platform::Services::GetNotifications();
 }
 
 void PushNotificationManager::OnFirstFrame() {

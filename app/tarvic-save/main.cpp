@@ -26,12 +26,11 @@
 #include "model/GameModelStorage.h"
 #include "platform/Base64.h"
 #include "platform/Device.h"
-#include "platform/FileLock.h"
 #include "platform/Files.h"
+#include "platform/GameLock.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/Version.h"
-#include "platform/backends/NotificationFile.h"
 #include "platform/serialization/Format.h"
 #include "platform/serialization/SaveDump.h"
 
@@ -180,15 +179,6 @@ int Import(const std::string& source) {
                      checked.error.c_str());
         return 1;
     }
-    // A running game would write its own save over the imported one.
-    if (Platform::FileLock::IsHeld(Platform::Services::GetDataDirectory() /
-                                   Platform::NotificationFile::GameLockName)) {
-        std::fprintf(stderr,
-                     "tarvic-save: the game is running on %s; close it and import again; "
-                     "nothing was changed\n",
-                     Platform::Services::GetDataDirectory().string().c_str());
-        return 1;
-    }
     const auto installed = SaveTransfer::Install(*checked.package);
     if (!installed.ok) {
         std::fprintf(stderr, "tarvic-save: %s: %s; the current game is as it was\n", name.c_str(),
@@ -208,8 +198,14 @@ int WithDataDirectory(const std::optional<std::filesystem::path>& directory,
     try {
         Platform::Device::Options options;
         options.dataDirectory = directory;
+        // A running game would write its own save over an import: an import
+        // holds the game's lock for its run; an export only reads.
+        options.holdGameLock = command == "import";
         const Platform::Device device(std::move(options));
         return command == "export" ? Export(argument) : Import(argument);
+    } catch (const Platform::GameLock::AlreadyRunning& running) {
+        std::fprintf(stderr, "%s\n", running.what());
+        return 1;
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "tarvic-save: %s\n", failure.what());
         return 1;

@@ -13,6 +13,7 @@
 #include "frontends/terminal/TextMode.h"
 #include "platform/BackgroundFileWriter.h"
 #include "platform/Device.h"
+#include "platform/GameLock.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Process.h"
@@ -219,16 +220,23 @@ int main(int argc, char** argv) {
     try {
         Platform::Device::Options device;
         device.dataDirectory = options.dataDirectory;
+        device.holdGameLock = true;
         // Saves go to the disk on a thread of their own: a busy disk never
         // stalls a frame.
         device.fileWriter = std::make_shared<Platform::BackgroundFileWriter>();
         device.installNotifications = [&options](const std::filesystem::path& data) {
-            Platform::NotificationService::Install(DesktopNotifications(options, data));
+            Platform::Services::SetNotifications(DesktopNotifications(options, data));
         };
         const Platform::Device installed(std::move(device));
         if (options.notifications)
             PushNotificationManager::SetNotificationsEnabled(*options.notifications);
         return Play(options);
+    } catch (const Platform::GameLock::AlreadyRunning& running) {
+        std::fprintf(stderr, "%s\n", running.what());
+        // The player meant to play: the game that runs comes to the front.
+        if (!options.text && !options.screenshot)
+            Platform::GameLock::AskToShow(running.Directory());
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tarvic: %s\n", error.what());
         return 1;

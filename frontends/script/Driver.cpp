@@ -22,6 +22,7 @@
 #include "model/Tech.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
+#include "platform/GameLock.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
@@ -42,6 +43,7 @@ using Platform::TimeSpan;
 
 constexpr std::int64_t TicksPerFrameSecond = TimeSpan::TicksPerSecond;
 constexpr std::int64_t FramesPerSecond = 60;
+constexpr std::int64_t MaxFramesAtOnce = FramesPerSecond * 60 * 60 * 24;
 
 [[noreturn]] void Fail(const std::string& why) {
     throw Driver::CommandError(why);
@@ -248,6 +250,7 @@ Driver::Driver(Options options)
     device.dataDirectory = options.dataDirectory;
     device.temporaryDataDirectory = !options.dataDirectory;
     device.clock = clock_;
+    device.holdGameLock = options.holdGameLock;
     try {
         device_.emplace(std::move(device));
     } catch (...) {
@@ -370,13 +373,22 @@ int Driver::Run(std::istream& in, std::ostream& out) {
 void Driver::AddBuiltInCommands() {
     AddCommand("frame", [](Driver& driver, const Arguments& arguments, std::ostream&) {
         ExpectArguments(arguments, 0, 1, "frame [N]");
-        driver.RunFrames(arguments.size() > 1 ? ParseCount(arguments[1], "frame count") : 1);
+        const std::int64_t count =
+            arguments.size() > 1 ? ParseCount(arguments[1], "frame count") : 1;
+        // A day of frames; longer stretches are what wait and away are for.
+        if (count > MaxFramesAtOnce)
+            Fail("frame takes at most " + std::to_string(MaxFramesAtOnce) +
+                 " frames (a day); for longer use wait or away: " + arguments[1]);
+        driver.RunFrames(count);
     });
     AddCommand("wait", [](Driver& driver, const Arguments& arguments, std::ostream&) {
         ExpectArguments(arguments, 1, 1, "wait DURATION");
         const auto span = ParseDuration(arguments[1]);
         if (!span)
             Fail("not a duration: " + arguments[1]);
+        // Time the game plays runs forward; a clock set back is away's to say.
+        if (span->Ticks() < 0)
+            Fail("wait takes a duration of zero or more: " + arguments[1]);
         driver.AdvanceClock(*span);
         driver.game_.Frame();
     });
@@ -413,7 +425,7 @@ void Driver::AddBuiltInCommands() {
     });
     AddCommand("notifications", [](Driver&, const Arguments& arguments, std::ostream& out) {
         ExpectArguments(arguments, 0, 0, "notifications");
-        const auto service = Platform::NotificationService::Current();
+        const auto service = Platform::Services::GetNotifications();
         const auto* local = dynamic_cast<const Platform::LocalNotificationService*>(service.get());
         if (local == nullptr)
             Fail("the notification service keeps no schedule to show");
@@ -466,6 +478,7 @@ int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostre
                  const Extension& extension) {
     Options options;
     options.views = extension.views;
+    options.holdGameLock = true;
     std::optional<std::filesystem::path> script;
     auto fail = [&out](const std::string& why) {
         out << "error: " << why << '\n';
@@ -512,6 +525,11 @@ int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostre
 
     std::ifstream scriptFile;
     if (script) {
+        // A folder opens as a stream that reads nothing: the script would
+        // pass having run nothing.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(*script, ignored))
+            return fail("the script " + script->string() + " is a folder, not a file");
         scriptFile.open(*script);
         if (!scriptFile)
             return fail("cannot read the script " + script->string());
@@ -521,6 +539,9 @@ int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostre
         if (extension.addCommands)
             extension.addCommands(driver);
         return driver.Run(script ? scriptFile : in, out);
+    } catch (const Platform::GameLock::AlreadyRunning& running) {
+        std::cerr << running.what() << '\n';
+        return 1;
     } catch (const std::exception& error) {
         return fail(error.what());
     }

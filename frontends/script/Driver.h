@@ -51,6 +51,8 @@ public:
         std::optional<Platform::DateTime> clock;             // the current time when absent
         std::optional<std::uint64_t> seed;                   // unseeded when absent
         Core::GameScene::ViewsSetup views;                   // the screens, once they exist
+        // The game's lock of the data directory, held as a program holds it.
+        bool holdGameLock = false;
     };
 
     // Thrown by a command that cannot do what it was asked; the text says why.

@@ -4,11 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
 #include "frontends/web/Bridge.h"
 #include "frontends/web/WebApp.h"
+#include "model/GameModel.h"
+#include "model/GameModelStorage.h"
+#include "platform/Base64.h"
+#include "platform/DateTime.h"
 #include "platform/LanguageRules.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -88,9 +93,27 @@ void Page::Run(Core::GameScene::ViewsSetup views) {
         Quicken();
         return std::string();
     });
+    // A save's bytes (base64) as the game would read them: "ok <its moment,
+    // unix ms>" or "unreadable: <why>". The kill test asks it about what the
+    // browser kept; the page has no save inspector of its own.
+    Bridge::Add("save-check", [](std::string_view text) {
+        std::string error;
+        const auto bytes = Platform::Base64::Decode(text, &error);
+        if (!bytes)
+            return "unreadable: " + error;
+        const auto model = Core::Model::GameModelStorage::ReadBytes(*bytes, &error);
+        if (model == nullptr)
+            return "unreadable: " + error;
+        const std::int64_t ticks = model->PointsProcessorLastTick().ToUniversalTime().Ticks();
+        return "ok " + std::to_string((ticks - Platform::DateTime::UnixEpochTicks) / 10'000);
+    });
     // What the page saw go wrong (its storage, a picture) goes in the game's log.
     Bridge::Add("log-error", [](std::string_view text) {
         Platform::Log::Error("page: " + std::string(text));
+        return std::string();
+    });
+    Bridge::Add("log-info", [](std::string_view text) {
+        Platform::Log::Info("page: " + std::string(text));
         return std::string();
     });
     // The page's own messages, in the game's language.

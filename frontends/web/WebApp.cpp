@@ -17,6 +17,7 @@
 #include "engine/TextRenderer.h"
 #include "frontends/web/Bridge.h"
 #include "frontends/web/PageCalls.h"
+#include "frontends/web/PageFileWriter.h"
 #include "platform/Base64.h"
 #include "platform/DateTime.h"
 #include "platform/Device.h"
@@ -57,6 +58,7 @@ void WebApp::Start(const Core::GameScene::ViewsSetup& views) {
     Platform::Device::Options options;
     options.dataDirectory = DataDirectory;
     options.assetRoots = {AssetsDirectory};
+    options.fileWriter = std::make_shared<PageFileWriter>();
     device_ = std::make_unique<Platform::Device>(std::move(options));
     // The settings are assets: read once the device has installed them.
     config_ = Shared::WindowConfig::Load();

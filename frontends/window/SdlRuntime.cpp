@@ -30,6 +30,29 @@ bool IsDisplayDriverChosen() {
     return asked != nullptr && std::string_view(asked).find(driver) != std::string_view::npos;
 }
 
+// Wayland's client library prints an error line of its own when it finds no
+// runtime directory (a console, a login over ssh); without one it cannot
+// reach a compositor anyway (but by an absolute WAYLAND_DISPLAY), so SDL is
+// told to try the other display drivers only. A driver asked for is kept.
+void SkipUnreachableWayland() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((runtime != nullptr && *runtime != '\0') || (wayland != nullptr && wayland[0] == '/'))
+        return;
+    if (const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER); asked != nullptr && *asked != '\0')
+        return;
+    std::string others;
+    for (int index = 0; index < SDL_GetNumVideoDrivers(); ++index) {
+        const std::string_view driver = SDL_GetVideoDriver(index);
+        // The screenless ones stay out: nobody asked for them.
+        if (driver == "wayland" || driver == "offscreen" || driver == "dummy" || driver == "evdev")
+            continue;
+        others += (others.empty() ? "" : ",") + std::string(driver);
+    }
+    if (!others.empty())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+}
+
 }  // namespace
 
 SdlRuntime::SdlRuntime(bool video) : video_(video) {
@@ -42,6 +65,8 @@ SdlRuntime::SdlRuntime(bool video) : video_(video) {
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", DesktopEntryId, 0);
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
         throw SdlError::Last("SDL events");
+    if (video_)
+        SkipUnreachableWayland();
     if (video_ && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SdlError error = SdlError::Last("no display");
         SDL_QuitSubSystem(SDL_INIT_EVENTS);

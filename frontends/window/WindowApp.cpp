@@ -10,6 +10,8 @@
 #include "frontends/window/SceneRenderer.h"
 #include "frontends/window/Screenshot.h"
 #include "frontends/window/SdlError.h"
+#include "platform/GameLock.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 
@@ -56,6 +58,21 @@ void WindowApp::Begin(Core::Game& game) {
     input_ = std::make_unique<InputController>(scene, renderer_->Config());
     loop_ = std::make_unique<Engine::FrameLoop>(scene);
     SyncOutput();
+    // A request left while no window game ran is not for this one.
+    Platform::GameLock::TakeShowRequest(Platform::Services::GetDataDirectory());
+    lastShowCheck_ = std::chrono::steady_clock::now();
+}
+
+void WindowApp::ShowIfAsked() {
+    // A second start of the game on this folder asks for this window.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastShowCheck_ < std::chrono::seconds(1))
+        return;
+    lastShowCheck_ = now;
+    if (Platform::GameLock::TakeShowRequest(Platform::Services::GetDataDirectory())) {
+        Platform::Log::Info("window: another start of the game asked for this window");
+        window_->BringToFront();
+    }
 }
 
 void WindowApp::SyncOutput() {
@@ -155,6 +172,7 @@ int WindowApp::Run(Core::Game& game) {
             // Draw what the last frame left, then take the input for the next.
             if (loop_->FramesRun() > 0)
                 DrawIfChanged();
+            ShowIfAsked();
             return HandleEvents();
         },
         [this](std::chrono::nanoseconds wait) {

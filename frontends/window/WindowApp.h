@@ -65,6 +65,7 @@ public:
 
 private:
     void SyncOutput();
+    void ShowIfAsked();
     // Where the player left the window, for the next start.
     void RememberPlacement();
 
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<InputController> input_;
     std::unique_ptr<Engine::FrameLoop> loop_;
     Core::Game* game_ = nullptr;
+    std::chrono::steady_clock::time_point lastShowCheck_;
     Uint64 settleUntil_ = 0;
 };
 

@@ -12,6 +12,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "platform/Worker.h"
 
@@ -245,6 +246,12 @@ void AnalyticsBackend::HoldDependencyChecks(bool hold) {
     std::lock_guard lock(state.mutex);
     state.held = true;
 }
+
+namespace {
+[[maybe_unused]] const bool registered = ProcessState::Register(
+    "AnalyticsBackend", [] { AnalyticsBackend::Reset(); },
+    [] { return AnalyticsBackend::Events().empty(); });
+}  // namespace
 
 void AnalyticsBackend::Reset() {
     Release();

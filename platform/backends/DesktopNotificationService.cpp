@@ -1,8 +1,8 @@
 #include "platform/backends/DesktopNotificationService.h"
 
-#include <thread>
 #include <utility>
 
+#include "platform/FileLock.h"
 #include "platform/Log.h"
 #include "platform/Process.h"
 #include "platform/Services.h"
@@ -13,25 +13,6 @@ namespace Tarvic::Platform {
 
 namespace {
 
-std::optional<FileLock> TakeGameLock(const std::filesystem::path& directory,
-                                     std::chrono::milliseconds wait) {
-    if (directory.empty())
-        return std::nullopt;
-    const auto file = directory / NotificationFile::GameLockName;
-    const auto until = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        if (auto lock = FileLock::TryLock(file))
-            return lock;
-        if (std::chrono::steady_clock::now() >= until)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    // Another game on the same directory, or a waiter stuck while showing:
-    // play on; a waiter may then show what this game also delivers.
-    Log::Error("notifications: " + file.string() + " stays locked; another game may be running");
-    return std::nullopt;
-}
-
 // How often a running game looks for clicks on the desktop.
 constexpr double OpenedCheckSeconds = 1.0;
 
@@ -41,7 +22,6 @@ DesktopNotificationService::DesktopNotificationService(std::filesystem::path dat
                                                        DateTime launchTime, Options options)
     : directory_(std::move(dataDirectory)),
       options_(std::move(options)),
-      gameLock_(TakeGameLock(directory_, options_.lockWait)),
       local_(directory_, launchTime) {
     // No waiter yet: this game delivers while it runs, and starts one when it
     // schedules or quits.
@@ -63,17 +43,7 @@ std::shared_ptr<NotificationService> DesktopNotificationService::ForGame(
                                                             std::move(options));
     Log::Info("notifications: " + *why +
               "; alerts stay in the schedule file and the next start reads them");
-    // The game's lock all the same: it is what tells tarvic-save that a game
-    // runs here and would write its own save over an import.
-    struct LockedLocal {
-        LockedLocal(const std::filesystem::path& directory, DateTime launch,
-                    std::chrono::milliseconds wait)
-            : lock(TakeGameLock(directory, wait)), local(directory, launch) {}
-        std::optional<FileLock> lock;
-        LocalNotificationService local;
-    };
-    const auto held = std::make_shared<LockedLocal>(dataDirectory, launchTime, options.lockWait);
-    const std::shared_ptr<LocalNotificationService> local(held, &held->local);
+    const auto local = std::make_shared<LocalNotificationService>(dataDirectory, launchTime);
     if (options.launchedFrom && !local->LaunchFrom(*options.launchedFrom))
         Log::Error("notifications: launched from notification " +
                    std::to_string(*options.launchedFrom) + ", which is unknown");
@@ -138,8 +108,8 @@ void DesktopNotificationService::Poll(DateTime now) {
 }
 
 void DesktopNotificationService::OnAppQuit() {
-    // From here on the waiter delivers.
-    gameLock_.reset();
+    // The waiter delivers once the game's lock is given back, at the end of
+    // the process; what is due now it looks at again shortly.
     StartWaiterIfNeeded();
 }
 

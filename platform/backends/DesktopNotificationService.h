@@ -1,13 +1,11 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/FileLock.h"
 #include "platform/backends/LocalNotificationService.h"
 
 namespace Tarvic::Platform {
@@ -26,13 +24,10 @@ public:
         std::filesystem::path waiter;
         // The game was started by a click on this notification.
         std::optional<int> launchedFrom;
-        // How long to wait at start for a waiter that holds the game's lock
-        // while it marks what it shows.
-        std::chrono::milliseconds lockWait{2000};
     };
 
-    // Takes the game's lock (telling waiters that the game delivers), then
-    // reads the schedule as the local service does.
+    // Reads the schedule as the local service does. The game's lock, which
+    // tells waiters that the game delivers, is the process's (Device).
     DesktopNotificationService(std::filesystem::path dataDirectory, DateTime launchTime,
                                Options options);
     ~DesktopNotificationService() override;
@@ -53,7 +48,6 @@ public:
     void OnAppQuit() override;
 
     LocalNotificationService& Local() { return local_; }
-    bool HoldsGameLock() const { return gameLock_.has_value(); }
     // How many times a waiter was started.
     int WaitersStarted() const { return waitersStarted_; }
 
@@ -63,7 +57,6 @@ private:
 
     std::filesystem::path directory_;
     Options options_;
-    std::optional<FileLock> gameLock_;
     LocalNotificationService local_;
     // Clicks waiting for the received handlers.
     std::vector<ReceivedNotification> opened_;

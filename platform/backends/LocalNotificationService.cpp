@@ -26,26 +26,10 @@ using NotificationFile::EntryToJson;
 using NotificationFile::MaxId;
 using NotificationFile::WholeNumber;
 
-std::shared_ptr<NotificationService>& InstalledNotificationService() {
-    static std::shared_ptr<NotificationService> service;
-    return service;
-}
-
 }  // namespace
 
-std::shared_ptr<NotificationService> NotificationService::Current() {
-    auto& slot = InstalledNotificationService();
-    if (!slot)
-        slot = std::make_shared<LocalNotificationService>(Services::GetDataDirectory(), Now());
-    return slot;
-}
-
-void NotificationService::Install(std::shared_ptr<NotificationService> service) {
-    InstalledNotificationService() = std::move(service);
-}
-
-void NotificationService::Uninstall() {
-    InstalledNotificationService().reset();
+std::shared_ptr<NotificationService> DefaultNotificationService() {
+    return std::make_shared<LocalNotificationService>(Services::GetDataDirectory(), Now());
 }
 
 LocalNotificationService::LocalNotificationService(std::filesystem::path dataDirectory,

@@ -70,12 +70,7 @@ public:
     // The game is quitting: what it scheduled is now the desktop's to show.
     virtual void OnAppQuit() {}
 
-    // The service the game talks to. Without one installed, a
-    // LocalNotificationService over the data directory is made on first use.
-    static std::shared_ptr<NotificationService> Current();
-    static void Install(std::shared_ptr<NotificationService> service);
-    // Forgets the installed service (a relaunch makes a new one).
-    static void Uninstall();
+    // The service the game talks to is Services::GetNotifications().
 };
 
 }  // namespace Tarvic::Platform

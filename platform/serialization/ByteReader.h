@@ -28,6 +28,14 @@ public:
 
     // At most five bytes, and the value must fit 32 bits.
     std::uint32_t Varint() {
+        // Most are one byte.
+        if (position_ < bytes_.size()) {
+            const auto first = static_cast<std::uint8_t>(bytes_[position_]);
+            if (first < 0x80u) {
+                ++position_;
+                return first;
+            }
+        }
         std::uint32_t value = 0;
         for (int shift = 0; shift < 35; shift += 7) {
             const std::uint8_t byte = Byte();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -7,19 +8,29 @@
 
 namespace Tarvic::Platform::Serialization {
 
-// Appends the file's primitive encodings to a string.
+// Appends the file's primitive encodings to a string. The string grows in
+// blocks and is cut to what was written by Done (or the destructor): read it
+// only after one of them.
 class ByteWriter {
 public:
-    explicit ByteWriter(std::string& out) : out_(out) {}
+    explicit ByteWriter(std::string& out) : out_(out), used_(out.size()) {}
+    ByteWriter(const ByteWriter&) = delete;
+    ByteWriter& operator=(const ByteWriter&) = delete;
+    ~ByteWriter() { Done(); }
 
-    void Byte(std::uint8_t value) { out_.push_back(static_cast<char>(value)); }
+    void Done() { out_.resize(used_); }
+
+    void Byte(std::uint8_t value) { *Room(1) = static_cast<char>(value); }
 
     void Varint(std::uint32_t value) {
+        char* at = Room(5);
+        char* const start = at;
         while (value >= 0x80u) {
-            Byte(static_cast<std::uint8_t>(value | 0x80u));
+            *at++ = static_cast<char>(static_cast<std::uint8_t>(value | 0x80u));
             value >>= 7;
         }
-        Byte(static_cast<std::uint8_t>(value));
+        *at++ = static_cast<char>(static_cast<std::uint8_t>(value));
+        used_ -= 5 - static_cast<std::size_t>(at - start);
     }
 
     void ZigZag(std::int32_t value) {
@@ -28,13 +39,15 @@ public:
     }
 
     void Fixed32(std::uint32_t value) {
+        char* at = Room(4);
         for (int shift = 0; shift < 32; shift += 8)
-            Byte(static_cast<std::uint8_t>(value >> shift));
+            *at++ = static_cast<char>(static_cast<std::uint8_t>(value >> shift));
     }
 
     void Fixed64(std::uint64_t value) {
+        char* at = Room(8);
         for (int shift = 0; shift < 64; shift += 8)
-            Byte(static_cast<std::uint8_t>(value >> shift));
+            *at++ = static_cast<char>(static_cast<std::uint8_t>(value >> shift));
     }
 
     void Float(float value) {
@@ -45,13 +58,28 @@ public:
 
     void Name(std::string_view name) {
         Varint(static_cast<std::uint32_t>(name.size()));
-        out_.append(name);
+        if (!name.empty())
+            std::memcpy(Room(name.size()), name.data(), name.size());
     }
 
-    std::size_t Size() const { return out_.size(); }
+    std::size_t Size() const { return used_; }
 
 private:
+    // `count` bytes at the end, taken as written.
+    char* Room(std::size_t count) {
+        if (used_ + count > out_.size()) [[unlikely]]
+            Grow(count);
+        char* at = out_.data() + used_;
+        used_ += count;
+        return at;
+    }
+    // Out of line, so that the writes around it stay small enough to inline.
+    [[gnu::noinline]] void Grow(std::size_t count) {
+        out_.resize(std::max<std::size_t>(used_ + count, out_.size() * 2 + 256));
+    }
+
     std::string& out_;
+    std::size_t used_;
 };
 
 }  // namespace Tarvic::Platform::Serialization

@@ -1,17 +1,31 @@
 #include "platform/serialization/ClassTable.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 namespace Tarvic::Platform::Serialization {
 
 namespace {
 
-// Sorted copy, so that a duplicate is found in n log n even in a hostile table.
-std::string_view FindDuplicate(std::vector<std::string_view> names) {
-    std::sort(names.begin(), names.end());
-    const auto duplicate = std::adjacent_find(names.begin(), names.end());
-    return duplicate == names.end() ? std::string_view{} : *duplicate;
+// A few names are compared pairwise; more are sorted, so that a duplicate
+// is found in n log n even in a hostile table.
+std::string_view FindDuplicate(std::span<const std::string_view> names,
+                               std::vector<std::string_view>& scratch) {
+    constexpr std::size_t pairwise = 24;
+    if (names.size() <= pairwise) {
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (names[i] == names[j])
+                    return names[i];
+            }
+        }
+        return {};
+    }
+    scratch.assign(names.begin(), names.end());
+    std::sort(scratch.begin(), scratch.end());
+    const auto duplicate = std::adjacent_find(scratch.begin(), scratch.end());
+    return duplicate == scratch.end() ? std::string_view{} : *duplicate;
 }
 
 }  // namespace
@@ -24,7 +38,12 @@ ClassTable ClassTable::Read(ByteReader& reader, const Limits& limits) {
         reader.Fail("the file has " + std::to_string(classCount) + " classes, more than " +
                     std::to_string(limits.maxClasses));
     table.classes_.reserve(classCount);
+    // Room for a usual table at once: growing it step by step costs more than reading it.
+    table.fields_.reserve(
+        std::min<std::size_t>(reader.Remaining() / 3, std::size_t{classCount} * 12));
     std::vector<std::string_view> names;
+    names.reserve(std::max<std::size_t>(classCount, 32));
+    std::vector<std::string_view> scratch;
     for (std::uint32_t c = 0; c < classCount; ++c) {
         Class entry;
         entry.name = reader.Name(limits.maxNameLength, "a class");
@@ -47,7 +66,7 @@ ClassTable ClassTable::Read(ByteReader& reader, const Limits& limits) {
             table.fields_.push_back(field);
             names.push_back(field.name);
         }
-        if (const auto duplicate = FindDuplicate(names); !duplicate.empty())
+        if (const auto duplicate = FindDuplicate(names, scratch); !duplicate.empty())
             reader.Fail("class " + std::string(entry.name) + " lists the field " +
                         std::string(duplicate) + " twice");
         table.maxFieldCount_ = std::max(table.maxFieldCount_, entry.fieldCount);
@@ -56,7 +75,7 @@ ClassTable ClassTable::Read(ByteReader& reader, const Limits& limits) {
     names.clear();
     for (const Class& entry : table.classes_)
         names.push_back(entry.name);
-    if (const auto duplicate = FindDuplicate(names); !duplicate.empty())
+    if (const auto duplicate = FindDuplicate(names, scratch); !duplicate.empty())
         reader.Fail("the class table lists the class " + std::string(duplicate) + " twice");
     return table;
 }

@@ -22,6 +22,77 @@ bool IsPrintableName(std::string_view name, std::uint32_t maxLength) {
 
 }  // namespace
 
+void CheckNames(ClassInfo& info) {
+    constexpr std::uint32_t anyLength = ~0u;
+    bool wellFormed = IsPrintableName(info.name, anyLength);
+    std::size_t longest = info.name.size();
+    for (std::size_t f = 0; f < info.fields.size(); ++f) {
+        const std::string_view name = info.fields[f].name;
+        wellFormed = wellFormed && IsPrintableName(name, anyLength);
+        longest = std::max(longest, name.size());
+        for (std::size_t g = 0; g < f; ++g)
+            wellFormed = wellFormed && info.fields[g].name != name;
+    }
+    info.namesWellFormed = wellFormed;
+    info.longestName = longest;
+}
+
+// ---------------------------------------------------------------- lookups
+
+void PointerIndex::Clear(std::size_t expected) {
+    std::size_t size = 16;
+    while (size < expected * 2)
+        size *= 2;
+    slots_.assign(size, {nullptr, 0});
+    used_ = 0;
+}
+
+std::size_t PointerIndex::SlotOf(const void* key) const {
+    // Fibonacci hashing of the address; objects lie some bytes apart.
+    const auto bits = reinterpret_cast<std::uintptr_t>(key);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+}
+
+std::uint32_t PointerIndex::Insert(const void* key, std::uint32_t value, bool& added) {
+    if (slots_.empty() || (used_ + 1) * 2 > slots_.size())
+        Grow();
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1)) {
+        auto& entry = slots_[slot];
+        if (entry.first == key) {
+            added = false;
+            return entry.second;
+        }
+        if (entry.first == nullptr) {
+            entry = {key, value};
+            ++used_;
+            added = true;
+            return value;
+        }
+    }
+}
+
+std::uint32_t PointerIndex::Find(const void* key) const {
+    if (slots_.empty())
+        return 0;
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1)) {
+        const auto& entry = slots_[slot];
+        if (entry.first == key)
+            return entry.second;
+        if (entry.first == nullptr)
+            return 0;
+    }
+}
+
+void PointerIndex::Grow() {
+    std::vector<std::pair<const void*, std::uint32_t>> old = std::move(slots_);
+    Clear(std::max<std::size_t>(16, old.size()));
+    bool added = false;
+    for (const auto& [key, value] : old) {
+        if (key != nullptr)
+            Insert(key, value, added);
+    }
+}
+
 // ---------------------------------------------------------------- writing
 
 WriterState::WriterState(std::string& out, const Limits& limits,
@@ -38,12 +109,14 @@ std::uint32_t WriterState::ClassIndexOf(const ClassInfo& info) {
     // Siblings in a list share a class: try the last one first.
     if (!objects_.empty() && objects_.back().info == &info)
         return objects_.back().classIndex;
-    for (std::size_t i = 0; i < table_.size(); ++i) {
-        if (table_[i].info == &info)
-            return static_cast<std::uint32_t>(i);
-    }
+    bool added = false;
+    const auto next = static_cast<std::uint32_t>(table_.size() + 1);
+    const std::uint32_t index = classIndex_.Insert(&info, next, added);
+    if (!added)
+        return index - 1;
     const std::string name(info.name);
-    if (!IsPrintableName(info.name, limits_.maxNameLength))
+    const bool namesFit = info.namesWellFormed && info.longestName <= limits_.maxNameLength;
+    if (!namesFit && !IsPrintableName(info.name, limits_.maxNameLength))
         throw FormatError("cannot store the class \"" + name + "\": bad name");
     if (table_.size() >= limits_.maxClasses)
         throw FormatError("cannot store more than " + std::to_string(limits_.maxClasses) +
@@ -53,22 +126,25 @@ std::uint32_t WriterState::ClassIndexOf(const ClassInfo& info) {
             throw FormatError("two stored classes are both named " + name);
     }
     TableEntry entry{&info, {}};
-    std::uint32_t keptCount = 0;
-    for (std::size_t f = 0; f < info.fields.size(); ++f) {
-        const FieldInfo& field = info.fields[f];
-        if (!IsPrintableName(field.name, limits_.maxNameLength))
-            throw FormatError("cannot store " + name + ": bad field name \"" +
-                              std::string(field.name) + "\"");
-        for (std::size_t g = 0; g < f; ++g) {
-            if (info.fields[g].name == field.name)
-                throw FormatError("class " + name + " declares the field " +
-                                  std::string(field.name) + " twice");
+    std::uint32_t keptCount = static_cast<std::uint32_t>(info.fields.size());
+    if (!namesFit || !omitted_.empty()) {
+        keptCount = 0;
+        for (std::size_t f = 0; f < info.fields.size(); ++f) {
+            const FieldInfo& field = info.fields[f];
+            if (!IsPrintableName(field.name, limits_.maxNameLength))
+                throw FormatError("cannot store " + name + ": bad field name \"" +
+                                  std::string(field.name) + "\"");
+            for (std::size_t g = 0; g < f; ++g) {
+                if (info.fields[g].name == field.name)
+                    throw FormatError("class " + name + " declares the field " +
+                                      std::string(field.name) + " twice");
+            }
+            const bool kept = std::none_of(omitted_.begin(), omitted_.end(), [&](const auto& pair) {
+                return pair.first == info.name && pair.second == field.name;
+            });
+            entry.kept.push_back(kept);
+            keptCount += kept ? 1u : 0u;
         }
-        const bool kept = std::none_of(omitted_.begin(), omitted_.end(), [&](const auto& pair) {
-            return pair.first == info.name && pair.second == field.name;
-        });
-        entry.kept.push_back(kept);
-        keptCount += kept ? 1u : 0u;
     }
     if (keptCount > limits_.maxFieldsPerClass)
         throw FormatError("class " + name + " has more than " +
@@ -94,43 +170,42 @@ std::uint32_t WriterState::AddOwned(const void* object, const ClassInfo& info) {
 }
 
 std::uint32_t WriterState::AddShared(const void* object, const ClassInfo& info) {
-    for (const auto& [seen, id] : sharedSeen_) {
-        if (seen == object)
-            return id;
-    }
+    if (const std::uint32_t seen = sharedSeen_.Find(object); seen != 0)
+        return seen;
     const std::uint32_t id = Add(object, info);
-    sharedSeen_.emplace_back(object, id);
+    bool added = false;
+    sharedSeen_.Insert(object, id, added);
     return id;
 }
 
 bool WriterState::KeptByOptions(std::uint32_t index) const {
     const auto& kept = table_[objects_[current_].classIndex].kept;
-    return index < kept.size() && kept[index];
+    return kept.empty() || (index < kept.size() && kept[index]);
 }
 
 std::uint32_t WriterState::IdOf(const void* target, const ClassInfo& expected,
                                 std::string_view field) {
-    const auto found = std::lower_bound(
-        byAddress_.begin(), byAddress_.end(), target,
-        [](const auto& entry, const void* address) { return std::less<>()(entry.first, address); });
-    if (found == byAddress_.end() || found->first != target)
+    const std::uint32_t id = byAddress_.Find(target);
+    if (id == 0)
         Fail(field, "it refers to an object that is not part of the saved graph");
-    const WriteEntry& entry = objects_[found->second - 1];
+    const WriteEntry& entry = objects_[id - 1];
     if (entry.info != &expected)
         Fail(field, "it refers to an object of class " + std::string(entry.info->name) + ", not " +
                         std::string(expected.name));
-    return found->second;
+    return id;
 }
 
 void WriterState::WriteClassTable() {
     writer_.Varint(static_cast<std::uint32_t>(table_.size()));
     for (const TableEntry& entry : table_) {
         writer_.Name(entry.info->name);
-        const auto kept =
-            static_cast<std::uint32_t>(std::count(entry.kept.begin(), entry.kept.end(), true));
+        const bool all = entry.kept.empty();
+        const auto kept = all ? static_cast<std::uint32_t>(entry.info->fields.size())
+                              : static_cast<std::uint32_t>(
+                                    std::count(entry.kept.begin(), entry.kept.end(), true));
         writer_.Varint(kept);
         for (std::size_t f = 0; f < entry.info->fields.size(); ++f) {
-            if (!entry.kept[f])
+            if (!all && !entry.kept[f])
                 continue;
             writer_.Name(entry.info->fields[f].name);
             writer_.Byte(static_cast<std::uint8_t>(entry.info->fields[f].tag));
@@ -141,6 +216,8 @@ void WriterState::WriteClassTable() {
 void WriterState::Run(const void* root, const ClassInfo& rootInfo) {
     objects_.reserve(512);
     tape_.reserve(1024);
+    classIndex_.Clear(32);
+    sharedSeen_.Clear(16);
     Add(root, rootInfo);
     // StoredFields serves reading too, so it cannot be const; writing only reads.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -149,17 +226,15 @@ void WriterState::Run(const void* root, const ClassInfo& rootInfo) {
         objects_[i].info->collect(const_cast<void*>(objects_[i].object), archive);
     }
 
-    byAddress_.reserve(objects_.size());
-    for (std::size_t i = 0; i < objects_.size(); ++i)
-        byAddress_.emplace_back(objects_[i].object, static_cast<std::uint32_t>(i + 1));
-    std::sort(byAddress_.begin(), byAddress_.end(),
-              [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
-    const auto twice =
-        std::adjacent_find(byAddress_.begin(), byAddress_.end(),
-                           [](const auto& a, const auto& b) { return a.first == b.first; });
-    if (twice != byAddress_.end())
-        throw FormatError("object " + std::to_string(twice->second) +
-                          " is reached twice through owning fields");
+    byAddress_.Clear(objects_.size());
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        bool added = false;
+        const std::uint32_t first =
+            byAddress_.Insert(objects_[i].object, static_cast<std::uint32_t>(i + 1), added);
+        if (!added)
+            throw FormatError("object " + std::to_string(first) +
+                              " is reached twice through owning fields");
+    }
 
     WriteClassTable();
     writer_.Varint(static_cast<std::uint32_t>(objects_.size()));
@@ -170,6 +245,7 @@ void WriterState::Run(const void* root, const ClassInfo& rootInfo) {
         WriteArchive archive(*this);
         objects_[i].info->write(const_cast<void*>(objects_[i].object), archive);
     }
+    writer_.Done();
 }
 
 // ---------------------------------------------------------------- reading
@@ -234,6 +310,8 @@ private:
     struct Bound {
         const ClassInfo* info = nullptr;
         std::vector<std::int32_t> cppToFile;
+        // The file holds the class's fields as they are, in the class's order.
+        bool sequential = false;
     };
 
     static bool Owning(LinkKind kind) { return kind != LinkKind::Pointer; }
@@ -296,6 +374,9 @@ private:
                     bound.cppToFile[j] = static_cast<std::int32_t>(f);
                 }
             }
+            bound.sequential = fileFields.size() == info.fields.size();
+            for (std::size_t j = 0; bound.sequential && j < info.fields.size(); ++j)
+                bound.sequential = bound.cppToFile[j] == static_cast<std::int32_t>(j);
         }
     }
 
@@ -308,6 +389,8 @@ private:
             reader.Fail("the file holds " + std::to_string(objectCount_) + " objects, more than " +
                         std::to_string(limits_.maxObjects));
         records_.resize(objectCount_);
+        // Most objects are held by one link; a few lists hold more.
+        links_.reserve(objectCount_ + objectCount_ / 2);
         offsets_.resize(table_.MaxFieldCount());
         for (std::uint32_t i = 0; i < objectCount_; ++i) {
             const std::uint32_t id = reader.Varint();
@@ -324,17 +407,27 @@ private:
                 throw FormatError("the root object is of class " +
                                   std::string(table_.At(fileClass).name) + ", not " +
                                   std::string(rootInfo_.name));
+            Record& record = records_[i];
+            record.fileClass = fileClass;
+            current_ = i;
+            currentClass_ = fileClass;
+            if (bound.sequential) {
+                // Read as they come: the reads check each value as Skip would.
+                record.info = bound.info;
+                record.object = bound.info->create();
+                sequential = &reader;
+                LoadArchive archive(*this);
+                bound.info->load(record.object, archive);
+                sequential = nullptr;
+                continue;
+            }
             const auto fields = table_.FieldsOf(fileClass);
             for (std::size_t f = 0; f < fields.size(); ++f) {
                 offsets_[f] = reader.Position();
                 ValueCodec::Skip(reader, fields[f].tag, objectCount_);
             }
-            Record& record = records_[i];
-            record.fileClass = fileClass;
             if (bound.info == nullptr)
                 continue;
-            current_ = i;
-            currentClass_ = fileClass;
             record.info = bound.info;
             record.object = bound.info->create();
             LoadArchive archive(*this);

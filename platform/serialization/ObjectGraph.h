@@ -59,6 +59,11 @@ struct FieldInfo {
 struct ClassInfo {
     std::string_view name;
     std::vector<FieldInfo> fields;
+    // Found once when the class is made, so that a write need not look again:
+    // whether its own and its fields' names are all printable and distinct,
+    // and the longest of them.
+    bool namesWellFormed = false;
+    std::size_t longestName = 0;
     void* (*create)() = nullptr;
     void (*destroy)(void* object) = nullptr;
     void (*collect)(void* object, Detail::CollectArchive& archive) = nullptr;
@@ -142,6 +147,24 @@ private:
     std::vector<FieldInfo>& fields_;
 };
 
+// Addresses to numbers, open addressing: what a write looks up per object
+// (its class, a pointer's target, a shared object seen before).
+class PointerIndex {
+public:
+    void Clear(std::size_t expected);
+    // The number kept for `key`, or `value` kept now; `added` says which.
+    std::uint32_t Insert(const void* key, std::uint32_t value, bool& added);
+    // The number kept for `key`, or 0.
+    std::uint32_t Find(const void* key) const;
+
+private:
+    std::size_t SlotOf(const void* key) const;
+    void Grow();
+
+    std::vector<std::pair<const void*, std::uint32_t>> slots_;
+    std::size_t used_ = 0;
+};
+
 // One object the writer has found, in id order (id = index + 1).
 struct WriteEntry {
     const void* object;
@@ -190,8 +213,10 @@ private:
     std::vector<TableEntry> table_;
     std::vector<std::uint32_t> tape_;
     std::size_t tapeCursor_ = 0;
-    std::vector<std::pair<const void*, std::uint32_t>> sharedSeen_;
-    std::vector<std::pair<const void*, std::uint32_t>> byAddress_;
+    // Class index + 1 of each class met, shared objects' ids, every object's id.
+    PointerIndex classIndex_;
+    PointerIndex sharedSeen_;
+    PointerIndex byAddress_;
     std::uint32_t current_ = 0;
 };
 
@@ -313,6 +338,10 @@ public:
     virtual void AddLink(const Link& link) = 0;
     virtual std::uint32_t CurrentObject() const = 0;
 
+    // Set while the file's fields of the object are the class's own, in its
+    // order: they are read one after the other from here, with no look-up.
+    ByteReader* sequential = nullptr;
+
 protected:
     ~LoadContext() = default;
 };
@@ -324,6 +353,10 @@ public:
     template <typename M>
     void Field(std::string_view, M& member) {
         const std::uint32_t cppField = index_++;
+        if (context_.sequential != nullptr) {
+            Read(*context_.sequential, member, cppField);
+            return;
+        }
         const std::int32_t fileField = context_.FileFieldFor(cppField);
         if (fileField < 0) {
             SetZero(member);
@@ -409,6 +442,8 @@ private:
     std::uint32_t index_ = 0;
 };
 
+void CheckNames(ClassInfo& info);
+
 template <typename T>
 ClassInfo MakeClassInfo() {
     static_assert(std::is_default_constructible_v<T>, "a stored class needs a default constructor");
@@ -417,6 +452,7 @@ ClassInfo MakeClassInfo() {
     T sample{};
     SchemaArchive schema(info.fields);
     sample.StoredFields(schema);
+    CheckNames(info);
     info.create = []() -> void* { return new T(); };
     info.destroy = [](void* object) { delete static_cast<T*>(object); };
     info.collect = [](void* object, CollectArchive& archive) {

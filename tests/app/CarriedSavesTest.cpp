@@ -41,8 +41,9 @@ struct FutureGameModel {
 std::map<std::string, std::string> Contents(const fs::path& directory) {
     std::map<std::string, std::string> contents;
     for (const auto& entry : fs::directory_iterator(directory)) {
-        // The log tells what happened; that is no change to the game.
-        if (entry.path().filename() != "tarvic.log")
+        // The log tells what happened and the empty lock file marks who may
+        // write; neither is a change to the game.
+        if (entry.path().filename() != "tarvic.log" && entry.path().filename() != "game.lock")
             contents[entry.path().filename().string()] = Testing::Slurp(entry.path());
     }
     return contents;
@@ -257,11 +258,9 @@ TEST_F(CarriedSavesTest, ARefusedImportSaysWhyAndChangesNothing) {
         ASSERT_TRUE(lock);
         const auto run = Tool(home, {"import", Export(home).string()});
         EXPECT_EQ(run.status, 1);
-        EXPECT_THAT(run.errors, HasSubstr("the game is running"));
-        EXPECT_THAT(run.errors, HasSubstr("nothing was changed"));
+        EXPECT_EQ(run.errors, "Tarvic is already running on " + home.string() + "\n");
     }
     fs::remove(scratch / "exported.tarvic");
-    fs::remove(home / "game.lock");
     EXPECT_EQ(Contents(home), before);
     // Not base64 on standard input either.
     const fs::path text = scratch / "text.txt";

@@ -249,6 +249,13 @@ TEST_F(DriverTest, TheFirstFailingCommandStopsTheScript) {
         {"do upgrade bonfire\n", "error: bonfire's upgrade cannot start: it is inactive"},
         {"wait soon\n", "error: not a duration: soon"},
         {"frame -3\n", "error: not a frame count: -3"},
+        {"wait -5s\n", "error: wait takes a duration of zero or more: -5s"},
+        {"frame 5184001\n",
+         "error: frame takes at most 5184000 frames (a day); for longer use wait or away: "
+         "5184001"},
+        {"frame 9223372036854775807\n",
+         "error: frame takes at most 5184000 frames (a day); for longer use wait or away: "
+         "9223372036854775807"},
         {"state now\n", "error: usage: state"},
         {"do dance\n",
          "error: unknown action: dance (research, build, upgrade, start, collect, add, event, "
@@ -276,6 +283,12 @@ TEST_F(DriverTest, BadOptionsAreRefused) {
     EXPECT_EQ(Run("", {"--seed", "-1"}).status, 2);
     EXPECT_EQ(Run("", {"--speed", "2"}).status, 2);
     EXPECT_EQ(Run("", {"--data-dir"}).status, 2);
+    // A folder reads as an empty script: it would pass having run nothing.
+    const auto folder = Testing::RunProgram(Testing::CliPath(), {"--script", scratch.string()},
+                                            Testing::ProgramOptions(scratch));
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.Text(),
+              "error: the script " + scratch.string() + " is a folder, not a file\n");
 }
 
 TEST_F(DriverTest, ATemporaryDataDirectoryIsRemovedAtExit) {

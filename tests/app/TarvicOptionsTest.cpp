@@ -94,10 +94,18 @@ TEST_F(TarvicOptionsTest, WithoutADisplayTheGameSaysSoAndPlaysInTheTerminal) {
     const Testing::ScopedEnv x11("DISPLAY", std::nullopt);
     const Testing::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
     const Testing::ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
-    const auto run = Run({});
-    EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_NE(run.errors.find("playing in the terminal"), std::string::npos) << run.errors;
-    EXPECT_NE(run.Text().find("TECHNOLOGIES"), std::string::npos) << run.Text();
+    // A desktop's terminal has a runtime directory; a console or an ssh
+    // login may have none, and then no library's own complaint comes first.
+    const std::optional<std::string> runtimes[] = {DataDir().string(), std::nullopt};
+    for (const auto& runtime : runtimes) {
+        const Testing::ScopedEnv directory("XDG_RUNTIME_DIR", runtime);
+        const auto run = Run({});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors.rfind("tarvic: no display", 0), 0u) << run.errors;
+        EXPECT_NE(run.errors.find("playing in the terminal"), std::string::npos) << run.errors;
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_NE(run.Text().find("TECHNOLOGIES"), std::string::npos) << run.Text();
+    }
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include "model/Effect.h"
 #include "model/EffectEvent.h"
 #include "model/GameModel.h"
+#include "model/Tech.h"
 #include "platform/backends/AnalyticsBackend.h"
 #include "services/AnalyticsReporter.h"
+#include "tests/model/ModelTestFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace Tarvic::Core {
@@ -109,6 +111,38 @@ TEST_F(AwayReporterTest, AHiddenPageIsReportedFromHidingToTheFirstFrameBackInSig
     Reporter().PageShown();
     game.Frame();
     EXPECT_EQ(Reports().size(), 1u);
+}
+
+// Work finished before the player left is no news: only what finished while
+// away is told. The bonfire stood, its second level was raised and gathering
+// researched before leaving; away, the third level and fire finish.
+TEST_F(AwayReporterTest, WorkFinishedBeforeLeavingIsNotToldAgain) {
+    auto& model = TheModel();
+    auto* bonfire = model.GetBuildingByLabel(Building::BuildingLabel::bonfire);
+    Testing::SetStored(*bonfire, "status", Building::BuildingStatus::finished);
+    bonfire->Upgrades()[0]->SetStatus(Building::BuildingStatus::finished);
+    auto& third = *bonfire->Upgrades()[1];
+    third.SetStatus(Building::BuildingStatus::inProgress);
+    third.SetGeneratedPoints(third.BuildingPoints() - 5.0f);
+    auto* gathering = model.GetTechnologyByLabel(Model::Tech::TechLabel::gathering);
+    gathering->StartResearch();
+    gathering->FinishResearch();
+    model.UpdateStatuses();
+    auto* fire = model.GetTechnologyByLabel(Model::Tech::TechLabel::fire);
+    fire->StartResearch();
+    game.Frame();
+
+    Reporter().PageHidden();
+    Pass(3600.0);
+    Reporter().PageShown();
+    game.Frame();
+
+    const auto& report = Reporter().LastReport();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->upgrades,
+              (std::vector<AwayReport::Upgrade>{{Building::BuildingLabel::bonfire, 3}}));
+    EXPECT_EQ(report->research, std::vector<Model::Tech::TechLabel>{Model::Tech::TechLabel::fire});
+    EXPECT_TRUE(report->constructions.empty());
 }
 
 TEST_F(AwayReporterTest, TheReportIsOfferedEveryFrameUntilTheViewsTakeIt) {

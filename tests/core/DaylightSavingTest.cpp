@@ -120,7 +120,7 @@ TEST_P(DaylightSavingTest, TheNotificationKeepsItsInstantAcrossTheChange) {
     manager.CreateAlertPopup = [](PopulationManager::PopulationAlertType) {};
     Frame();
     const auto& service = dynamic_cast<const Platform::LocalNotificationService&>(
-        *Platform::NotificationService::Current());
+        *Platform::Services::GetNotifications());
     ASSERT_EQ(service.Scheduled().size(), 1u);
     const Platform::DateTime balance = service.Scheduled()[0].notification.fireTime;
     EXPECT_NEAR(Platform::ElapsedBetween(Clock().Now(), balance).TotalMinutes(), 65.0, 3.0);

@@ -22,7 +22,9 @@
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
 #include "platform/BackgroundFileWriter.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
+#include "platform/GameLock.h"
 #include "platform/Services.h"
 #include "platform/backends/AnalyticsBackend.h"
 #include "platform/backends/NotificationService.h"
@@ -158,6 +160,17 @@ TEST_F(GameLaunchTest, ALaunchRemovesTheTemporaryFilesThatKilledWritesLeft) {
     EXPECT_EQ(game.Objects().gameManager->CreatedModel(), nullptr) << "the save still loads";
 }
 
+// Another live program on the folder (a waiter marking what it shows, say)
+// may be in the middle of its own write.
+TEST_F(GameLaunchTest, ALaunchLeavesTheTemporaryFilesOfAnotherHolderOfTheLock) {
+    const auto holder = Platform::FileLock::TryLock(DataDir() / Platform::GameLock::FileName);
+    ASSERT_TRUE(holder);
+    const auto inFlight = DataDir() / "notifications.json.tmp-Ab12Cd";
+    std::ofstream(inFlight) << "being written";
+    game.Launch();
+    EXPECT_TRUE(std::filesystem::exists(inFlight));
+}
+
 TEST_F(GameLaunchTest, TheSceneHoldsTheManagersInFrameOrder) {
     game.Launch();
     std::vector<std::string> names;
@@ -205,7 +218,7 @@ TEST_F(GameLaunchTest, NothingSurvivesAQuitThatARelaunchWouldLose) {
     AnalyticsReporter::WaitForInitialization();
     ASSERT_TRUE(AnalyticsReporter::IsReady());
     ASSERT_TRUE(Model::GameModel::PopulationChanged.HasSubscribers());
-    const auto serviceBefore = Platform::NotificationService::Current();
+    const auto serviceBefore = Platform::Services::GetNotifications();
     GlobalRepository::testSpeedMultiplyer = 2.0f;
     Platform::Services::GetSettings().SetInt("never_saved", 1);
     // Handlers a view would leave behind if it forgot to unsubscribe.
@@ -230,7 +243,7 @@ TEST_F(GameLaunchTest, NothingSurvivesAQuitThatARelaunchWouldLose) {
     EXPECT_FALSE(LocalizationManager::UpdateLocale.HasSubscribers());
     EXPECT_FALSE(AnalyticsReporter::IsReady());
     EXPECT_TRUE(Platform::AnalyticsBackend::Events().empty());
-    EXPECT_NE(Platform::NotificationService::Current(), serviceBefore);
+    EXPECT_NE(Platform::Services::GetNotifications(), serviceBefore);
     EXPECT_TRUE(Platform::Services::GetSettings().HasKey("app_internal_version"));
     // The quit saved the store; what is set after it lives in memory only.
     EXPECT_TRUE(Platform::Services::GetSettings().HasKey("never_saved"));

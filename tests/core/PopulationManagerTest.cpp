@@ -11,6 +11,9 @@
 #include "core/PopulationManager.h"
 #include "model/Effect.h"
 #include "model/EffectEvent.h"
+#include "model/GameModel.h"
+#include "model/GameModelStorage.h"
+#include "platform/Services.h"
 #include "platform/backends/LocalNotificationService.h"
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
@@ -62,7 +65,7 @@ protected:
 
     const Platform::LocalNotificationService& Notifications() {
         return dynamic_cast<const Platform::LocalNotificationService&>(
-            *Platform::NotificationService::Current());
+            *Platform::Services::GetNotifications());
     }
 
     void StoreTick(DateTime tick) {
@@ -102,6 +105,25 @@ TEST_F(PopulationManagerTest, TheFirstFrameCatchesUpOneStepPerMinuteAway) {
     Advance(180 * 60.0);
     StartManager();
     EXPECT_FLOAT_EQ(Model().Population(), 16.00008f);  // 180 steps
+}
+
+// The catch-up reaches the disk in its own frame, with its moment, before any
+// periodic save: a game killed right after it keeps it. (From 11 to 17 people
+// no requirement's count is crossed, so no status refresh saves it instead.)
+TEST_F(PopulationManagerTest, TheCatchUpIsSavedAtOnceWithItsMoment) {
+    AddFoodIncome(995);
+    Model().SetPopulation(11.0f);
+    StoreTick(Clock().Now());
+    Advance(180 * 60.0);
+    auto& manager = StartManager();
+    ASSERT_GT(Model().Population(), 16.0f);
+    std::string error;
+    const auto saved =
+        Model::GameModelStorage::ReadFile(Model::GameModelStorage::StorageFilePath(), &error);
+    ASSERT_NE(saved, nullptr) << error;
+    EXPECT_EQ(saved->Population(), Model().Population());
+    EXPECT_EQ(saved->PopulationProcessorLastTick(), manager.LastTick().ToUniversalTime());
+    EXPECT_EQ(saved->PopulationProcessorLatestCredited(), Clock().Now().ToUniversalTime());
 }
 
 TEST_F(PopulationManagerTest, AStoredTickThatIsNoTickCountsAsMissing) {

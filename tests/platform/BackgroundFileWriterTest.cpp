@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -162,20 +163,23 @@ TEST_F(BackgroundFileWriterTest, WritesNeverOverlapAndTheFileEndsWithTheNewest) 
 }
 
 TEST_F(BackgroundFileWriterTest, DestroyingItFinishesWhatWasHandedOver) {
-    {
-        BackgroundFileWriter writer;
-        Gate gate;
-        writer.Submit(
-            "first",
-            [&](std::string&) {
-                gate.Enter();
-                return true;
-            },
-            Told("first"));
-        gate.WaitUntilEntered();
-        writer.Submit("second", Recording("second"), Told("second"));
-        gate.Open();
-    }
+    auto writer = std::make_unique<BackgroundFileWriter>();
+    Gate gate;
+    writer->Submit(
+        "first",
+        [&](std::string&) {
+            gate.Enter();
+            return true;
+        },
+        Told("first"));
+    gate.WaitUntilEntered();
+    writer->Submit("second", Recording("second"), Told("second"));
+    // The end comes while the first write still runs and the second waits:
+    // the writer is told to stop first, and only then may it go on.
+    std::thread ending([&] { writer.reset(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    gate.Open();
+    ending.join();
     EXPECT_EQ(Ran(), (std::vector<std::string>{"second"}));
     EXPECT_TRUE(told_.empty()) << "nobody is left to hear it";
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,6 +89,33 @@ TEST_F(FilesTest, AFailedStepKeepsTheOldFileAndRemovesTheTemporaryOne) {
         // Once renamed the new content is in place; only its durability is in doubt.
         EXPECT_EQ(Slurp(target_), failing == S::SyncDirectory ? "new" : "old");
     }
+}
+
+// A disk that takes part of a write and then refuses the rest (here a file
+// size limit: the kernel writes what fits and then fails with EFBIG). The part
+// written is no whole file: the old one stays.
+TEST_F(FilesTest, AWriteCutShortByTheDiskKeepsTheOldFile) {
+    ASSERT_TRUE(Files::WriteAtomically(target_, "old"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 100;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(3);
+        std::string error;
+        const bool written = Files::WriteAtomically(target_, std::string(1000, 'n'), &error);
+        ::_exit(written ? 1 : error.find("File too large") != std::string::npos ? 0 : 2);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: the part written was taken for the whole; 2: no reason";
+    EXPECT_EQ(Slurp(target_), "old");
+    EXPECT_EQ(Names(directory_), std::set<std::string>{"game_model.dat"});
 }
 
 TEST_F(FilesTest, RealFailuresAreReported) {

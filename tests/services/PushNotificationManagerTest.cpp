@@ -40,7 +40,7 @@ protected:
         TestEnvironment::SetUp();
         ResetStatics();
         service = std::make_shared<LocalNotificationService>(DataDir(), Clock().Now());
-        Platform::NotificationService::Install(service);
+        Platform::Services::SetNotifications(service);
         AnalyticsReporter::InitAnalytics();
         AnalyticsReporter::WaitForInitialization();
         ASSERT_TRUE(AnalyticsReporter::IsReady());
@@ -48,7 +48,7 @@ protected:
 
     void TearDown() override {
         scene.reset();
-        Platform::NotificationService::Uninstall();
+        Platform::Services::SetNotifications(nullptr);
         ResetStatics();
         TestEnvironment::TearDown();
     }
@@ -336,7 +336,7 @@ TEST_F(PushNotificationManagerTest, SwitchedOffNothingIsScheduledAndWhatWasIsWit
     scene.reset();
     PushNotificationManager::instance = nullptr;
     service = std::make_shared<LocalNotificationService>(DataDir(), Clock().Now());
-    Platform::NotificationService::Install(service);
+    Platform::Services::SetNotifications(service);
     Launch();
     EXPECT_TRUE(service->Scheduled().empty());
 

@@ -74,12 +74,16 @@ export async function startServer() {
 
 // Each context has its own storage (IndexedDB, offline copy), as a fresh
 // browser profile would; the browser itself starts on an empty profile too.
-export async function launchBrowser() {
+export function browserArguments() {
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args });
-  return browser;
+  return args;
+}
+
+export async function launchBrowser() {
+  return chromium.launch({ executablePath: findChromium(), headless: true,
+                           args: browserArguments() });
 }
 
 // A phone held upright, and a desktop window.
@@ -88,9 +92,12 @@ export const PHONE = { viewport: { width: 360, height: 640 }, deviceScaleFactor:
 export const DESKTOP = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 };
 
 // A page of the game, loaded and started: the module drew its first frame.
-export async function openGame(context, url) {
+// The browser grants the page lasting storage unless told otherwise (a
+// headless one without a grant refuses every site).
+export async function openGame(context, url, { lasting = true } = {}) {
   context.setDefaultTimeout(20000);
   const page = await context.newPage();
+  if (lasting) await grantLastingStorage(page, url);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => {
@@ -99,6 +106,19 @@ export async function openGame(context, url) {
   await page.goto(url);
   await waitStarted(page);
   return { page, errors };
+}
+
+// Chromium's grant of lasting storage (playwright-core has no name for it),
+// held while the session that gave it stays open: the context's life.
+export async function grantLastingStorage(page, url) {
+  const session = await page.context().newCDPSession(page);
+  const { targetInfo } = await session.send('Target.getTargetInfo');
+  await session.detach();
+  const browser = await page.context().browser().newBrowserCDPSession();
+  await browser.send('Browser.grantPermissions', {
+    permissions: ['durableStorage'], origin: new URL(url).origin,
+    browserContextId: targetInfo.browserContextId,
+  });
 }
 
 export async function waitStarted(page) {

@@ -197,6 +197,83 @@ test('a research moves on the canvas and in the text, and a reload keeps it', as
   }
 });
 
+// A game under way, past its first save in the page: the research's points
+// as that save holds them (at least).
+async function researchPastASave(page) {
+  await throughTheGuide(page, true);
+  await tap(page, 'TechnologiesButton', { touch: true });
+  const started = await page.evaluate(() => Date.now());
+  await tap(page, 'ResearchButton', { touch: true });
+  await savesSince(page, started, 1);
+  const points = researchPoints(await screen(page));
+  assert.ok(points !== null && points >= 4, `the research is under way (${points})`);
+  return points;
+}
+
+// Its own writes through to the browser's storage, and nothing else: no
+// flush by hand, no scan (the planted fault "the page never writes its
+// storage" fails both).
+test('a reload with no flush by hand keeps the game of the last save', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const { page, errors } = await openGame(context, server.url);
+    const saved = await researchPastASave(page);
+    await page.reload();
+    await waitStarted(page);
+    assert.doesNotMatch(await screen(page), /Seek Knowledge/, 'no guide the second time');
+    await tap(page, 'TechnologiesButton', { touch: true });
+    const again = researchPoints(await screen(page));
+    assert.ok(again !== null && again >= saved, `the research goes on (${saved} then ${again})`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a closed page, opened again, goes on with the game', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const first = await openGame(context, server.url);
+    const saved = await researchPastASave(first.page);
+    await first.page.close();
+    const { page, errors } = await openGame(context, server.url);
+    assert.doesNotMatch(await screen(page), /Seek Knowledge/, 'no guide the second time');
+    await tap(page, 'TechnologiesButton', { touch: true });
+    const again = researchPoints(await screen(page));
+    assert.ok(again !== null && again >= saved, `the research goes on (${saved} then ${again})`);
+    assert.deepEqual([...first.errors, ...errors], []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a browser that grants no lasting storage is said to, until the player closes the note',
+     async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const { page, errors } = await openGame(context, server.url, { lasting: false });
+    const note = page.locator('#message .note[data-name=lasting]');
+    await note.waitFor();
+    assert.match(await note.textContent(), /not granted the game lasting storage/);
+    // Under the top bar: the population and the gear stay in sight.
+    const bar = await elementBox(page, 'PopulationBar');
+    const box = await note.boundingBox();
+    assert.ok(box.y >= bar.y + bar.height - 1, `the note (y ${box.y}) is under the top bar`);
+    const close = await note.locator('button.close').boundingBox();
+    assert.ok(close.width >= 44 && close.height >= 44, 'its close button is thumb-sized');
+    await page.mouse.click(close.x + close.width / 2, close.y + close.height / 2);
+    assert.equal(await page.locator('#message').isVisible(), false);
+    assert.match(await readFile(page, '/data/tarvic.log'), /page: the browser did not grant lasting storage/);
+    await page.reload();
+    await waitStarted(page);
+    await page.waitForFunction(() => window.tarvicPage.storage.lasting === false);
+    assert.equal(await page.locator('#message').isVisible(), false, 'closed for good');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a broken stored save is recovered from its backup, as on the desktop', async () => {
   const context = await browser.newContext(PHONE);
   try {
@@ -390,10 +467,24 @@ test('a second tab of the game plays without keeping anything, and says so', asy
   try {
     const first = await openGame(context, server.url);
     const second = await openGame(context, server.url);
-    assert.match(await second.page.locator('#message').textContent(), /open in another tab/);
+    const note = second.page.locator('#message .note[data-name=tab]');
+    assert.match(await note.textContent(), /open in another tab/);
     assert.equal(await second.page.evaluate(() => window.tarvicPage.flush()), false);
     assert.equal(await first.page.evaluate(() => window.tarvicPage.flush()), true);
     assert.equal(await first.page.locator('#message').isVisible(), false);
+    // The top bar stays in sight, and the gear works under the note.
+    const bar = await elementBox(second.page, 'PopulationBar');
+    const box = await note.boundingBox();
+    assert.ok(box.y >= bar.y + bar.height - 1, `the note (y ${box.y}) is under the top bar`);
+    await throughTheGuide(second.page, true);
+    await tap(second.page, 'SettingsButton', { touch: true });
+    assert.match(await screen(second.page), /EXPORT/);
+    await tap(second.page, 'CloseButton', { touch: true });
+    // And it goes when the player closes it.
+    const close = await note.locator('button.close').boundingBox();
+    assert.ok(close.width >= 44 && close.height >= 44, 'its close button is thumb-sized');
+    await second.page.mouse.click(close.x + close.width / 2, close.y + close.height / 2);
+    assert.equal(await second.page.locator('#message').isVisible(), false);
   } finally {
     await context.close();
   }

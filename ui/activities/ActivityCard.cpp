@@ -147,7 +147,8 @@ void ActivityCard::Render() {
             ActiveDescription->SetText(activity->Description());
             {
                 const std::string takes = UI::Wording::TakesText(
-                    activity->ProcessPointsTotal(), Scripts::UI::ProgressBar::WorkSpeed());
+                    static_cast<double>(activity->ProcessPointsTotal()),
+                    static_cast<double>(Scripts::UI::ProgressBar::WorkSpeed()));
                 Duration->Owner().SetActive(!takes.empty());
                 Duration->SetText(takes);
             }

@@ -102,8 +102,8 @@ void BuildingCard::RenderEffects() {
 }
 
 void BuildingCard::ShowDuration(float points) {
-    const std::string text =
-        Wording::TakesText(static_cast<double>(points), Scripts::UI::ProgressBar::WorkSpeed());
+    const std::string text = Wording::TakesText(
+        static_cast<double>(points), static_cast<double>(Scripts::UI::ProgressBar::WorkSpeed()));
     Duration->Owner().SetActive(!text.empty());
     Duration->SetText(text);
 }

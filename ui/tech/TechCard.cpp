@@ -58,8 +58,8 @@ void TechCard::ShowRequirements() {
 
 void TechCard::ShowDuration() {
     durationSpeed = Scripts::UI::ProgressBar::ResearchSpeed(GetScene());
-    const std::string text =
-        Wording::TakesText(static_cast<double>(tech->ResearchPoints()), durationSpeed);
+    const std::string text = Wording::TakesText(static_cast<double>(tech->ResearchPoints()),
+                                                static_cast<double>(durationSpeed));
     Duration->Owner().SetActive(!text.empty());
     Duration->SetText(text);
 }

@@ -21,13 +21,57 @@ export function call(name, argument) {
   return text;
 }
 
-export function showMessage(text) {
-  messageBox.textContent = text;
+// The page's notes over the game, one of each name: the storage's trouble,
+// another tab, lasting storage refused. A note the player may close has a
+// close button (thumb-sized), which calls `closed`.
+const notes = new Map(); // name -> element
+
+export function showNote(name, text, { closable = false, closed = null } = {}) {
+  let note = notes.get(name);
+  if (!note) {
+    note = document.createElement('div');
+    note.className = 'note';
+    note.dataset.name = name;
+    messageBox.appendChild(note);
+    notes.set(name, note);
+  }
+  note.replaceChildren();
+  const words = document.createElement('span');
+  words.textContent = text;
+  note.appendChild(words);
+  if (closable) {
+    const close = document.createElement('button');
+    close.type = 'button';
+    close.className = 'close';
+    close.textContent = '\u00D7';
+    close.setAttribute('aria-label', (game.started && call('text', 'popup_close')) || 'Close');
+    close.addEventListener('click', function () {
+      hideNote(name);
+      if (closed) closed();
+    });
+    note.appendChild(close);
+  }
   messageBox.hidden = false;
 }
 
-export function hideMessage() {
-  messageBox.hidden = true;
+// The notes go under the game's top bar, which stays in sight (its
+// population and gear).
+export function placeNotes(canvas) {
+  const rect = call('rect', 'PopulationBar');
+  if (!rect) return;
+  const [, y, , h] = rect.split(' ').map(Number);
+  const box = canvas.getBoundingClientRect();
+  const scale = box.height / canvas.height;
+  messageBox.style.setProperty('--notes-top', Math.ceil(box.top + (y + h) * scale + 6) + 'px');
+}
+
+export function hideNote(name) {
+  const note = notes.get(name);
+  if (note) {
+    note.remove();
+    notes.delete(name);
+  }
+  messageBox.hidden = notes.size === 0;
 }
 
 // A line in the game's log (its file lives in the data directory), and on
@@ -35,9 +79,16 @@ export function hideMessage() {
 export function logError(text) {
   console.error('tarvic: ' + text);
   if (game.started) call('log-error', text);
-  else pendingLog.push(text);
+  else pendingLog.push(['log-error', text]);
+}
+
+// A line of news, not trouble: in the log as information.
+export function logInfo(text) {
+  console.info('tarvic: ' + text);
+  if (game.started) call('log-info', text);
+  else pendingLog.push(['log-info', text]);
 }
 
 export function flushLog() {
-  for (const text of pendingLog.splice(0)) call('log-error', text);
+  for (const [hook, text] of pendingLog.splice(0)) call(hook, text);
 }

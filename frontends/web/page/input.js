@@ -2,7 +2,7 @@
 // the canvas, its size, and the page's visibility (out of sight the game
 // quits as the desktop program does; back in sight it is launched again and
 // credits the time away).
-import { game, call } from './game.js';
+import { game, call, placeNotes } from './game.js';
 import { canvas } from './canvas.js';
 
 export function resize() {
@@ -14,7 +14,9 @@ export function resize() {
     canvas.width = width;
     canvas.height = height;
   }
-  if (game.started) game.module._tarvic_resize(width, height);
+  if (!game.started) return;
+  game.module._tarvic_resize(width, height);
+  placeNotes(canvas);
 }
 
 export function setVisible(visible) {

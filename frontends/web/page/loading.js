@@ -1,9 +1,9 @@
 // Loading: the module (tarvic.js, which runs after these scripts and calls
 // back through window.Module), the game's pictures and font, the storage
 // read, then the game's start; and the offline copy's worker.
-import { game, call, showMessage, logError, flushLog } from './game.js';
+import { game, call, showNote, placeNotes, logError, flushLog } from './game.js';
 import { canvas, FONT_FAMILY, addPicture, picturesLoaded } from './canvas.js';
-import { storageClaimed, mountStorage, watchStorage } from './storage.js';
+import { storageClaimed, mountStorage, askLastingStorage } from './storage.js';
 import { resize, setVisible } from './input.js';
 
 const ASSETS = '/assets';
@@ -70,12 +70,13 @@ function boot(started) {
     game.started = true;
     module._tarvic_resize(canvas.width, canvas.height);
     module._tarvic_start();
+    placeNotes(canvas);
     flushLog();
-    watchStorage();
+    askLastingStorage();
     if (document.visibilityState !== 'visible') setVisible(false);
     started();
   }).catch(function (error) {
-    showMessage('The game could not start: ' + error);
+    showNote('start', 'The game could not start: ' + error);
     console.error(error);
   });
 }
@@ -88,8 +89,8 @@ export function load(started) {
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     onAbort: function (what) {
-      showMessage('The game stopped on an error (' + what + '). Reload the page to go on ' +
-                  'from the last save.');
+      showNote('abort', 'The game stopped on an error (' + what + '). Reload the page to go on ' +
+                         'from the last save.');
     },
   };
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {

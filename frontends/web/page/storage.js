@@ -1,11 +1,10 @@
 // The data directory on the browser's storage: IndexedDB, mounted in the
 // module's file system at /data, read once before the game starts and
-// written back when the game asks (tarvic_page_store) and while it plays.
-import { game, showMessage, hideMessage, logError } from './game.js';
+// written through whenever the game has written a file (tarvic_page_store,
+// at the end of each save) and when the page goes out of sight.
+import { game, call, showNote, hideNote, logError, logInfo } from './game.js';
 
 const DATA = '/data';
-// How often the data directory is looked at for changes to store.
-const STORE_CHECK_MS = 1000;
 
 export const storage = {
   readable: false,  // the stored data directory was read: it may be written back
@@ -13,13 +12,13 @@ export const storage = {
   writing: false,
   again: false,
   failed: false,
-  signature: '',
+  lasting: null,    // whether the browser granted lasting storage, once asked
   waiters: [],
 };
 
 function storageFailure(text) {
   storage.failed = true;
-  showMessage(text);
+  showNote('storage', text);
   logError(text);
 }
 
@@ -78,7 +77,6 @@ function readStorage() {
                          'be kept.');
         } else {
           storage.readable = true;
-          storage.signature = signature();
         }
         resolve();
       });
@@ -97,8 +95,8 @@ function claimStorage() {
     navigator.locks.request('tarvic-data', { ifAvailable: true }, function (lock) {
       if (!lock) {
         storage.exclusive = false;
-        showMessage('Tarvic is open in another tab or window: this one plays without ' +
-                    'keeping anything. Close it and go on in the other.');
+        showNote('tab', 'Tarvic is open in another tab or window: this one plays without ' +
+                 'keeping anything. Close it and go on in the other.', { closable: true });
         resolve();
         return undefined;
       }
@@ -111,27 +109,6 @@ function claimStorage() {
 
 // Asked for at once, while the module loads.
 export const storageClaimed = claimStorage();
-
-function signature() {
-  const FS = game.module.FS;
-  const parts = [];
-  (function walk(path) {
-    let names;
-    try {
-      names = FS.readdir(path);
-    } catch (error) {
-      return;
-    }
-    for (const name of names) {
-      if (name === '.' || name === '..') continue;
-      const full = path + '/' + name;
-      const stat = FS.stat(full);
-      if (FS.isDir(stat.mode)) walk(full);
-      else parts.push(full + ':' + stat.size + ':' + stat.mtime.getTime());
-    }
-  })(DATA);
-  return parts.sort().join('|');
-}
 
 function settle(ok) {
   const waiters = storage.waiters;
@@ -151,7 +128,6 @@ export function store() {
     return;
   }
   storage.writing = true;
-  storage.signature = signature();
   game.module.FS.syncfs(false, function (error) {
     storage.writing = false;
     if (error) {
@@ -159,7 +135,7 @@ export function store() {
                      '; storage full?). The game goes on and tries again at the next save.');
     } else if (storage.failed) {
       storage.failed = false;
-      hideMessage();
+      hideNote('storage');
     }
     if (storage.again) {
       storage.again = false;
@@ -178,9 +154,43 @@ export function flush() {
   });
 }
 
-export function watchStorage() {
-  setInterval(function () {
-    if (!storage.readable || storage.writing) return;
-    if (signature() !== storage.signature) store();
-  }, STORE_CHECK_MS);
+// A browser may clear a site's storage when space runs short, unless it
+// grants the site lasting storage: asked once the game runs, and when it is
+// refused the page says so (until the player closes the note).
+const NOT_LASTING_CLOSED = 'tarvic-storage-note-closed';
+
+export function askLastingStorage() {
+  if (!storage.readable || !storage.exclusive || !navigator.storage || !navigator.storage.persist)
+    return Promise.resolve(null);
+  return navigator.storage.persist().then(function (granted) {
+    storage.lasting = granted;
+    if (granted) {
+      hideNote('lasting');
+      return true;
+    }
+    logInfo('the browser did not grant lasting storage: it may clear the saves when space ' +
+            'runs short');
+    let closed = false;
+    try {
+      closed = localStorage.getItem(NOT_LASTING_CLOSED) === 'yes';
+    } catch (error) {
+      // no local storage: the note shows
+    }
+    if (!closed) {
+      showNote('lasting', call('text', 'web_storage_not_lasting'), {
+        closable: true,
+        closed: function () {
+          try {
+            localStorage.setItem(NOT_LASTING_CLOSED, 'yes');
+          } catch (error) {
+            // it shows again next time
+          }
+        },
+      });
+    }
+    return false;
+  }, function (error) {
+    logError('the browser could not be asked for lasting storage: ' + error);
+    return null;
+  });
 }

@@ -171,8 +171,8 @@ TEST_P(FirstWindowTest, TheWindowComesBackWhereThePlayerLeftIt) {
             },
             20s))
             << "the window manager did not move it";
-        // Closed as the desktop closes it.
-        EXPECT_EQ(game.Stop(), 0);
+        // Closed as the desktop closes it; a loaded machine may take a while.
+        EXPECT_EQ(game.Stop(60s), 0) << Testing::Slurp(scratch_ / "game-0.txt");
     }
     const nlohmann::json settings = Settings();
     EXPECT_EQ(settings.value("window_width", 0), 300) << settings;

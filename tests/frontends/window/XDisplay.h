@@ -30,15 +30,15 @@ struct Child {
     Child& operator=(const Child&) = delete;
     ~Child() { Stop(); }
 
-    // SIGTERM, then SIGKILL when it has not ended after two seconds; its
-    // exit status, or -1 when it had to be killed or was not running.
-    int Stop(int signal = SIGTERM) {
+    // SIGTERM, then SIGKILL when it has not ended within `limit`; its exit
+    // status, or -1 when it had to be killed or was not running.
+    int Stop(std::chrono::seconds limit = std::chrono::seconds(4)) {
         using namespace std::chrono_literals;
         if (pid <= 0)
             return -1;
-        ::kill(pid, signal);
+        ::kill(pid, SIGTERM);
         int status = 0;
-        for (int attempt = 0; attempt < 200; ++attempt) {
+        for (auto waited = 0ms; waited < limit; waited += 20ms) {
             if (::waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

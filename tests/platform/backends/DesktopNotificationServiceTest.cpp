@@ -46,7 +46,6 @@ protected:
     DesktopNotificationService::Options WithWaiter() const {
         DesktopNotificationService::Options options;
         options.waiter = waiter;
-        options.lockWait = 0ms;
         return options;
     }
 
@@ -76,39 +75,6 @@ protected:
 
     std::filesystem::path waiter;
 };
-
-TEST_F(DesktopNotificationServiceTest, TheRunningGameHoldsItsLockUntilItQuits) {
-    const auto lock = DataDir() / NotificationFile::GameLockName;
-    DesktopNotificationService game(DataDir(), Clock().Now(), WithWaiter());
-    EXPECT_TRUE(game.HoldsGameLock());
-    EXPECT_TRUE(FileLock::IsHeld(lock));
-
-    DesktopNotificationService second(DataDir(), Clock().Now(), WithWaiter());
-    EXPECT_FALSE(second.HoldsGameLock());
-    EXPECT_TRUE(Logged("stays locked; another game may be running"));
-
-    game.OnAppQuit();
-    EXPECT_FALSE(FileLock::IsHeld(lock));
-}
-
-TEST_F(DesktopNotificationServiceTest, WithoutADesktopTheGameHoldsItsLockAllTheSame) {
-    // No session bus: the local service alone delivers.
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::string saved = bus != nullptr ? bus : "";
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (DataDir() / "no-bus").string()).c_str(),
-             1);
-    const auto lock = DataDir() / NotificationFile::GameLockName;
-    auto game = DesktopNotificationService::ForGame(DataDir(), Clock().Now(), WithWaiter());
-    if (bus != nullptr)
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
-    else
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    ASSERT_EQ(dynamic_cast<DesktopNotificationService*>(game.get()), nullptr);
-    // tarvic-save reads the lock to refuse an import the game would write over.
-    EXPECT_TRUE(FileLock::IsHeld(lock));
-    game.reset();
-    EXPECT_FALSE(FileLock::IsHeld(lock));
-}
 
 TEST_F(DesktopNotificationServiceTest, AWaiterStartsWhenTheGameSchedulesAndWhenItQuits) {
     DesktopNotificationService game(DataDir(), Clock().Now(), WithWaiter());

@@ -33,6 +33,16 @@ public:
 
     std::string Body() const {
         std::string body;
+        WriteBody(body);
+        return body;
+    }
+
+    std::string File(std::uint32_t version = Platform::Serialization::FormatVersion) const {
+        return Platform::Serialization::FileEnvelope::Seal(Body(), version);
+    }
+
+private:
+    void WriteBody(std::string& body) const {
         Platform::Serialization::ByteWriter out(body);
         out.Varint(static_cast<std::uint32_t>(classes_.size()));
         for (const auto& [name, fields] : classes_) {
@@ -51,14 +61,8 @@ public:
             if (object.values)
                 object.values(out);
         }
-        return body;
     }
 
-    std::string File(std::uint32_t version = Platform::Serialization::FormatVersion) const {
-        return Platform::Serialization::FileEnvelope::Seal(Body(), version);
-    }
-
-private:
     struct PlannedObject {
         std::uint32_t classIndex;
         Values values;

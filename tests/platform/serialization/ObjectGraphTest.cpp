@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 
+#include "fuzz/FuzzGraph.h"
+#include "platform/Files.h"
 #include "tests/platform/serialization/TestGraph.h"
 
 namespace Tarvic::Testing::Graph {
@@ -146,6 +150,27 @@ TEST(ObjectGraph, WritingWhatWasReadGivesTheSameBytes) {
     const auto read = ObjectGraph::Read<Root>(first.bytes);
     ASSERT_NE(read.root, nullptr);
     EXPECT_EQ(ObjectGraph::Write(*read.root).bytes, first.bytes);
+}
+
+// The fuzzers' graph seeds were written before the writer wrote in blocks,
+// with every kind of field (owned, shared and pointed-at objects, lists,
+// date-times): what it writes of them today is those very bytes.
+TEST(ObjectGraph, TheWriterKeepsTheFormatByteForByte) {
+    const std::filesystem::path seeds = std::filesystem::path(TARVIC_SOURCE_DIR) / "fuzz" / "seeds";
+    for (const char* name : {"node-chain.dat", "node-tree.dat"}) {
+        SCOPED_TRACE(name);
+        const auto bytes = Platform::Files::ReadFile(seeds / name, 1 << 20);
+        ASSERT_TRUE(bytes.has_value());
+        const auto read = ObjectGraph::Read<Fuzz::Node>(*bytes);
+        ASSERT_NE(read.root, nullptr) << read.error;
+        const auto written = ObjectGraph::Write(*read.root);
+        ASSERT_EQ(written.error, "");
+        ASSERT_EQ(written.bytes.size(), bytes->size());
+        const auto differ =
+            std::mismatch(written.bytes.begin(), written.bytes.end(), bytes->begin());
+        EXPECT_EQ(differ.first, written.bytes.end())
+            << "first difference at byte " << (differ.first - written.bytes.begin());
+    }
 }
 
 TEST(ObjectGraph, FieldNamesAreWrittenOncePerFile) {
