@@ -109,8 +109,8 @@ state
             break;
         ++away;
         const int minutes = sample[0].get<int>() - leftAt;
-        const float expected = Core::PopulationCatchUp::RunStepByStep(leftWith, income, limit,
-                                                                      1.0f, minutes);
+        const float expected =
+            Core::PopulationCatchUp::RunStepByStep(leftWith, income, limit, 1.0f, minutes);
         SCOPED_TRACE("minute " + std::to_string(minutes));
         // A minute either way (the sample's minute is rounded down), which at
         // the balance is a step of the swing around it; people in hundredths.

@@ -34,8 +34,7 @@ GameModel* TheModel() {
 }
 
 // A colour named in the plot element's data ("people": "fire").
-Engine::Colour ColourOf(const Engine::SceneObject& plot, const char* key,
-                        Engine::Colour fallback) {
+Engine::Colour ColourOf(const Engine::SceneObject& plot, const char* key, Engine::Colour fallback) {
     const auto* data = plot.GetComponent<Engine::TemplateData>();
     if (data == nullptr)
         return fallback;
@@ -109,10 +108,11 @@ std::string DateOf(const Chronicle& chronicle, int minute) {
     const Platform::DateTime local = chronicle.InstantOf(minute).ToLocalTime();
     char clock[8];
     std::snprintf(clock, sizeof clock, "%02d:%02d", local.Hour(), local.Minute());
-    return Wording::Fill(Wording::Text("chronicle_milestone_date"),
-                         {{"day", std::to_string(local.Day())},
-                          {"month", Wording::Text("chronicle_month_" + std::to_string(local.Month()))},
-                          {"time", clock}});
+    return Wording::Fill(
+        Wording::Text("chronicle_milestone_date"),
+        {{"day", std::to_string(local.Day())},
+         {"month", Wording::Text("chronicle_month_" + std::to_string(local.Month()))},
+         {"time", clock}});
 }
 
 }  // namespace
@@ -162,9 +162,9 @@ void ChronicleScreen::OnFrame() {
     // Redrawn when a sample or a finish came, or the minute moved.
     const Chronicle& chronicle = model->History();
     const auto samples = static_cast<std::int64_t>(chronicle.Samples().size());
-    const std::int64_t key = static_cast<std::int64_t>(chronicle.MinuteOf(Platform::Now())) *
-                                 1'000'000 +
-                             samples * 1000 + static_cast<std::int64_t>(chronicle.Finishes().size());
+    const std::int64_t key =
+        static_cast<std::int64_t>(chronicle.MinuteOf(Platform::Now())) * 1'000'000 +
+        samples * 1000 + static_cast<std::int64_t>(chronicle.Finishes().size());
     if (key != drawnKey)
         Redraw();
 }
@@ -203,7 +203,8 @@ void ChronicleScreen::DrawPeople(const ChronicleSeries& series) {
     if (!limit.empty())
         shapes.push_back(Line(limit, ColourOf(*peoplePlot, "limit", {110, 104, 95, 255}), 2.0f));
     if (!people.empty()) {
-        shapes.push_back(Area(people, ColourOf(*peoplePlot, "peopleFill", {232, 103, 42, 40}), 1.0f));
+        shapes.push_back(
+            Area(people, ColourOf(*peoplePlot, "peopleFill", {232, 103, 42, 40}), 1.0f));
         shapes.push_back(Line(people, ColourOf(*peoplePlot, "people", {232, 103, 42, 255}), 4.0f));
     }
     Plot& plot = PlotOf(*peoplePlot);
@@ -217,8 +218,8 @@ void ChronicleScreen::DrawPeople(const ChronicleSeries& series) {
 void ChronicleScreen::DrawFood(const ChronicleSeries& series) {
     std::vector<Shape> shapes;
     Backdrop(series, *foodPlot, shapes);
-    shapes.push_back(
-        Line({{0.0f, 0.5f}, {1.0f, 0.5f}}, ColourOf(*foodPlot, "grid", {220, 205, 170, 255}), 2.0f));
+    shapes.push_back(Line({{0.0f, 0.5f}, {1.0f, 0.5f}},
+                          ColourOf(*foodPlot, "grid", {220, 205, 170, 255}), 2.0f));
     std::vector<Plot::Point> food;
     std::vector<Plot::Point> surplus;
     std::vector<Plot::Point> hunger;
@@ -282,9 +283,9 @@ void ChronicleScreen::PlaceScale(Engine::SceneObject& plot,
         Engine::SceneObject* label = Engine::Templates::Instantiate(TickTemplate, *scale);
         if (label == nullptr)
             return;
-        const float y = labels.size() == 1 ? 0.0f
-                                           : static_cast<float>(i) /
-                                                 static_cast<float>(labels.size() - 1);
+        const float y = labels.size() == 1
+                            ? 0.0f
+                            : static_cast<float>(i) / static_cast<float>(labels.size() - 1);
         if (auto* layout = label->GetComponent<Engine::Layout>()) {
             layout->SetAnchors({1.0f, y}, {1.0f, y});
             layout->SetPivot({1.0f, y});
@@ -326,7 +327,8 @@ std::vector<std::string> ChronicleScreen::FigureLines() {
         return Wording::Fill(Wording::Text(key), {{"time", Wording::Duration(seconds)}});
     };
     lines.push_back(Wording::Text("chronicle_figures"));
-    lines.push_back(time("chronicle_figure_played", static_cast<double>(chronicle.PlayedSeconds())));
+    lines.push_back(
+        time("chronicle_figure_played", static_cast<double>(chronicle.PlayedSeconds())));
     lines.push_back(time("chronicle_figure_away", static_cast<double>(chronicle.AwaySeconds())));
     std::int64_t techs = 0;
     for (const auto& tech : model->GetTechnologies())
@@ -338,7 +340,8 @@ std::vector<std::string> ChronicleScreen::FigureLines() {
         buildings += building->Status() == Core::Model::Building::BuildingStatus::finished ? 1 : 0;
         for (const auto& upgrade : building->Upgrades()) {
             ++upgradeTotal;
-            upgrades += upgrade->Status() == Core::Model::Building::BuildingStatus::finished ? 1 : 0;
+            upgrades +=
+                upgrade->Status() == Core::Model::Building::BuildingStatus::finished ? 1 : 0;
         }
     }
     lines.push_back(Count("chronicle_figure_technologies", techs,
@@ -368,7 +371,8 @@ std::vector<std::string> ChronicleScreen::FigureLines() {
         lines.push_back(Wording::Text("chronicle_figure_fastest"));
         lines.push_back(Wording::Fill(
             Wording::Text("chronicle_figure_fastest_which"),
-            {{"tech", Wording::Text(Labels::Compose("tech_", chronicle.FastestResearch(), "_name"))},
+            {{"tech",
+              Wording::Text(Labels::Compose("tech_", chronicle.FastestResearch(), "_name"))},
              {"time", Wording::Duration(*fastest)}}));
     }
     return lines;
@@ -383,8 +387,8 @@ std::vector<std::string> ChronicleScreen::MilestoneLines() {
     lines.push_back(Wording::Text("chronicle_milestones"));
     for (int m = 0; m < Chronicle::MilestoneCount; ++m) {
         const auto milestone = static_cast<Chronicle::Milestone>(m);
-        const std::string name =
-            Wording::Text("chronicle_milestone_" + std::string(Chronicle::MilestoneName(milestone)));
+        const std::string name = Wording::Text("chronicle_milestone_" +
+                                               std::string(Chronicle::MilestoneName(milestone)));
         const auto minute = chronicle.MilestoneMinute(*model, milestone);
         std::string when;
         if (!minute)

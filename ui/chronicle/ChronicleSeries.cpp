@@ -27,8 +27,9 @@ std::string MonthName(int month) {
 }
 
 std::string DateText(const Platform::DateTime& local) {
-    return Wording::Fill(Wording::Text("chronicle_tick_date"),
-                         {{"day", std::to_string(local.Day())}, {"month", MonthName(local.Month())}});
+    return Wording::Fill(
+        Wording::Text("chronicle_tick_date"),
+        {{"day", std::to_string(local.Day())}, {"month", MonthName(local.Month())}});
 }
 
 // The local midnight on or after a local time.
@@ -46,9 +47,12 @@ Platform::DateTime NextMidnight(const Platform::DateTime& local) {
 
 const char* ChronicleSeries::RangeName(Range range) {
     switch (range) {
-        case Range::day: return "day";
-        case Range::week: return "week";
-        case Range::all: return "all";
+        case Range::day:
+            return "day";
+        case Range::week:
+            return "week";
+        case Range::all:
+            return "all";
     }
     return "all";
 }
@@ -58,8 +62,9 @@ ChronicleSeries ChronicleSeries::Of(const Chronicle& chronicle, Range range,
     ChronicleSeries series;
     series.origin = chronicle.Origin();
     series.end = std::max(chronicle.MinuteOf(now), 0);
-    const int length = range == Range::day ? Day : range == Range::week ? Chronicle::WeekMinutes
-                                                                        : series.end;
+    const int length = range == Range::day    ? Day
+                       : range == Range::week ? Chronicle::WeekMinutes
+                                              : series.end;
     series.start = std::max(0, series.end - length);
     // A young game still gets an hour of room.
     if (series.end - series.start < Hour)
@@ -105,9 +110,8 @@ ChronicleSeries ChronicleSeries::Of(const Chronicle& chronicle, Range range,
 
     // Ticks on the player's clock, at most six.
     const int span = series.end - series.start;
-    const int steps[] = {Hour,    2 * Hour, 4 * Hour, 6 * Hour,  12 * Hour,
-                         Day,     2 * Day,  7 * Day,  30 * Day,  91 * Day,
-                         365 * Day};
+    const int steps[] = {Hour,    2 * Hour, 4 * Hour, 6 * Hour, 12 * Hour, Day,
+                         2 * Day, 7 * Day,  30 * Day, 91 * Day, 365 * Day};
     int step = steps[std::size(steps) - 1];
     for (const int candidate : steps) {
         if (span / candidate <= 5) {
@@ -127,8 +131,8 @@ ChronicleSeries ChronicleSeries::Of(const Chronicle& chronicle, Range range,
     };
     if (step < Day) {
         const int hours = step / Hour;
-        auto at = Platform::DateTime::FromParts(first.Year(), first.Month(), first.Day(),
-                                                first.Hour());
+        auto at =
+            Platform::DateTime::FromParts(first.Year(), first.Month(), first.Day(), first.Hour());
         for (int guard = 0; at && guard < 64 && minuteOfLocal(*at) <= series.end; ++guard) {
             if (at->Ticks() >= first.Ticks() && at->Hour() % hours == 0)
                 add(*at, Clock(*at));
@@ -196,8 +200,9 @@ std::vector<std::string> ChronicleSeries::Rows(std::size_t count) const {
     std::vector<std::size_t> picked;
     for (std::size_t i = 0; i < count; ++i) {
         const int minute =
-            start + static_cast<int>(static_cast<long long>(end - start) * static_cast<long long>(i) /
-                                     static_cast<long long>(std::max<std::size_t>(1, count - 1)));
+            start +
+            static_cast<int>(static_cast<long long>(end - start) * static_cast<long long>(i) /
+                             static_cast<long long>(std::max<std::size_t>(1, count - 1)));
         std::size_t best = 0;
         for (std::size_t s = 0; s < samples.size(); ++s) {
             if (std::abs(samples[s].minute - minute) < std::abs(samples[best].minute - minute))
