@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -16,6 +15,7 @@
 #include "platform/Services.h"
 #include "platform/serialization/Crc32.h"
 #include "platform/serialization/Format.h"
+#include "platform/serialization/FormatError.h"
 
 namespace Tarvic::Core {
 
@@ -130,7 +130,8 @@ SaveTransfer::Checked CheckPackage(std::string_view file) {
     if (headerLength > body.size() - 4 || headerLength > MaxSettingsSize)
         return Refuse("the file is damaged: its settings run past its end");
     const Json header = Json::parse(body.substr(4, headerLength), nullptr, false);
-    if (!header.is_object() || header.value("game", std::string()) != "tarvic")
+    const auto game = header.is_object() ? header.find("game") : header.end();
+    if (!header.is_object() || game == header.end() || !game->is_string() || *game != "tarvic")
         return Refuse("the file is damaged: its settings are not readable");
     SaveTransfer::Package package;
     const auto exported = header.find("exportedAt");
@@ -260,7 +261,9 @@ SaveTransfer::Checked SaveTransfer::Check(std::string_view bytes) {
                 return CheckPackage(*decoded);
         }
         return CheckPackage(bytes);
-    } catch (const std::exception& failure) {
+    } catch (const Platform::Serialization::FormatError& failure) {
+        // The serializer's refusal; any other exception is a fault of the
+        // check itself, not of the file, and is not dressed up as one.
         return Refuse(std::string("the file is damaged: ") + failure.what());
     }
 }

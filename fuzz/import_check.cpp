@@ -1,5 +1,5 @@
-// The check of an offered import on arbitrary bytes: it never crashes, a
-// refusal always says why, and what it takes it takes again once written out
+// The check of an offered import on arbitrary bytes: it never crashes nor
+// throws, a refusal always says why, and what it takes it takes again once written out
 // anew, with the same save and settings.
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,14 @@ using namespace Tarvic;
 namespace {
 
 void Check(std::string_view bytes) {
-    const auto checked = Core::SaveTransfer::Check(bytes);
+    Core::SaveTransfer::Checked checked;
+    try {
+        checked = Core::SaveTransfer::Check(bytes);
+    } catch (...) {
+        // Every refusal is a deliberate one that says why; an exception out
+        // of the check is a fault of the check, whatever the bytes.
+        __builtin_trap();
+    }
     if (!checked) {
         if (checked.error.empty())
             __builtin_trap();

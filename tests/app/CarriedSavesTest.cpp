@@ -12,6 +12,7 @@
 
 #include "core/SaveTransfer.h"
 #include "platform/FileLock.h"
+#include "platform/serialization/Crc32.h"
 #include "platform/serialization/FileEnvelope.h"
 #include "platform/serialization/Format.h"
 #include "platform/serialization/ObjectGraph.h"
@@ -81,12 +82,12 @@ protected:
     }
 
     // A game played a while and saved: research done, a trip back with its loot.
-    void Play(const fs::path& data, const std::string& research) {
-        const auto run = Cli(data, "2026-06-15T09:00:00", R"(tap NextButton
-tap NextButton
-tap NextButton
-tap NextButton
-do research gathering
+    // Without the guide read, its flag stays unset.
+    void Play(const fs::path& data, const std::string& research,
+              const std::string& clock = "2026-06-15T09:00:00", bool guideRead = true) {
+        const std::string guide =
+            guideRead ? "tap NextButton\ntap NextButton\ntap NextButton\ntap NextButton\n" : "";
+        const auto run = Cli(data, clock, guide + R"(do research gathering
 wait 20s
 do start forestGathering
 do research )" + research + R"(
@@ -178,8 +179,11 @@ TEST_F(CarriedSavesTest, ImportKeepsTheReplacedGameAndItsDatedCopyBringsItBack) 
     const fs::path home = DataDir() / "home";
     const fs::path other = DataDir() / "other";
     Play(home, "fire");
-    Play(other, "stoneWorking");
+    // Another game with other settings: its ticks, the guide not read.
+    Play(other, "stoneWorking", "2026-06-14T18:30:00", false);
     const std::string before = State(home);
+    ASSERT_THAT(before, HasSubstr("tutorial_finished"));
+    ASSERT_THAT(State(other), Not(HasSubstr("tutorial_finished")));
     const fs::path file = Export(other);
 
     const auto imported = Tool(home, {"import", file.string()});
@@ -223,6 +227,18 @@ TEST_F(CarriedSavesTest, ARefusedImportSaysWhyAndChangesNothing) {
     const std::string newerModel =
         repacked(Platform::Serialization::ObjectGraph::Write(FutureGameModel{}).bytes);
     const std::string brokenSave = repacked(package.save.substr(0, package.save.size() - 9));
+    // The package's own settings text replaced, sealed as an export is.
+    const auto withHeader = [&package](const std::string& header) {
+        const auto fixed32 = [](std::size_t value) {
+            std::string out;
+            for (int i = 0; i < 4; ++i)
+                out += static_cast<char>((value >> (8 * i)) & 0xff);
+            return out;
+        };
+        const std::string body = fixed32(header.size()) + header + package.save;
+        return std::string(SaveTransfer::Magic) + fixed32(SaveTransfer::PackageVersion) +
+               fixed32(body.size()) + fixed32(Platform::Serialization::Crc32(body)) + body;
+    };
 
     struct Case {
         const char* name;
@@ -240,6 +256,24 @@ TEST_F(CarriedSavesTest, ARefusedImportSaysWhyAndChangesNothing) {
         {"a save of a newer file format", newerFormat, "written by a newer version of the game"},
         {"a save of a newer model", newerModel, "written by a newer version of the game"},
         {"a save cut short inside", brokenSave, "the save in it would not load"},
+        // Settings of the wrong kinds are refused on purpose, each for its
+        // own reason, never by an exception of the reader.
+        {"named by a number",
+         withHeader(R"({"game":7,"exportedAt":"2026-06-15T09:00:00","settings":{}})"),
+         "its settings are not readable"},
+        {"a date that is a number", withHeader(R"({"game":"tarvic","exportedAt":5,"settings":{}})"),
+         "does not say when it was exported"},
+        {"settings that are a list",
+         withHeader(R"({"game":"tarvic","exportedAt":"2026-06-15T09:00:00","settings":[]})"),
+         "no settings"},
+        {"a flag that is a word",
+         withHeader(
+             R"({"game":"tarvic","exportedAt":"2026-06-15T09:00:00","settings":{"tutorial_finished":"yes"}})"),
+         "tutorial_finished is not a whole number"},
+        {"a tick that is a number",
+         withHeader(
+             R"({"game":"tarvic","exportedAt":"2026-06-15T09:00:00","settings":{"points_processor_last_tick":5}})"),
+         "is not a valid moment"},
     };
     const auto before = Contents(home);
     for (const Case& c : cases) {
@@ -249,6 +283,7 @@ TEST_F(CarriedSavesTest, ARefusedImportSaysWhyAndChangesNothing) {
         const auto run = Tool(home, {"import", file.string()});
         EXPECT_EQ(run.status, 1) << run.Text();
         EXPECT_THAT(run.errors, HasSubstr(c.reason));
+        EXPECT_THAT(run.errors, Not(HasSubstr("exception")));
         EXPECT_THAT(run.errors, HasSubstr("nothing was changed"));
         EXPECT_EQ(Contents(home), before);
     }
