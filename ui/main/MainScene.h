@@ -21,6 +21,7 @@ namespace MainScreen {
 class PopulationBar;
 class ResourceStrip;
 class RunningTasks;
+class TipBalloon;
 class TopEvents;
 }  // namespace MainScreen
 
@@ -48,6 +49,7 @@ public:
         // The developer frame counter: hidden unless asked for.
         Engine::SceneObject* Fps = nullptr;
         StorageNotice* storageNotice = nullptr;
+        MainScreen::TipBalloon* tipBalloon = nullptr;
     };
 
     // The game scene's view setup (Core::GameScene::ViewsSetup). A main
