@@ -298,6 +298,9 @@ TEST_F(GameScreensTest, MainScreenAndTheThreeMenuScreens) {
     ASSERT_TRUE(Engine::TapRouter::FindTappable(Scene().Root(), "ConfirmButton"));
     Shoot("settings-import");
     CloseEveryPopUp();
+    Tap("ChronicleButton");
+    Shoot("chronicle-new");
+    Tap("CloseButton");
     // Every card of a new world: nearly everything locked, with all it needs.
     ShootEveryCard("start");
 }
@@ -584,6 +587,10 @@ TEST_F(GameScreensTest, TheSettlementGrows) {
               Core::Model::Building::BuildingStatus::finished);
     CloseEveryPopUp();
     Shoot("main-late");
+    // Twelve days of it in the chronicle, over each span.
+    Tap("ChronicleButton");
+    ShootEach("chronicle", {"DayTab", "WeekTab", "AllTab"});
+    Tap("CloseButton");
     // Everything known and built, every upgrade done.
     ShootEveryCard("late");
 }
