@@ -1,6 +1,7 @@
 #include "engine/TapRouter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Button.h"
 #include "engine/Layout.h"
@@ -11,18 +12,30 @@ namespace Tarvic::Engine {
 
 namespace {
 
-// The topmost tappable button under the point (with `reach`, within its tap
-// area); an element that blocks taps drawn later stops the search there
-// (nullptr).
+// How far the point lies outside the rectangle (0 inside).
+float Distance(const Rect& rect, Vec2 point) {
+    const float dx = std::max({rect.x - point.x, 0.0f, point.x - rect.Right()});
+    const float dy = std::max({rect.y - point.y, 0.0f, point.y - rect.Bottom()});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The topmost tappable button under the point; with `reach`, of the buttons
+// whose tap area holds it the nearest one (the topmost of equals). An element
+// that blocks taps drawn later stops the search there (nullptr).
 Button* Probe(const SceneObject& root, Vec2 point, bool reach) {
     Button* hit = nullptr;
+    float nearest = 0.0f;
     SceneWalker::Walk(root, [&](const SceneWalker::Element& element) {
         const bool inside = element.placed != nullptr && element.placed->Contains(point);
         Button* button =
             element.placed != nullptr ? element.object.GetComponent<Button>() : nullptr;
         if (button != nullptr && button->IsTappable() &&
             (inside || (reach && TapRouter::TapArea(*element.placed).Contains(point)))) {
-            hit = button;
+            const float distance = Distance(*element.placed, point);
+            if (hit == nullptr || distance <= nearest) {
+                hit = button;
+                nearest = distance;
+            }
         } else if (inside && element.layout->BlocksTaps()) {
             hit = nullptr;
         }

@@ -31,7 +31,7 @@ public:
 
     // The topmost tappable button under a point in reference units, among
     // shown elements; later siblings and children lie on top. A button drawn
-    // under the point comes first; else the topmost whose tap area holds it.
+    // under the point comes first; else the nearest whose tap area holds it.
     // Elements whose layout blocks taps stop the search there (nullptr), and
     // a clipping element hides the parts of its children outside it.
     static Button* HitTest(const SceneObject& root, Vec2 point);

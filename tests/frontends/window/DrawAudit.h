@@ -95,12 +95,12 @@ public:
     // pixel is a phone's CSS pixel).
     static constexpr float LeastTapTarget = 44.0f;
 
-    // Every button a tap can reach that a thumb would miss: one of the points
-    // of the 44x44 square (phone pixels) around its centre, as the window
-    // shows it through `viewport`, that does not tap it: nothing there, or
-    // another button that is not drawn there (one drawn there, closer than a
-    // thumb, takes its own place). `scale` is the window's pixels per phone
-    // pixel.
+    // Every button a tap can reach that a thumb would miss: its centre does
+    // not tap it, or a point of the 44x44 square (phone pixels) around it, as
+    // the window shows it through `viewport`, taps nothing. (Where two
+    // buttons lie closer than a thumb, their squares share the space between
+    // them, and a point there taps the nearer one.) `scale` is the window's
+    // pixels per phone pixel.
     static std::vector<Fault> SmallTapTargets(const Engine::SceneObject& root,
                                               const Engine::Viewport& viewport, float scale) {
         std::vector<Fault> faults;
@@ -108,6 +108,8 @@ public:
         for (Engine::Button* button : Engine::TapRouter::Tappables(root)) {
             const auto* layout = button->Owner().GetComponent<Engine::Layout>();
             if (layout == nullptr || !layout->HasRect())
+                continue;
+            if (ScrolledOut(button->Owner(), layout->ComputedRect()))
                 continue;
             const Engine::Rect box = layout->PixelRect();
             const float cx = box.x + box.width / 2.0f;
@@ -122,7 +124,8 @@ public:
                             std::clamp(at.x, 0.0f, Engine::LayoutEngine::ReferenceWidth - 0.01f),
                             std::clamp(at.y, 0.0f, Engine::LayoutEngine::ReferenceHeight - 0.01f)};
                         const Engine::Button* hit = Engine::TapRouter::HitTest(root, point);
-                        if (hit != button && !DrawnAt(hit, point))
+                        const bool centre = dx == 0.0f && dy == 0.0f;
+                        if (centre ? hit != button : hit == nullptr)
                             return "a thumb " + std::to_string(std::lround(dx / scale)) + "," +
                                    std::to_string(std::lround(dy / scale)) +
                                    " px from its centre at 360x640 taps " +
@@ -138,11 +141,18 @@ public:
     }
 
 private:
-    // A button drawn under the point (reference units).
-    static bool DrawnAt(const Engine::Button* button, Engine::Vec2 point) {
-        const auto* layout =
-            button != nullptr ? button->Owner().GetComponent<Engine::Layout>() : nullptr;
-        return layout != nullptr && layout->HasRect() && layout->ComputedRect().Contains(point);
+    // A list that clips its children has scrolled the element's centre out
+    // of sight: there it takes no thumb.
+    static bool ScrolledOut(const Engine::SceneObject& element, const Engine::Rect& rect) {
+        const Engine::Vec2 centre{rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
+        for (const Engine::SceneObject* node = element.Parent(); node != nullptr;
+             node = node->Parent()) {
+            const auto* layout = node->GetComponent<Engine::Layout>();
+            if (layout != nullptr && layout->ClipsChildren() && layout->HasRect() &&
+                !layout->ComputedRect().Contains(centre))
+                return true;
+        }
+        return false;
     }
 
     static Shared::PixelRect Intersection(const Shared::PixelRect& a, const Shared::PixelRect& b) {
