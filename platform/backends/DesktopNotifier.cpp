@@ -47,6 +47,8 @@ DesktopNotifier::DesktopNotifier() = default;
 
 DesktopNotifier::~DesktopNotifier() {
     shown_.clear();
+    if (bus_)
+        g_object_unref(bus_);
     if (initialised_)
         notify_uninit();
 }
@@ -127,6 +129,44 @@ std::vector<DesktopNotifier::Event> DesktopNotifier::TakeEvents() {
 
 bool DesktopNotifier::HasEvents() const {
     return !events_.empty();
+}
+
+std::string DesktopNotifier::SessionBusAddress() {
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (address == nullptr)
+        return {};
+    std::string text = address;
+    g_free(address);
+    return text;
+}
+
+bool DesktopNotifier::BusAnswers(const std::string& address) {
+    if (address.empty())
+        return false;
+    GError* error = nullptr;
+    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (connection == nullptr) {
+        g_clear_error(&error);
+        return false;
+    }
+    g_dbus_connection_close_sync(connection, nullptr, nullptr);
+    g_object_unref(connection);
+    return true;
+}
+
+bool DesktopNotifier::StayOnSessionBus() {
+    if (bus_)
+        return true;
+    GError* error = nullptr;
+    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    g_clear_error(&error);
+    if (bus_)
+        g_dbus_connection_set_exit_on_close(bus_, TRUE);
+    return bus_ != nullptr;
 }
 
 }  // namespace Tarvic::Platform
