@@ -315,7 +315,8 @@ TEST_F(DesktopNotificationsTest, TheWarningFollowsTheLiveDesktopSession) {
     FireIn(2);
     ASSERT_TRUE(Eventually([&] { return !Calls("Notify").empty(); }, 30s))
         << Slurp(data / "tarvic.log");
-    EXPECT_EQ(Waiters().size(), 1u);
+    // One waiter stays (one started while another was taking the lock ends).
+    EXPECT_TRUE(Eventually([&] { return Waiters().size() == 1; }));
     const auto second = NotificationFile::ReadWaiter(data);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->bus, busAddress);
