@@ -48,9 +48,9 @@ void ChronicleNotice::OnFrame() {
         return;
     // The latest first is the news; the chronicle lists them all.
     const auto name = Core::Model::Chronicle::MilestoneName(fresh.back());
-    text->SetText(Wording::Fill(
-        Wording::Text("chronicle_notice"),
-        {{"name", Wording::Text("chronicle_milestone_" + std::string(name))}}));
+    text->SetText(
+        Wording::Fill(Wording::Text("chronicle_notice"),
+                      {{"name", Wording::Text("chronicle_milestone_" + std::string(name))}}));
     panel->SetActive(true);
     shown = true;
     shownSince = now;
