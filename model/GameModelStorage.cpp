@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 
@@ -115,15 +114,23 @@ void KeepBackup(const fs::path& save, const fs::path& backup) {
     if (!IsKnownSave(save) && !IsWholeSave(save))
         return;
     std::error_code failed;
+    // After a save that failed the backup is this same file already; a rename
+    // between two names of one file does nothing, which would leave the
+    // second name behind.
+    if (fs::equivalent(save, backup, failed))
+        return;
     fs::path linked = backup;
     linked += ".tmp";
     fs::remove(linked, failed);
     fs::create_hard_link(save, linked, failed);
     if (!failed) {
         fs::rename(linked, backup, failed);
-        if (!failed)
-            return;
         std::error_code ignored;
+        if (!failed) {
+            if (fs::exists(fs::symlink_status(linked, ignored)))
+                fs::remove(linked, ignored);
+            return;
+        }
         fs::remove(linked, ignored);
     }
     // File systems without hard links: the save itself becomes the backup.
@@ -163,24 +170,7 @@ constexpr std::int64_t NewestPlausibleModel = GameModel::CurrentVersion + 1000;
 // The root's model version, read with the file's own class table; none when
 // the file is not well formed or has no such field.
 std::optional<std::int64_t> DumpedModelVersion(std::string_view bytes) {
-    std::string json;
-    std::string error;
-    if (!Serialization::SaveDump::ToJson(bytes, json, error, limits))
-        return std::nullopt;
-    const auto document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded())
-        return std::nullopt;
-    const auto objects = document.find("objects");
-    if (objects == document.end() || !objects->is_array() || objects->empty())
-        return std::nullopt;
-    const auto& root = objects->front();
-    if (!root.is_object() || root.value("class", "") != "GameModel" || !root.contains("fields"))
-        return std::nullopt;
-    const auto& fields = root["fields"];
-    const auto version = fields.find("version");
-    if (version == fields.end() || !version->is_number_integer())
-        return std::nullopt;
-    return version->get<std::int64_t>();
+    return Serialization::SaveDump::RootInt(bytes, "GameModel", "version", limits);
 }
 
 std::string NewerBuildText() {
@@ -192,14 +182,9 @@ std::string NewerBuildText() {
 }  // namespace
 
 bool GameModelStorage::IsFromNewerBuild(std::string_view bytes) {
-    const std::string_view magic = Serialization::Magic;
-    if (bytes.size() >= Serialization::HeaderSize && bytes.substr(0, magic.size()) == magic) {
-        std::uint32_t format = 0;
-        for (std::size_t at = 4; at-- > 0;)
-            format = (format << 8) | static_cast<unsigned char>(bytes[8 + at]);
-        if (format > Serialization::FormatVersion)
-            return format <= NewestPlausibleFormat;
-    }
+    if (const auto format = Serialization::FileEnvelope::Version(bytes);
+        format && *format > Serialization::FormatVersion)
+        return *format <= NewestPlausibleFormat;
     const auto version = DumpedModelVersion(bytes);
     return version && *version > GameModel::CurrentVersion && *version <= NewestPlausibleModel;
 }
@@ -313,6 +298,8 @@ GameModelStorage::LoadResult GameModelStorage::LoadOrRecover() {
             result.error = save.filename().string() + ": " + error;
             Platform::Log::Error("the save file " + save.string() + " cannot be read: " + error);
         }
+        if (!saveExists)
+            result.error = save.filename().string() + " is missing";
         if (backupExists) {
             std::string error;
             bool newer = false;

@@ -111,6 +111,8 @@ void SettingsPopup::OnBound() {
                                [this](const void*, const Engine::EventArgs&) { ShowTexts(); });
     closeButton->SetOnTap([this] { Close(); });
     ConfirmButton->SetActive(false);
+    // Offered only where the front end can warn while the game is closed.
+    NotificationsButton->SetActive(Core::FrontEnd::Get().WarnsWhileAway());
     ShowTexts();
     current = this;
 }
@@ -211,10 +213,13 @@ void SettingsPopup::Confirm() {
     // starts in the same window.
     Core::Game::RequestRelaunch([package = std::move(*offered)] {
         const auto installed = SaveTransfer::Install(package);
-        if (installed.ok && installed.keptCopy)
-            Notice() =
-                PendingNotice{"settings_import_done", {{"file", installed.keptCopy->string()}}};
-        else if (installed.ok)
+        if (installed.ok && installed.keptCopy) {
+            if (const auto where = Core::FrontEnd::Get().HandOverReplacedGame(*installed.keptCopy))
+                Notice() = PendingNotice{"settings_import_done_handed", {{"file", *where}}};
+            else
+                Notice() =
+                    PendingNotice{"settings_import_done", {{"file", installed.keptCopy->string()}}};
+        } else if (installed.ok)
             Notice() = PendingNotice{"settings_import_done_fresh", {}};
         else
             Notice() =
