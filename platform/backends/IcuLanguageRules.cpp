@@ -110,10 +110,8 @@ const IcuLanguageRules::Library* IcuLanguageRules::Open() const {
     tried_ = true;
     auto icu = std::make_unique<Library>();
     const std::string version = TARVIC_ICU_TEXT(U_ICU_VERSION_MAJOR_NUM);
-    icu->common =
-        dlopen(("libicuuc.so." + version).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    icu->i18n =
-        dlopen(("libicui18n.so." + version).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    icu->common = dlopen(("libicuuc.so." + version).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    icu->i18n = dlopen(("libicui18n.so." + version).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (icu->common == nullptr || icu->i18n == nullptr) {
         const char* why = dlerror();
         Log::Error(std::string("language rules: ICU ") + version + " cannot be loaded (" +

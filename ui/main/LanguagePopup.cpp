@@ -26,7 +26,8 @@ void LanguagePopup::OnBound() {
         Engine::SceneObject* item = Engine::Templates::Instantiate(ItemTemplate, *languages);
         auto* button = item != nullptr ? item->GetComponent<Engine::Button>() : nullptr;
         Engine::SceneObject* label = item != nullptr ? item->FindChild("Label") : nullptr;
-        if (button == nullptr || label == nullptr || label->GetComponent<Engine::TextLabel>() == nullptr) {
+        if (button == nullptr || label == nullptr ||
+            label->GetComponent<Engine::TextLabel>() == nullptr) {
             Platform::Log::Error("language pop-up: " + std::string(ItemTemplate) +
                                  " has no button with a Label");
             continue;
