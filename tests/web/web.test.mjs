@@ -207,6 +207,8 @@ async function researchPastASave(page) {
   await savesSince(page, started, 1);
   const points = researchPoints(await screen(page));
   assert.ok(points !== null && points >= 4, `the research is under way (${points})`);
+  // The page's own write of it, a few milliseconds, on its way by itself.
+  await page.waitForFunction(() => !window.tarvicPage.storage.writing);
   return points;
 }
 
