@@ -23,16 +23,16 @@ protected:
     // Everything finished but, when asked, the last upgrade of the barn.
     void FinishEverything(bool lastUpgradeToo) {
         auto& model = Model();
+        const auto* last = model.GetBuildingByLabel(Core::Model::Building::BuildingLabel::barn)
+                               ->Upgrades()
+                               .back()
+                               .get();
         for (const auto& tech : model.GetTechnologies())
             tech->FinishResearch();
         for (const auto& building : model.GetBuildings()) {
             building->FinishBuilding();
             for (const auto& upgrade : building->Upgrades()) {
-                if (lastUpgradeToo || upgrade.get() != model.GetBuildingByLabel(
-                                                            Core::Model::Building::BuildingLabel::barn)
-                                                            ->Upgrades()
-                                                            .back()
-                                                            .get())
+                if (lastUpgradeToo || upgrade.get() != last)
                     upgrade->FinishUpgrade();
             }
         }
