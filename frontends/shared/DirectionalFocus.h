@@ -27,7 +27,7 @@ public:
     static std::optional<std::size_t> Nearest(std::span<const Engine::Rect> boxes,
                                               const Engine::Rect& from, Direction direction);
 
-    // "Left", "Right", "Up", "Down" (a key's name as WindowConfig::KeyName gives it).
+    // "Left", "Right", "Up", "Down" (a key's name as FrontEndConfig::KeyName gives it).
     static std::optional<Direction> FromKey(std::string_view key);
 };
 
