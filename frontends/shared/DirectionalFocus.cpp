@@ -27,7 +27,8 @@ std::optional<std::size_t> DirectionalFocus::Nearest(std::span<const Engine::Rec
     const Axis along = horizontal ? Axis::Horizontal : Axis::Vertical;
     const Axis across = horizontal ? Axis::Vertical : Axis::Horizontal;
     // Measured in the way's sense, so that "past" is always "greater".
-    const float sense = direction == Direction::Right || direction == Direction::Down ? 1.0f : -1.0f;
+    const float sense =
+        direction == Direction::Right || direction == Direction::Down ? 1.0f : -1.0f;
     const float farEdge = sense > 0.0f ? from.End(along) : from.Start(along);
 
     std::optional<std::size_t> best;

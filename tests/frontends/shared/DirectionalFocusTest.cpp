@@ -34,7 +34,8 @@ std::vector<Box> Grid(float top = 0.0f) {
 std::vector<Box> TabsOverGrid() {
     std::vector<Box> boxes;
     for (int tab = 0; tab < 5; ++tab)
-        boxes.push_back({"tab" + std::to_string(tab), {static_cast<float>(10 + tab * 140), 0.0f, 130.0f, 80.0f}});
+        boxes.push_back({"tab" + std::to_string(tab),
+                         {static_cast<float>(10 + tab * 140), 0.0f, 130.0f, 80.0f}});
     for (Box& cell : Grid(120.0f))
         boxes.push_back(cell);
     return boxes;
@@ -50,13 +51,11 @@ std::vector<Box> LootRow() {
 
 // Odd cases: a tall card beside a column, boxes askew, overlapping ones.
 std::vector<Box> Mixed() {
-    return {{"tall", {0.0f, 0.0f, 100.0f, 400.0f}},
-            {"right0", {200.0f, 0.0f, 100.0f, 100.0f}},
-            {"right1", {200.0f, 150.0f, 100.0f, 100.0f}},
-            {"right2", {200.0f, 300.0f, 100.0f, 100.0f}},
-            {"far", {500.0f, 160.0f, 100.0f, 80.0f}},
-            {"askew", {400.0f, 330.0f, 100.0f, 100.0f}},
-            {"inside", {50.0f, 250.0f, 100.0f, 100.0f}}};
+    return {
+        {"tall", {0.0f, 0.0f, 100.0f, 400.0f}},       {"right0", {200.0f, 0.0f, 100.0f, 100.0f}},
+        {"right1", {200.0f, 150.0f, 100.0f, 100.0f}}, {"right2", {200.0f, 300.0f, 100.0f, 100.0f}},
+        {"far", {500.0f, 160.0f, 100.0f, 80.0f}},     {"askew", {400.0f, 330.0f, 100.0f, 100.0f}},
+        {"inside", {50.0f, 250.0f, 100.0f, 100.0f}}};
 }
 
 struct Move {
