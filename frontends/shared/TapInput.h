@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "engine/Geometry.h"
-#include "frontends/shared/WindowConfig.h"
+#include "frontends/shared/DirectionalFocus.h"
+#include "frontends/shared/FrontEndConfig.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -27,17 +28,19 @@ namespace Tarvic::Frontends::Shared {
 //
 // Keyboard: Tab and Shift+Tab move the focus through the elements a tap could
 // reach now (tappable, able to act, not covered by a pop-up that blocks taps),
-// in tree order; Return or Space presses the focused one and taps it on
+// in tree order; the arrow keys move it to the nearest such element that way
+// (DirectionalFocus), among those of the screen or pop-up on top of the
+// scene's stack; Return or Space presses the focused one and taps it on
 // release. Escape taps the close control of the screen or pop-up on top of the
 // scene's stack, and the configured letters tap their menu buttons (see
-// WindowConfig).
+// FrontEndConfig).
 //
 // It never keeps a pointer it has not checked: the pressed and focused
 // elements are looked up in the scene again before every use, since a tap may
 // close the screen they belong to.
 class TapInput {
 public:
-    TapInput(Engine::Scene& scene, WindowConfig config);
+    TapInput(Engine::Scene& scene, FrontEndConfig config);
 
     void PointerDown(Engine::Vec2 point);
     void PointerMove(Engine::Vec2 point);
@@ -57,7 +60,7 @@ public:
         return ScrollAt(point, -notches * config_.scrollStep);
     }
 
-    // A key by name (WindowConfig::KeyName). `modified`: Ctrl, Alt or the
+    // A key by name (FrontEndConfig::KeyName). `modified`: Ctrl, Alt or the
     // system key is held (such keys belong to the desktop, not the menu).
     void KeyDown(std::string_view key, bool shift, bool repeat, bool modified);
     void KeyUp(std::string_view key);
@@ -66,6 +69,10 @@ public:
 
     // Tab and Shift+Tab; the focused element, or nullptr when there is none to go to.
     const Engine::Button* MoveFocus(bool backwards);
+    // An arrow key, a D-pad or a stick: the focus goes to the nearest reachable
+    // element that way within the top screen or pop-up, and stays when there is
+    // none. With no focus yet (or one outside the top), the first of the top.
+    const Engine::Button* MoveFocusToward(DirectionalFocus::Direction direction);
     // Taps the focused element; false when there is none or it did not act.
     bool ActivateFocus();
     // Escape; true when a close control was tapped.
@@ -80,7 +87,7 @@ public:
     std::vector<Engine::Button*> FocusOrder() const;
     // The shown pressed element while it is still in the scene, else nullptr.
     const Engine::Button* Pressed() const;
-    const WindowConfig& Config() const { return config_; }
+    const FrontEndConfig& Config() const { return config_; }
 
 private:
     Engine::Button* Alive(const Engine::Button* button) const;
@@ -90,7 +97,7 @@ private:
     void BringIntoView(const Engine::Button& button);
 
     Engine::Scene* scene_;
-    WindowConfig config_;
+    FrontEndConfig config_;
 
     // The pointer held down: what it pressed, where it went down, the list it drags.
     bool pointerDown_ = false;
