@@ -13,6 +13,7 @@
 #include "platform/GameLock.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/SettingsStore.h"
 #include "platform/backends/PublisherReporter.h"
 #include "services/AnalyticsReporter.h"
 
@@ -36,6 +37,28 @@ void GameManager::OnFrame() {
     // Failures of a background write are told here, on the main thread, in
     // the frame after they happened.
     Platform::Services::GetFileWriter().DeliverFinished();
+    RetryFailedSettingsSave();
+}
+
+void GameManager::RetryFailedSettingsSave() {
+    // A failed settings save would lose the badges, the guide's flag and the
+    // switches at the next start: write them again until one goes through.
+    auto& settings = Platform::Services::GetSettings();
+    if (settings.LastSaveOutcome().ok) {
+        lastSettingsRetry.reset();
+        return;
+    }
+    const auto now = Platform::Now();
+    if (!lastSettingsRetry) {
+        lastSettingsRetry = now;
+        return;
+    }
+    // A clock set back retries at once rather than never.
+    const double waited = (now - *lastSettingsRetry).TotalSeconds();
+    if (waited >= 0.0 && waited < SettingsRetrySeconds)
+        return;
+    lastSettingsRetry = now;
+    settings.Save();
 }
 
 void GameManager::OnQuit() {

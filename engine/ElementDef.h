@@ -53,7 +53,7 @@ struct ButtonDef {
     std::optional<bool> interactable;
 };
 
-enum class GroupKind { List, Row, Grid };
+enum class GroupKind { List, Row, Grid, Flow };
 
 struct GroupDef {
     GroupKind kind = GroupKind::List;
@@ -62,6 +62,10 @@ struct GroupDef {
     std::optional<Vec2> spacing;
     std::optional<Vec2> cell;
     std::optional<int> columns;
+    // A flow that fits its children to their text, with this padding.
+    std::optional<float> fitPadding;
+    // A flow's lines in the middle.
+    std::optional<bool> centred;
 };
 
 struct TerminalDef {

@@ -6,6 +6,7 @@
 #include "engine/Layout.h"
 #include "engine/LayoutGroup.h"
 #include "engine/Scene.h"
+#include "engine/TextMeasure.h"
 
 namespace Tarvic::Engine {
 
@@ -112,10 +113,11 @@ Viewport LayoutEngine::Compute(SceneObject& root, float outputWidth, float outpu
 
 bool LayoutEngine::Update(Scene& scene, float outputWidth, float outputHeight) {
     if (computed_ && revision_ == scene.LayoutRevision() && width_ == outputWidth &&
-        height_ == outputHeight)
+        height_ == outputHeight && measure_ == TextMeasure::Generation())
         return false;
     viewport_ = Compute(scene.Root(), outputWidth, outputHeight);
     revision_ = scene.LayoutRevision();
+    measure_ = TextMeasure::Generation();
     width_ = outputWidth;
     height_ = outputHeight;
     computed_ = true;

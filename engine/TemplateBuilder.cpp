@@ -1,6 +1,7 @@
 #include "engine/TemplateBuilder.h"
 
 #include "engine/Button.h"
+#include "engine/Flow.h"
 #include "engine/Grid.h"
 #include "engine/HorizontalRow.h"
 #include "engine/Image.h"
@@ -67,7 +68,13 @@ void Apply(TerminalHint& hint, const TerminalDef& def) {
 
 void AddGroup(SceneObject& object, const GroupDef& def) {
     LayoutGroup* group = nullptr;
-    if (def.kind == GroupKind::Grid) {
+    if (def.kind == GroupKind::Flow) {
+        Flow& flow = object.AddComponent<Flow>();
+        Set(flow, &Flow::SetSpacing, def.spacing);
+        Set(flow, &Flow::SetFitPadding, def.fitPadding);
+        Set(flow, &Flow::SetCentred, def.centred);
+        group = &flow;
+    } else if (def.kind == GroupKind::Grid) {
         Grid& grid = object.AddComponent<Grid>();
         Set(grid, &Grid::SetCellSize, def.cell);
         Set(grid, &Grid::SetSpacing, def.spacing);

@@ -122,10 +122,10 @@ ElementDef TemplateReader::ReadElement(const JsonReader& value, int depth) {
     const JsonReader element = def.name.empty() || value.Path().empty()
                                    ? value
                                    : value.WithPath(value.Path() + " (" + def.name + ")");
-    const char* const groups[] = {"list", "row", "grid"};
+    const char* const groups[] = {"list", "row", "grid", "flow"};
     if (std::count_if(std::begin(groups), std::end(groups),
                       [&](const char* key) { return element.Has(key); }) > 1)
-        element.Fail("give at most one of list, row and grid");
+        element.Fail("give at most one of list, row, grid and flow");
 
     const auto group = [&](GroupKind kind) {
         return [this, &def, kind](const JsonReader& v) { def.group = ReadGroup(kind, v); };
@@ -142,6 +142,7 @@ ElementDef TemplateReader::ReadElement(const JsonReader& value, int depth) {
         {"list", group(GroupKind::List)},
         {"row", group(GroupKind::Row)},
         {"grid", group(GroupKind::Grid)},
+        {"flow", group(GroupKind::Flow)},
         {"terminal", [&](const JsonReader& v) { def.terminal = ReadTerminal(v); }},
         {"components",
          [&](const JsonReader& v) {
@@ -274,13 +275,32 @@ GroupDef TemplateReader::ReadGroup(GroupKind kind, const JsonReader& value) cons
     const JsonReader::Field padding{"padding",
                                     [&](const JsonReader& v) { def.padding = ReadPadding(v); }};
     const JsonReader::Field spacing{"spacing", [&](const JsonReader& v) {
-                                        if (v.IsNumber() || kind != GroupKind::Grid) {
+                                        const bool pair =
+                                            kind == GroupKind::Grid || kind == GroupKind::Flow;
+                                        if (v.IsNumber() || !pair) {
                                             const float both = v.Number();
                                             def.spacing = Vec2{both, both};
                                         } else {
                                             def.spacing = v.Pair();
                                         }
                                     }};
+    if (kind == GroupKind::Flow) {
+        value.Read({padding,
+                    spacing,
+                    {"fitText",
+                     [&](const JsonReader& v) {
+                         def.fitPadding = v.Number();
+                         if (!(*def.fitPadding >= 0.0f))
+                             v.Fail("must be 0 or more (the padding beside the text)");
+                     }},
+                    {"align", [&](const JsonReader& v) {
+                         const std::string align = v.String();
+                         if (align != "left" && align != "center")
+                             v.Fail("must be \"left\" or \"center\"");
+                         def.centred = align == "center";
+                     }}});
+        return def;
+    }
     if (kind != GroupKind::Grid) {
         value.Read({padding, spacing});
         return def;

@@ -25,6 +25,15 @@ bool FitsInt(const nlohmann::json& value) {
     return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
 }
 
+// A value as the log shows it: short, whatever was planted.
+std::string Shown(const nlohmann::json& value) {
+    constexpr std::size_t Longest = 40;
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > Longest)
+        text = text.substr(0, Longest) + "...";
+    return text;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
@@ -45,15 +54,6 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
         else
             document = std::move(parsed);
     }
-    if (document) {
-        for (const auto& [key, value] : document->items()) {
-            if (!value.is_string() && !value.is_number_integer()) {
-                problem = "the value of \"" + key + "\" is neither an integer nor a text";
-                document.reset();
-                break;
-            }
-        }
-    }
     if (!document) {
         // Keep the broken file for inspection; the next save writes a fresh one.
         std::string moveProblem;
@@ -63,14 +63,18 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
                           : "; could not move it aside: " + moveProblem));
         return;
     }
+    // One value the store cannot hold costs that key alone, never the rest.
     for (const auto& [key, value] : document->items()) {
         if (value.is_string()) {
             values_.emplace(key, value.get<std::string>());
+        } else if (!value.is_number_integer()) {
+            Log::Error("settings: ignoring \"" + key + "\" in " + file_.string() + ": " +
+                       Shown(value) + " is neither an integer nor a text");
         } else if (FitsInt(value)) {
             values_.emplace(key, static_cast<int>(value.get<std::int64_t>()));
         } else {
             Log::Error("settings: ignoring \"" + key + "\" in " + file_.string() + ": " +
-                       value.dump() + " is out of range for an integer");
+                       Shown(value) + " is out of range for an integer");
         }
     }
 }
@@ -128,19 +132,26 @@ void SettingsStore::DeleteAll() {
 bool SettingsStore::Save() {
     if (file_.empty())
         return true;
-    // Told at once by a writer of the frame, later by a background one.
+    // Told at once by a writer of the frame, later by a background one. The
+    // outcome outlives the store: a store read back anew may replace it first.
     auto failed = std::make_shared<bool>(false);
     Services::GetFileWriter().Submit(
         file_,
         [file = file_, text = ToJson() + "\n"](std::string& error) {
             return Files::WriteAtomically(file, text, &error);
         },
-        [file = file_, failed](bool ok, const std::string& error) {
+        [file = file_, failed, outcome = outcome_](bool ok, const std::string& error) {
             *failed = !ok;
+            outcome->ok = ok;
+            outcome->error = ok ? std::string() : error;
             if (!ok)
                 Log::Error("settings: cannot save " + file.string() + ": " + error);
         });
     return !*failed;
+}
+
+SettingsStore::SaveOutcome SettingsStore::LastSaveOutcome() const {
+    return *outcome_;
 }
 
 std::string SettingsStore::ToJson() const {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,10 @@ public:
 
     // An empty store that is never written (tests, tools).
     SettingsStore() = default;
-    // Loads the file; a missing file is an empty store, an unreadable one is
-    // moved aside with an error line and the store starts empty.
+    // Loads the file; a missing file is an empty store, one that is not a JSON
+    // object is moved aside with an error line and the store starts empty. A
+    // value of another kind (a fraction, a flag) is left out with an error line
+    // naming its key; the other keys load.
     explicit SettingsStore(std::filesystem::path file);
 
     bool HasKey(std::string_view key) const;
@@ -36,6 +39,13 @@ public:
     // writer of its own thread tells a failure at the next frame.
     bool Save();
 
+    // How the last save that finished went (ok until one failed).
+    struct SaveOutcome {
+        bool ok = true;
+        std::string error;
+    };
+    SaveOutcome LastSaveOutcome() const;
+
     // The whole store as one line of JSON, keys sorted.
     std::string ToJson() const;
     const std::filesystem::path& File() const { return file_; }
@@ -43,6 +53,7 @@ public:
 private:
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
+    std::shared_ptr<SaveOutcome> outcome_ = std::make_shared<SaveOutcome>();
 };
 
 }  // namespace Tarvic::Platform

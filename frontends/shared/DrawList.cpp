@@ -12,6 +12,7 @@
 #include "engine/SceneWalker.h"
 #include "engine/TextFit.h"
 #include "engine/TextLabel.h"
+#include "engine/TextMeasure.h"
 
 namespace Tarvic::Frontends::Shared {
 
@@ -32,7 +33,22 @@ int Round(float value) {
 }  // namespace
 
 DrawList::DrawList(DrawBackend& backend, DrawStyle style)
-    : backend_(&backend), style_(std::move(style)) {}
+    : backend_(&backend), style_(std::move(style)) {
+    Engine::TextMeasure::Install(this, [this](std::string_view text, float fontSize, bool bold) {
+        // Measured at the size it is drawn at: small glyphs are not simply
+        // large ones scaled down.
+        const float scale = measureScale_ > 0.0f ? measureScale_ : 1.0f;
+        const float size = fontSize * scale;
+        const int pixels = size > 0.0f ? std::clamp(Round(size), DrawBackend::MinPixelSize,
+                                                    DrawBackend::MaxPixelSize)
+                                       : DrawBackend::MinPixelSize;
+        return static_cast<float>(backend_->MeasureLine(text, bold, pixels)) / scale;
+    });
+}
+
+DrawList::~DrawList() {
+    Engine::TextMeasure::Uninstall(this);
+}
 
 int DrawList::PixelSize(const Engine::TextLabel& label, float scale) {
     const float size = label.FontSize() * scale;
@@ -43,6 +59,9 @@ int DrawList::PixelSize(const Engine::TextLabel& label, float scale) {
 
 const Engine::Viewport& DrawList::UpdateLayout(Engine::Scene& scene, int outputWidth,
                                                int outputHeight) {
+    measureScale_ =
+        Engine::LayoutEngine::Fit(static_cast<float>(outputWidth), static_cast<float>(outputHeight))
+            .scale;
     layout_.Update(scene, static_cast<float>(outputWidth), static_cast<float>(outputHeight));
     viewport_ = layout_.LastViewport();
     return viewport_;

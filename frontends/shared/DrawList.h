@@ -63,7 +63,12 @@ public:
         int cutTexts = 0;
     };
 
+    // While it lives, layouts that fit elements to their text measure with
+    // its back end's fonts, at the size of its last output.
     DrawList(DrawBackend& backend, DrawStyle style);
+    ~DrawList();
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
 
     // True when there is a list to play that differs from the one played
     // last (then play Steps() and call Played()).
@@ -132,6 +137,8 @@ private:
     };
 
     DrawBackend* backend_;
+    // The scale of the output the layout is fitted to, for measuring text.
+    float measureScale_ = 1.0f;
     DrawStyle style_;
     std::map<std::tuple<std::string, bool, int, int, int>, Fitted> fitted_;
     // The element being drawn, for the steps it adds.

@@ -291,5 +291,29 @@ TEST_F(ProgramsTest, TheSaveToolRefusesABadCommandLine) {
     }
 }
 
+// The settings are read once the log file is attached: what the read finds
+// reaches tarvic.log, and one odd value costs its key alone.
+TEST_F(ProgramsTest, AnOddSettingReachesTheLogFileAndTheOtherSettingsStay) {
+    const fs::path game = DataDir() / "game";
+    fs::create_directories(game);
+    Testing::Put(
+        game / "settings.json",
+        R"({"Locale":"en_us","xx":3.7,"tutorial_finished":1,"menu_buttons_new_buildings":1})");
+    const fs::path script = DataDir() / "script.txt";
+    Testing::Put(script, "settings\n");
+    const auto run =
+        Run(Testing::CliPath(), {"--data-dir", game.string(), "--script", script.string()});
+    ASSERT_EQ(run.status, 0) << run.Text() << run.errors;
+    ASSERT_EQ(run.lines.size(), 1u) << run.Text();
+    const auto settings = nlohmann::json::parse(run.lines[0]);
+    EXPECT_EQ(settings.value("tutorial_finished", 0), 1);
+    EXPECT_EQ(settings.value("menu_buttons_new_buildings", 0), 1);
+    EXPECT_FALSE(settings.contains("xx"));
+    EXPECT_NE(Testing::Slurp(game / "tarvic.log")
+                  .find("error: settings: ignoring \"xx\" in " + (game / "settings.json").string()),
+              std::string::npos)
+        << Testing::Slurp(game / "tarvic.log");
+}
+
 }  // namespace
 }  // namespace Tarvic

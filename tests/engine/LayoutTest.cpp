@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/Flow.h"
 #include "engine/Grid.h"
 #include "engine/HorizontalRow.h"
 #include "engine/Layout.h"
 #include "engine/LayoutEngine.h"
 #include "engine/Scene.h"
+#include "engine/TextLabel.h"
+#include "engine/TextMeasure.h"
 #include "engine/VerticalList.h"
 
 namespace Tarvic::Engine {
@@ -190,6 +193,41 @@ TEST_F(ContainerTest, GridFillsRowsOfCells) {
     children[1]->Owner().SetActive(false);
     Compute();
     ExpectRect(RectOf(*children[2]), {100, 20, 80, 50});
+}
+
+// Chips that hug their text: each child as wide as its label's text and the
+// padding (and a little slack), side by side while they fit, then on a new
+// line; an empty text takes no room.
+TEST_F(ContainerTest, FlowFitsChildrenToTheirTextAndWrapsThem) {
+    int owner = 0;
+    TextMeasure::Install(&owner, [](std::string_view text, float, bool) {
+        return 10.0f * static_cast<float>(text.size());
+    });
+    Flow& flow = MakeContainer<Flow>();
+    flow.SetSpacing({6, 4});
+    flow.SetFitPadding(5);
+    const char* texts[] = {"aaaaaaaaaa", "bbbbbbbb", "cccccccccc"};
+    for (int i = 0; i < 3; ++i) {
+        children[static_cast<std::size_t>(i)]->SetSize({0, 34});
+        children[static_cast<std::size_t>(i)]->Owner().AddComponent<TextLabel>().SetText(texts[i]);
+    }
+    Compute();
+    // 100 of text: 4 % and 2 of slack, 5 each side.
+    ExpectRect(RectOf(*children[0]), {10, 20, 116, 34});
+    ExpectRect(RectOf(*children[1]), {132, 20, 95.2f, 34});
+    // 260 wide inside: the third does not fit beside them.
+    ExpectRect(RectOf(*children[2]), {10, 58, 116, 34});
+    EXPECT_FLOAT_EQ(flow.ContentSize().y, 20 + 34 + 4 + 34 + 40);
+
+    children[1]->Owner().GetComponent<TextLabel>()->SetText("");
+    Compute();
+    EXPECT_FLOAT_EQ(RectOf(*children[1]).width, 0.0f);
+    ExpectRect(RectOf(*children[2]), {132, 20, 116, 34});
+
+    flow.SetCentred(true);
+    Compute();  // 116 + 6 + 116 of 260: 11 each side
+    ExpectRect(RectOf(*children[0]), {21, 20, 116, 34});
+    TextMeasure::Uninstall(&owner);
 }
 
 TEST_F(ContainerTest, ScrollShiftsTheContentAndStaysWithinIt) {

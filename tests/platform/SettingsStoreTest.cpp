@@ -97,20 +97,7 @@ TEST_F(SettingsStoreTest, DeletionsAreSaved) {
 
 TEST_F(SettingsStoreTest, BrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
     const std::vector<std::string> broken = {
-        "",
-        "{",
-        R"({"a":1,})",
-        "[1,2]",
-        R"("text")",
-        "42",
-        R"({"a":1.5})",
-        R"({"a":true})",
-        R"({"a":null})",
-        R"({"a":[1]})",
-        R"({"a":{"b":1}})",
-        R"({"ok":1,"bad":1e3})",
-        "\xff\xfe{}",
-        R"({"a":"\ud800"})",
+        "", "{", R"({"a":1,})", "[1,2]", R"("text")", "42", "\xff\xfe{}", R"({"a":"\ud800"})",
     };
     for (const auto& content : broken) {
         SCOPED_TRACE(content);
@@ -156,6 +143,39 @@ TEST_F(SettingsStoreTest, IntegersOutOfRangeAreSkippedOneByOne) {
     EXPECT_FALSE(fs::exists(Aside()));
 }
 
+// One odd value (a fraction, a flag) once cost the whole file: the guide's
+// flag, the badges and the switches, without a word in the log.
+TEST_F(SettingsStoreTest, AValueOfAnotherKindCostsItsKeyAloneAndIsNamedInTheLog) {
+    const std::vector<std::string> odd = {
+        "1.5", "3.7", "1e3", "true", "false", "null", "[1]", R"({"b":1})",
+    };
+    for (const auto& value : odd) {
+        SCOPED_TRACE(value);
+        fs::remove(Aside());
+        Put(File(), R"({"Locale":"en_us","tutorial_finished":1,"xx":)" + value +
+                        R"(,"menu_buttons_new_buildings":1})");
+        LogLines().Clear();
+        ReloadSettings();
+        EXPECT_EQ(Settings().ToJson(),
+                  R"({"Locale":"en_us","menu_buttons_new_buildings":1,"tutorial_finished":1})");
+        const auto errors = ErrorLines();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("\"xx\""), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(File().string()), std::string::npos) << errors[0];
+        EXPECT_FALSE(fs::exists(Aside())) << "the file is the player's, not damage";
+    }
+    // A planted giant is named, not copied whole into the log.
+    std::string giant = "[0";
+    for (int item = 0; item < 5000; ++item)
+        giant += ",1";
+    Put(File(), R"({"a":1,"long":)" + giant + "]}");
+    LogLines().Clear();
+    ReloadSettings();
+    EXPECT_EQ(Settings().GetInt("a"), 1);
+    ASSERT_EQ(ErrorCount(), 1u);
+    EXPECT_LT(ErrorLines()[0].size(), 200u);
+}
+
 TEST_F(SettingsStoreTest, TextThatIsNotUtf8StillSaves) {
     Settings().SetString("name", "bad \xff byte");
     Settings().SetInt("flag", 1);
@@ -175,6 +195,14 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(Settings().Save());
     EXPECT_EQ(ErrorCount(), 1u);
     EXPECT_EQ(Slurp(File()), "{\"a\":1}\n");
+    // What the game shows the player, until a save goes through.
+    EXPECT_FALSE(Settings().LastSaveOutcome().ok);
+    EXPECT_NE(Settings().LastSaveOutcome().error.find("rename"), std::string::npos)
+        << Settings().LastSaveOutcome().error;
+    Files::SetFaultInjector(nullptr);
+    EXPECT_TRUE(Settings().Save());
+    EXPECT_TRUE(Settings().LastSaveOutcome().ok);
+    EXPECT_EQ(Slurp(File()), "{\"a\":2}\n");
 }
 
 TEST_F(SettingsStoreTest, SavingWhereNoFileCanBeWrittenFails) {

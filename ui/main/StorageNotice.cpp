@@ -8,6 +8,8 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
 #include "services/LocalizationManager.h"
 #include "ui/shared/ScreenCaptions.h"
 
@@ -83,8 +85,11 @@ void StorageNotice::OnDestroy() {
 }
 
 void StorageNotice::OnFrame() {
-    const auto outcome = Core::Model::GameModelStorage::LastSaveOutcome();
-    const std::string error = outcome.ok ? std::string() : outcome.error;
+    // The settings hold progress too (the badges, the guide's flag, the
+    // switches): their failed write is told the same way.
+    const auto game = Core::Model::GameModelStorage::LastSaveOutcome();
+    const auto settings = Platform::Services::GetSettings().LastSaveOutcome();
+    const std::string error = !game.ok ? game.error : !settings.ok ? settings.error : std::string();
     if (error == shownError)
         return;
     shownError = error;

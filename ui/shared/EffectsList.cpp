@@ -35,8 +35,10 @@ void EffectsList::OnBound() {
 
 void EffectsList::Render(const std::vector<std::unique_ptr<Core::Model::Effect>>& models,
                          bool isGood) {
+    bool resized = false;
     for (std::size_t i = 0; i < effectsList.size(); ++i) {
         Engine::TextLabel& slot = *effectsList[i];
+        const std::string before = slot.Text();
         if (i < models.size()) {
             slot.SetText(models[i]->Description());
             slot.SetTextColour(isGood ? GoodColour : BadColour);
@@ -45,7 +47,11 @@ void EffectsList::Render(const std::vector<std::unique_ptr<Core::Model::Effect>>
         }
         if (i < chips.size() && chips[i] != nullptr)
             chips[i]->SetActive(i < models.size());
+        resized = resized || slot.Text() != before;
     }
+    // Chips that hug their text are placed anew when a text changes.
+    if (resized)
+        GetScene().MarkLayoutChanged();
 }
 
 }  // namespace Tarvic::UI::TechScreen

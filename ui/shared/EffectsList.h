@@ -20,7 +20,8 @@ namespace Tarvic::UI::TechScreen {
 // Template: an element "Slots" whose children are the slots: each carries a
 // text label, or holds one named "Text" and a "Chip" drawn behind a filled
 // slot (both effect colours are kept as the rules give them, so their
-// background makes them readable).
+// background makes them readable). Slots in a flow that fits them to their
+// text hug it; a new text places them again.
 class EffectsList : public Engine::View {
 public:
     // The two colours are part of the game's rules, not of a theme.

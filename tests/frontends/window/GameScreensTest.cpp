@@ -361,6 +361,82 @@ TEST_F(GameScreensTest, EachAlertHasItsOwnPicture) {
     }
 }
 
+// An effect's dark chip hugs its text with a little padding instead of
+// running across the card, and two effects sit side by side in one row; the
+// audit of Shoot (covered, cut and contrast) passes on them at both sizes.
+TEST_F(GameScreensTest, EffectChipsHugTheirTextAndFlowInARow) {
+    FinishTutorial();
+    auto& model = *Core::GlobalRepository::GameModel;
+    using Core::Model::Building;
+    Building& mill = *model.GetBuildingByLabel(Building::BuildingLabel::mill);
+    // Everything learnt and built up to the mill; its upgrades done, so that
+    // its card shows both its effects: productivity and food.
+    for (int round = 0; round < 12 && mill.Status() != Building::BuildingStatus::finished;
+         ++round) {
+        for (const char* resource : {"wood", "stone", "flint", "copperOre", "bones", "skin"})
+            Run(std::string("do add ") + resource + " 100000");
+        for (const auto& tech : model.GetTechnologies()) {
+            if (tech->Status() == Core::Model::Tech::TechStatus::active) {
+                tech->StartResearch();
+                tech->FinishResearch();
+            }
+        }
+        model.UpdateStatuses();
+        for (const auto& building : model.GetBuildings()) {
+            if (building->Status() == Building::BuildingStatus::active) {
+                building->StartBuilding();
+                building->FinishBuilding();
+            }
+        }
+        model.UpdateStatuses();
+    }
+    ASSERT_EQ(mill.Status(), Building::BuildingStatus::finished);
+    for (const auto& upgrade : mill.Upgrades())
+        upgrade->SetStatus(Building::BuildingStatus::finished);
+    ASSERT_EQ(mill.GetEffectsWithUpgrades().size(), 2u);
+    CloseEveryPopUp();
+    Tap("BuildingsButton");
+    Tap("mill");
+    Shoot("chips-mill");
+
+    for (const auto& [width, height] :
+         {std::pair{Width, Height}, std::pair{Width / 2, Height / 2}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Canvas canvas(width, height);
+        SceneRenderer renderer(canvas.Renderer());
+        renderer.Draw(Scene(), width, height);
+        const float scale = renderer.LastViewport().scale;
+        // Each chip and the text drawn in its slot.
+        std::vector<std::pair<Shared::PixelRect, Shared::PixelRect>> chips;
+        const auto& steps = renderer.List().Drawn();
+        for (const auto& chip : steps) {
+            if (chip.kind != Shared::DrawStep::Kind::Fill || chip.element == nullptr ||
+                chip.element->Name() != "Chip" ||
+                chip.element->Path().find("/Effects/") == std::string::npos)
+                continue;
+            for (const auto& text : steps) {
+                if (text.label != nullptr && text.element != nullptr &&
+                    text.element->Parent() == chip.element->Parent())
+                    chips.emplace_back(chip.rect, text.rect);
+            }
+        }
+        ASSERT_EQ(chips.size(), 2u);
+        const float padding = 12.0f * scale;
+        for (const auto& [chip, text] : chips) {
+            const auto chipWidth = static_cast<float>(chip.w);
+            const auto textWidth = static_cast<float>(text.w);
+            EXPECT_GE(chipWidth, textWidth + 2.0f * padding - 2.0f) << "the text has its padding";
+            EXPECT_LE(chipWidth, textWidth * 1.04f + 2.0f * padding + 4.0f * scale + 2.0f)
+                << "the chip hugs its text";
+            EXPECT_GE(text.x, chip.x);
+            EXPECT_LE(text.x + text.w, chip.x + chip.w);
+        }
+        // Side by side, in one row.
+        EXPECT_EQ(chips[0].first.y, chips[1].first.y);
+        EXPECT_GT(chips[1].first.x, chips[0].first.x + chips[0].first.w);
+    }
+}
+
 TEST_F(GameScreensTest, TheSettlementGrows) {
     FinishTutorial();
     // The whole settlement: every technology, building and upgrade as soon

@@ -12,6 +12,8 @@
 #include "engine/LayoutEngine.h"
 #include "model/GameModelStorage.h"
 #include "platform/Files.h"
+#include "platform/Services.h"
+#include "platform/SettingsStore.h"
 #include "platform/serialization/FileEnvelope.h"
 #include "tests/ui/main/MainSceneFixture.h"
 #include "ui/main/StorageNotice.h"
@@ -88,6 +90,36 @@ TEST_F(StorageNoticeTest, AFailingSaveIsShownUntilASaveSucceeds) {
     Wait(6.0);
     Frame();
     EXPECT_TRUE(GameModelStorage::LastSaveOutcome().ok);
+    EXPECT_EQ(Screen().find("cannot be saved"), std::string::npos) << Screen();
+}
+
+// On a full disk the settings may fail while the game saves: the guide's
+// flag, the badges and the switches would be gone at the next start.
+TEST_F(StorageNoticeTest, AFailingSettingsSaveIsShownAndTriedAgainUntilItSucceeds) {
+    Launch();
+    const auto file = Platform::Services::GetSettings().File();
+    Files::SetFaultInjector([](Files::WriteStep step, const std::filesystem::path& target) {
+        return step == Files::WriteStep::Write && target.filename() == "settings.json";
+    });
+    // As a badge or the guide's flag is kept.
+    Platform::Services::GetSettings().SetInt("menu_buttons_new_activities", 1);
+    Platform::Services::GetSettings().Save();
+    Frame();
+    EXPECT_NE(Screen().find("Your progress cannot be saved"), std::string::npos) << Screen();
+    Wait(6.0);
+    Frame();
+    EXPECT_TRUE(GameModelStorage::LastSaveOutcome().ok) << "the game itself saves";
+    EXPECT_NE(Screen().find("cannot be saved"), std::string::npos) << Screen();
+    EXPECT_EQ(Slurp(file).find("menu_buttons_new_activities"), std::string::npos);
+
+    // The disk has room again: within five seconds the settings are written
+    // again (retried, or with the tick) and the strip goes.
+    Files::SetFaultInjector({});
+    Wait(6.0);
+    Frame();
+    EXPECT_TRUE(Platform::Services::GetSettings().LastSaveOutcome().ok);
+    EXPECT_NE(Slurp(file).find("\"menu_buttons_new_activities\":1"), std::string::npos)
+        << Slurp(file);
     EXPECT_EQ(Screen().find("cannot be saved"), std::string::npos) << Screen();
 }
 
