@@ -128,7 +128,8 @@ struct LoopCost {
 // events, a draw when the picture changed) on the main screen of a tribe
 // with nothing going on, measured for `span` of wall time from half a second
 // after the launch (the first drawing, which rasterises every picture, is
-// the launch's cost); with redrawEveryFrame every frame draws anew.
+// the launch's cost); with redrawEveryFrame every frame the loop runs draws
+// anew (an unchanging screen still sleeps to the next second boundary).
 LoopCost RunWindowLoop(bool redrawEveryFrame, std::chrono::milliseconds span) {
     Bench::BenchSandbox sandbox(Bench::BenchSandbox::ClockKind::System);
     {

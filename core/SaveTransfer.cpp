@@ -13,7 +13,9 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
-#include "platform/serialization/Crc32.h"
+#include "platform/serialization/ByteReader.h"
+#include "platform/serialization/ByteWriter.h"
+#include "platform/serialization/FileEnvelope.h"
 #include "platform/serialization/Format.h"
 #include "platform/serialization/FormatError.h"
 
@@ -28,19 +30,6 @@ namespace {
 // The save's own bound, plus room for the settings.
 constexpr std::size_t MaxPackageSize = Platform::Serialization::Limits{}.maxFileSize + 64u * 1024u;
 constexpr std::size_t MaxSettingsSize = 64u * 1024u;
-
-std::uint32_t Fixed32At(std::string_view bytes, std::size_t offset) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + i]))
-                 << (8 * i);
-    return value;
-}
-
-void PutFixed32(std::string& out, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i)
-        out += static_cast<char>(static_cast<std::uint8_t>(value >> (8 * i)));
-}
 
 bool IsTickKey(std::string_view key) {
     return key == PointsProcessor::LastTickKey || key == PopulationManager::LastTickKey;
@@ -95,38 +84,40 @@ SaveTransfer::Checked CheckPackage(std::string_view file) {
     if (file.size() > MaxPackageSize)
         return Refuse("the file has " + std::to_string(file.size()) +
                       " bytes, more than an export can have");
-    if (file.size() < SaveTransfer::HeaderSize || !StartsWith(file, SaveTransfer::Magic)) {
-        if (!file.empty() &&
-            (StartsWith(SaveTransfer::Magic, file) || StartsWith(file, SaveTransfer::Magic)))
+    using Envelope = Platform::Serialization::FileEnvelope;
+    const Envelope::Opened opened =
+        Envelope::Check(file, SaveTransfer::Magic, SaveTransfer::PackageVersion);
+    switch (opened.fault) {
+        case Envelope::Fault::none:
+            break;
+        case Envelope::Fault::truncatedHeader:
             return Refuse("the file is truncated: " + std::to_string(file.size()) +
                           " bytes, shorter than the header");
-        if (StartsWith(file, Platform::Serialization::Magic))
-            return Refuse(
-                "it is a bare save file, not an export (make one with tarvic-save export)");
-        return Refuse("it is not an export of this game");
+        case Envelope::Fault::wrongMagic:
+            if (StartsWith(file, Platform::Serialization::Magic))
+                return Refuse(
+                    "it is a bare save file, not an export (make one with tarvic-save export)");
+            return Refuse("it is not an export of this game");
+        case Envelope::Fault::versionZero:
+            return Refuse("the file is damaged: its version is 0");
+        case Envelope::Fault::newerVersion:
+            return Refuse("it was exported by a newer game (export version " +
+                          std::to_string(opened.version) + "; this game reads version " +
+                          std::to_string(SaveTransfer::PackageVersion) + ")");
+        case Envelope::Fault::truncatedBody:
+            return Refuse("the file is truncated: " + std::to_string(opened.present) + " of its " +
+                          std::to_string(opened.length) + " bytes are there");
+        case Envelope::Fault::trailingBytes:
+            return Refuse("the file has " + std::to_string(opened.present - opened.length) +
+                          " stray bytes after its end");
+        case Envelope::Fault::badChecksum:
+            return Refuse("the file is damaged: its checksum does not match its content");
     }
-    const std::uint32_t version = Fixed32At(file, 8);
-    if (version == 0)
-        return Refuse("the file is damaged: its version is 0");
-    if (version > SaveTransfer::PackageVersion)
-        return Refuse("it was exported by a newer game (export version " + std::to_string(version) +
-                      "; this game reads version " + std::to_string(SaveTransfer::PackageVersion) +
-                      ")");
-    const std::uint32_t length = Fixed32At(file, 12);
-    const std::size_t present = file.size() - SaveTransfer::HeaderSize;
-    if (length > present)
-        return Refuse("the file is truncated: " + std::to_string(present) + " of its " +
-                      std::to_string(length) + " bytes are there");
-    if (length < present)
-        return Refuse("the file has " + std::to_string(present - length) +
-                      " stray bytes after its end");
-    const std::string_view body = file.substr(SaveTransfer::HeaderSize);
-    if (Platform::Serialization::Crc32(body) != Fixed32At(file, 16))
-        return Refuse("the file is damaged: its checksum does not match its content");
+    const std::string_view body = opened.body;
 
     if (body.size() < 4)
         return Refuse("the file is damaged: no settings");
-    const std::uint32_t headerLength = Fixed32At(body, 0);
+    const std::uint32_t headerLength = Platform::Serialization::ByteReader::Fixed32At(body, 0);
     if (headerLength > body.size() - 4 || headerLength > MaxSettingsSize)
         return Refuse("the file is damaged: its settings run past its end");
     const Json header = Json::parse(body.substr(4, headerLength), nullptr, false);
@@ -238,17 +229,12 @@ std::string SaveTransfer::Encode(const Package& package) {
                       {"settings", std::move(settings)}};
     const std::string headerText = header.dump();
 
-    std::string body;
-    PutFixed32(body, static_cast<std::uint32_t>(headerText.size()));
+    std::string body(4, '\0');
+    Platform::Serialization::ByteWriter::PutFixed32(body.data(),
+                                                    static_cast<std::uint32_t>(headerText.size()));
     body += headerText;
     body += package.save;
-
-    std::string out(Magic);
-    PutFixed32(out, PackageVersion);
-    PutFixed32(out, static_cast<std::uint32_t>(body.size()));
-    PutFixed32(out, Platform::Serialization::Crc32(body));
-    out += body;
-    return out;
+    return Platform::Serialization::FileEnvelope::Seal(body, PackageVersion, Magic);
 }
 
 SaveTransfer::Checked SaveTransfer::Check(std::string_view bytes) {

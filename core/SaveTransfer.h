@@ -13,6 +13,7 @@
 #include "model/GameModel.h"
 #include "platform/DateTime.h"
 #include "platform/SettingsStore.h"
+#include "platform/serialization/Format.h"
 
 namespace Tarvic::Core {
 
@@ -21,7 +22,8 @@ namespace Tarvic::Core {
 // (the two managers' ticks, the menu badges, the guide's flag), stamped with
 // the time of export.
 //
-// The file ("*.tarvic"):
+// The file ("*.tarvic") wears the save file's envelope with a magic of its
+// own (Platform::Serialization::FileEnvelope):
 //   magic        8 bytes  89 'T' 'V' 'X' 0D 0A 1A 0A
 //   version      u32 LE   PackageVersion
 //   body length  u32 LE   exactly the bytes that follow the header
@@ -36,7 +38,7 @@ public:
 
     static constexpr std::string_view Magic{"\x89TVX\r\n\x1a\n", 8};
     static constexpr std::uint32_t PackageVersion = 1;
-    static constexpr std::size_t HeaderSize = 20;
+    static constexpr std::size_t HeaderSize = Platform::Serialization::HeaderSize;
     static constexpr const char* Extension = ".tarvic";
 
     using Settings = std::map<std::string, Platform::SettingsStore::Value, std::less<>>;

@@ -36,7 +36,8 @@ void FrameLoop::RunFrame() {
 
 void FrameLoop::Run(const std::function<bool()>& keepGoing,
                     const std::function<void(std::chrono::nanoseconds)>& sleep) {
-    std::optional<Platform::DateTime> nextFrame;
+    nextFrame_.reset();
+    auto& nextFrame = nextFrame_;
     while (keepGoing()) {
         const auto interval = FrameInterval();
         const Platform::DateTime start = Now();

@@ -31,6 +31,9 @@ public:
     // The time one frame should take at the scene's target rate (0 when unlimited).
     std::chrono::nanoseconds FrameInterval() const;
     std::uint64_t FramesRun() const { return framesRun_; }
+    // From a sleep that went past the schedule on purpose (an idle screen):
+    // the next frame starts a new one instead of counting itself late.
+    void RestartSchedule() { nextFrame_.reset(); }
 
 private:
     Platform::DateTime Now() const;
@@ -38,6 +41,7 @@ private:
     Scene* scene_;
     const Platform::Clock* clock_;
     std::optional<Platform::DateTime> lastFrameStart_;
+    std::optional<Platform::DateTime> nextFrame_;
     std::uint64_t framesRun_ = 0;
 };
 

@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 
@@ -163,24 +162,7 @@ constexpr std::int64_t NewestPlausibleModel = GameModel::CurrentVersion + 1000;
 // The root's model version, read with the file's own class table; none when
 // the file is not well formed or has no such field.
 std::optional<std::int64_t> DumpedModelVersion(std::string_view bytes) {
-    std::string json;
-    std::string error;
-    if (!Serialization::SaveDump::ToJson(bytes, json, error, limits))
-        return std::nullopt;
-    const auto document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded())
-        return std::nullopt;
-    const auto objects = document.find("objects");
-    if (objects == document.end() || !objects->is_array() || objects->empty())
-        return std::nullopt;
-    const auto& root = objects->front();
-    if (!root.is_object() || root.value("class", "") != "GameModel" || !root.contains("fields"))
-        return std::nullopt;
-    const auto& fields = root["fields"];
-    const auto version = fields.find("version");
-    if (version == fields.end() || !version->is_number_integer())
-        return std::nullopt;
-    return version->get<std::int64_t>();
+    return Serialization::SaveDump::RootInt(bytes, "GameModel", "version", limits);
 }
 
 std::string NewerBuildText() {
@@ -192,14 +174,9 @@ std::string NewerBuildText() {
 }  // namespace
 
 bool GameModelStorage::IsFromNewerBuild(std::string_view bytes) {
-    const std::string_view magic = Serialization::Magic;
-    if (bytes.size() >= Serialization::HeaderSize && bytes.substr(0, magic.size()) == magic) {
-        std::uint32_t format = 0;
-        for (std::size_t at = 4; at-- > 0;)
-            format = (format << 8) | static_cast<unsigned char>(bytes[8 + at]);
-        if (format > Serialization::FormatVersion)
-            return format <= NewestPlausibleFormat;
-    }
+    if (const auto format = Serialization::FileEnvelope::Version(bytes);
+        format && *format > Serialization::FormatVersion)
+        return *format <= NewestPlausibleFormat;
     const auto version = DumpedModelVersion(bytes);
     return version && *version > GameModel::CurrentVersion && *version <= NewestPlausibleModel;
 }

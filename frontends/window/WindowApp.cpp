@@ -1,5 +1,6 @@
 #include "frontends/window/WindowApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
+#include "platform/TimeSpan.h"
 
 namespace Tarvic::Frontends::Window {
 
@@ -149,6 +151,14 @@ void WindowApp::RememberPlacement() {
     settings.Save();
 }
 
+std::chrono::nanoseconds WindowApp::UntilNextSecond() {
+    constexpr std::int64_t second = Platform::TimeSpan::TicksPerSecond;
+    const std::int64_t into = Platform::Services::GetClock().Now().Ticks() % second;
+    // A little past the boundary, so that the frame reads the new second.
+    constexpr std::int64_t margin = 2 * Platform::TimeSpan::TicksPerMillisecond;
+    return std::chrono::nanoseconds((second - into + margin) * 100);
+}
+
 int WindowApp::Run(Core::Game& game) {
     Begin(game);
     if (options_.screenshot) {
@@ -167,6 +177,8 @@ int WindowApp::Run(Core::Game& game) {
         End();
         return 0;
     }
+    std::uint64_t lastRevision = 0;
+    int quietFrames = 0;
     loop_->Run(
         [this] {
             // Draw what the last frame left, then take the input for the next.
@@ -175,12 +187,28 @@ int WindowApp::Run(Core::Game& game) {
             ShowIfAsked();
             return HandleEvents();
         },
-        [this](std::chrono::nanoseconds wait) {
+        [&](std::chrono::nanoseconds wait) {
+            // A frame that changed nothing on screen: the next that can is
+            // the one after a second boundary (the shown numbers count whole
+            // seconds), or one after an event, so sleep till then.
+            const std::uint64_t revision = game.GetScene().Revision();
+            quietFrames = revision == lastRevision ? quietFrames + 1 : 0;
+            lastRevision = revision;
+            const bool idle = quietFrames >= IdleAfterQuietFrames;
+            if (idle) {
+                wait = std::max(wait, UntilNextSecond());
+                loop_->RestartSchedule();
+            }
             // The frames are paced by sleeping, never by spinning.
-            if (options_.sleep)
+            if (options_.sleep) {
                 options_.sleep(wait);
-            else
+            } else if (idle) {
+                const auto milliseconds =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds));
+            } else {
                 std::this_thread::sleep_for(wait);
+            }
         });
     End();
     return 0;

@@ -63,7 +63,12 @@ public:
     // Between Begin and End.
     InputController& Input() { return *input_; }
 
+    // Frames in a row that changed nothing before the loop sleeps to the
+    // next second boundary or event instead of the next frame.
+    static constexpr int IdleAfterQuietFrames = 2;
+
 private:
+    static std::chrono::nanoseconds UntilNextSecond();
     void SyncOutput();
     void ShowIfAsked();
     // Where the player left the window, for the next start.

@@ -1,5 +1,6 @@
 #include "platform/backends/AnalyticsBackend.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,6 +89,31 @@ DependencyStatus CheckDataDirectory(const std::filesystem::path& directory) {
     return DependencyStatus::available;
 }
 
+std::filesystem::path OlderFile(const std::filesystem::path& file) {
+    std::filesystem::path older = file;
+    older += ".1";
+    return older;
+}
+
+// Past its cap the file becomes "analytics.jsonl.1" (replacing the older one)
+// and the next event begins a new one. Only the file this descriptor wrote is
+// moved: another program may have moved it first.
+void RotateIfFull(int fd, const std::filesystem::path& file) {
+    struct stat written {};
+    struct stat named {};
+    if (::fstat(fd, &written) != 0 ||
+        static_cast<std::uintmax_t>(written.st_size) < AnalyticsBackend::MaxEventsFileSize)
+        return;
+    static std::mutex rotating;
+    std::lock_guard lock(rotating);
+    if (::lstat(file.c_str(), &named) != 0 || named.st_ino != written.st_ino ||
+        named.st_dev != written.st_dev)
+        return;
+    // A rename moves a link itself, never what it points at.
+    if (::rename(file.c_str(), OlderFile(file).c_str()) != 0)
+        Log::Error("analytics: cannot start a new " + file.string() + ": " + std::strerror(errno));
+}
+
 void Record(AnalyticsEvent event) {
     const std::filesystem::path& directory = Services::GetDataDirectory();
     if (!directory.empty()) {
@@ -101,6 +127,8 @@ void Record(AnalyticsEvent event) {
             if (written != static_cast<ssize_t>(line.size()))
                 problem = "cannot append to " + file.string() + ": " +
                           (written < 0 ? std::strerror(errno) : "short write");
+            else
+                RotateIfFull(fd, file);
             if (::close(fd) != 0 && problem.empty())
                 problem = "cannot append to " + file.string() + ": " + std::strerror(errno);
         }
@@ -220,13 +248,16 @@ std::vector<std::string> AnalyticsBackend::EventLines() {
 std::vector<std::string> AnalyticsBackend::ReadEventsFile(
     const std::filesystem::path& dataDirectory) {
     std::vector<std::string> lines;
-    const auto text = Files::ReadDataFile(dataDirectory / EventsFileName, 64u * 1024u * 1024u);
-    if (!text)
-        return lines;
-    std::istringstream in(*text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty())
-            lines.push_back(line);
+    const auto file = dataDirectory / EventsFileName;
+    for (const auto& part : {OlderFile(file), file}) {
+        const auto text = Files::ReadDataFile(part, 64u * 1024u * 1024u);
+        if (!text)
+            continue;
+        std::istringstream in(*text);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty())
+                lines.push_back(line);
+        }
     }
     return lines;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -50,10 +51,13 @@ struct AnalyticsEvent {
 
 // Our own analytics and publisher backend. Events stay on this machine: they
 // are appended to "analytics.jsonl" in the data directory and kept in memory
-// for the scripted driver and tests.
+// for the scripted driver and tests. Past 1 MiB the file becomes
+// "analytics.jsonl.1", replacing the older one, as the log does: the two
+// never hold much more than twice that.
 class AnalyticsBackend {
 public:
     static constexpr const char* EventsFileName = "analytics.jsonl";
+    static constexpr std::uintmax_t MaxEventsFileSize = 1024 * 1024;
     static constexpr const char* AnalyticsKind = "analytics";
     static constexpr const char* PublisherKind = "publisher";
 
@@ -85,7 +89,8 @@ public:
     // Events logged since the last Reset, in order.
     static std::vector<AnalyticsEvent> Events();
     static std::vector<std::string> EventLines();
-    // The lines of the events file of a data directory (empty when none).
+    // The lines of the events files of a data directory, the older file's
+    // first (empty when none).
     static std::vector<std::string> ReadEventsFile(const std::filesystem::path& dataDirectory);
 
     // Tests: make the next checks report this status instead of looking.

@@ -55,10 +55,17 @@ public:
 
     std::uint32_t Fixed32() {
         Need(4);
+        const std::uint32_t value = Fixed32At(bytes_, position_);
+        position_ += 4;
+        return value;
+    }
+
+    // The u32 LE at `offset`; the caller has made sure the four bytes are there.
+    static std::uint32_t Fixed32At(std::string_view bytes, std::size_t offset) {
         std::uint32_t value = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes_[position_++]))
-                     << shift;
+        for (std::size_t i = 0; i < 4; ++i)
+            value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + i]))
+                     << (8 * i);
         return value;
     }
 

@@ -38,8 +38,10 @@ public:
         Varint((bits << 1) ^ (value < 0 ? 0xFFFFFFFFu : 0u));
     }
 
-    void Fixed32(std::uint32_t value) {
-        char* at = Room(4);
+    void Fixed32(std::uint32_t value) { PutFixed32(Room(4), value); }
+
+    // The u32 LE into the four bytes at `at`.
+    static void PutFixed32(char* at, std::uint32_t value) {
         for (int shift = 0; shift < 32; shift += 8)
             *at++ = static_cast<char>(static_cast<std::uint8_t>(value >> shift));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,12 @@ public:
     // are those of the reader, short of matching the game's classes.
     static bool ToJson(std::string_view file, std::string& json, std::string& error,
                        const Limits& limits = {});
+    // A whole number field of the root object when the root is of that
+    // class, read as ToJson reads the file (none when it is not well formed
+    // or has no such field), with nothing written out.
+    static std::optional<std::int64_t> RootInt(std::string_view file, std::string_view className,
+                                               std::string_view fieldName,
+                                               const Limits& limits = {});
 };
 
 }  // namespace Tarvic::Platform::Serialization

@@ -1,12 +1,16 @@
-// The shipped English file must answer every key the game can ask; a gap
-// shows the player "--".
+// The shipped files must answer every key the game can ask, in every
+// language; a gap shows the player "--".
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +63,77 @@ std::vector<std::string> EveryKeyTheGameAsks() {
     return keys;
 }
 
+// The captions the screens' templates bind.
+void AddCaptions(std::vector<std::string>& keys, const nlohmann::json& node) {
+    if (node.is_object()) {
+        for (const auto& [name, value] : node.items()) {
+            if (name == "caption" && value.is_string())
+                keys.push_back(value.get<std::string>());
+            else
+                AddCaptions(keys, value);
+        }
+    } else if (node.is_array()) {
+        for (const auto& child : node)
+            AddCaptions(keys, child);
+    }
+}
+
+std::vector<std::string> EveryCaption() {
+    std::vector<std::string> keys;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(TARVIC_SOURCE_ASSETS) + "/ui")) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::ifstream in(entry.path());
+        AddCaptions(keys, nlohmann::json::parse(in, nullptr, false));
+    }
+    return keys;
+}
+
+// A locale's texts by key, or a failure.
+std::map<std::string, std::string> ReadLocale(const std::string& name) {
+    std::map<std::string, std::string> values;
+    std::ifstream in(std::string(TARVIC_SOURCE_ASSETS) + "/Localization/" + name + ".json");
+    if (!in) {
+        ADD_FAILURE() << "assets/Localization/" << name << ".json is missing";
+        return values;
+    }
+    const auto json = nlohmann::json::parse(in, nullptr, false);
+    if (json.is_discarded() || !json.contains("items") || !json["items"].is_array()) {
+        ADD_FAILURE() << name << ": not a localization file";
+        return values;
+    }
+    for (const auto& item : json["items"]) {
+        if (!(item.is_object() && item.contains("key") && item["key"].is_string() &&
+              item.contains("value") && item["value"].is_string())) {
+            ADD_FAILURE() << name << ": " << item.dump();
+            continue;
+        }
+        EXPECT_TRUE(values.emplace(item["key"], item["value"]).second)
+            << name << ": repeated key " << item["key"];
+    }
+    return values;
+}
+
+// "{amount}", "{file}"...: what the game fills in.
+std::set<std::string> Placeholders(const std::string& text) {
+    static const std::regex placeholder(R"(\{[a-z_]+\})");
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder);
+         it != std::sregex_iterator(); ++it)
+        found.insert(it->str());
+    return found;
+}
+
+// A plural form's base: "away_days" of "away_days_few".
+std::optional<std::string> PluralBase(const std::string& key) {
+    for (const char* form : {"_zero", "_one", "_two", "_few", "_many", "_other"}) {
+        if (key.ends_with(form))
+            return key.substr(0, key.size() - std::string_view(form).size());
+    }
+    return std::nullopt;
+}
+
 class LocalizationKeysTest : public Tarvic::Testing::TestEnvironment {
 protected:
     void SetUp() override {
@@ -103,6 +178,49 @@ TEST_F(LocalizationKeysTest, ShippedFileIsWellFormedWithUniqueKeysAndAValueForEv
         EXPECT_FALSE(found->second.empty()) << key;
         if (key.starts_with("effect_")) {
             EXPECT_NE(found->second.find("{amount}"), std::string::npos) << key;
+        }
+    }
+}
+
+TEST_F(LocalizationKeysTest, EveryLanguageHasEveryKeyOfEnglishWithWhatTheGameFillsIn) {
+    const auto english = ReadLocale("en_us");
+    for (const std::string& key : EveryCaption())
+        EXPECT_TRUE(english.contains(key)) << "no English text for the caption " << key;
+    std::set<std::string> pluralBases;
+    for (const auto& [key, value] : english)
+        if (const auto base = PluralBase(key); base && english.contains(*base + "_other"))
+            pluralBases.insert(*base);
+
+    for (const auto locale : LocalizationManager::Locales) {
+        const std::string name = LocalizationManager::GetLocaleName(locale);
+        if (name == "en_us")
+            continue;
+        SCOPED_TRACE(name);
+        const auto values = ReadLocale(name);
+        for (const auto& [key, value] : english) {
+            const auto base = PluralBase(key);
+            if (base && pluralBases.contains(*base)) {
+                // A language has forms of its own; "other" it must have.
+                const auto other = values.find(*base + "_other");
+                if (other == values.end())
+                    ADD_FAILURE() << "no text for " << *base << "_other";
+                else
+                    EXPECT_EQ(Placeholders(other->second), Placeholders(value)) << *base;
+                continue;
+            }
+            const auto found = values.find(key);
+            if (found == values.end()) {
+                ADD_FAILURE() << "no text for " << key;
+                continue;
+            }
+            EXPECT_EQ(found->second.empty(), value.empty()) << key;
+            EXPECT_EQ(Placeholders(found->second), Placeholders(value))
+                << key << ": " << found->second;
+        }
+        for (const auto& [key, value] : values) {
+            const auto base = PluralBase(key);
+            EXPECT_TRUE(english.contains(key) || (base && pluralBases.contains(*base)))
+                << "a text English does not have: " << key;
         }
     }
 }

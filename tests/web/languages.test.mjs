@@ -43,6 +43,8 @@ test('the language rules answer the shared table of cases through the module', a
 
 test('a first start takes the browser\'s language, and an unknown one gives English', async () => {
   const cases = [
+    { locale: 'de-DE', tag: 'de-DE' },
+    { locale: 'pt-PT', tag: 'pt-BR' },
     { locale: 'ja-JP', tag: 'en-US' },
   ];
   for (const c of cases) {

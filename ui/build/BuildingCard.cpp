@@ -93,7 +93,9 @@ bool BuildingCard::IsQuiet() {
 void BuildingCard::UpdateCurrentUpgrade() {
     CurrentUpgrade->SetText(std::string());
     if (const BuildingUpgrade* current = building->GetCurrentUpgrade())
-        CurrentUpgrade->SetText("Level: " + std::to_string(current->Level()));
+        CurrentUpgrade->SetText(
+            Tarvic::UI::Wording::Fill(Tarvic::UI::Wording::Text("building_level"),
+                                      {{"level", std::to_string(current->Level())}}));
 }
 
 void BuildingCard::RenderEffects() {
@@ -178,8 +180,9 @@ void BuildingCard::RenderNextLevel(const BuildingUpgrade& next, bool withEffects
         // A building with no upgrade done stands at level 1.
         const int from = current != nullptr ? current->Level() : 1;
         NextLevel->Owner().SetActive(true);
-        NextLevel->SetText("Level " + std::to_string(from) + " \u2192 " +
-                           std::to_string(next.Level()));
+        NextLevel->SetText(Tarvic::UI::Wording::Fill(
+            Tarvic::UI::Wording::Text("building_next_level"),
+            {{"from", std::to_string(from)}, {"to", std::to_string(next.Level())}}));
     }
     if (NextEffects != nullptr && withEffects) {
         NextEffects->Owner().SetActive(true);

@@ -7,6 +7,7 @@
 #include "engine/TextLabel.h"
 #include "services/PopulationAlert.h"
 #include "ui/shared/ScreenCaptions.h"
+#include "ui/shared/Wording.h"
 
 namespace Tarvic::Scripts::UI::MainScreen {
 
@@ -27,33 +28,27 @@ void PopulationAlertPopup::OnBound() {
 void PopulationAlertPopup::Init(PopulationAlertType alertType) {
     PositiveIcon->SetActive(false);
     NegativeIcon->SetActive(false);
-    const auto show = [this, alertType](Engine::SceneObject* icon, const char* title,
-                                        const char* text) {
+    const auto show = [this, alertType](Engine::SceneObject* icon, const char* key) {
         icon->SetActive(true);
         // Each turn of the food balance has a picture of its own.
         if (auto* image = icon->GetComponent<Engine::Image>())
             image->SetPicturePath(PicturePrefix + std::string(Core::AlertTypeName(alertType)));
-        Title->SetText(title);
-        Text->SetText(text);
+        const std::string prefix = std::string("population_alert_") + key;
+        Title->SetText(Tarvic::UI::Wording::Text(prefix + "_title"));
+        Text->SetText(Tarvic::UI::Wording::Text(prefix + "_text"));
     };
     switch (alertType) {
         case PopulationAlertType::growing:
-            show(PositiveIcon, "Food production is huge!",
-                 "Our people are happy, lots of food produced, newcomers will arrive!");
+            show(PositiveIcon, "growing");
             break;
         case PopulationAlertType::decreasing:
-            show(NegativeIcon, "People are starving!",
-                 "Bad news! We consume more food than we produce, people leave in search of a "
-                 "better life.");
+            show(NegativeIcon, "decreasing");
             break;
         case PopulationAlertType::growingToStable:
-            show(NegativeIcon, "We need more food!",
-                 "Food production at the consumption level. This is not good!");
+            show(NegativeIcon, "growingToStable");
             break;
         case PopulationAlertType::decreasingToStable:
-            show(PositiveIcon, "Food production increaced",
-                 "The situation is not so bad, we can feed ourselves. However, do not expect new "
-                 "tenants to come to us.");
+            show(PositiveIcon, "decreasingToStable");
             break;
         case PopulationAlertType::none:
         case PopulationAlertType::populationLimit:

@@ -41,8 +41,9 @@ void PopulationBar::PrintFoodBalance() {
 }
 
 void PopulationBar::PrintPopulation(int population, int populationLimit) {
-    PopulationText->SetText("Population: " + std::to_string(population) + "/" +
-                            std::to_string(populationLimit));
+    PopulationText->SetText(Tarvic::UI::Wording::Fill(
+        Tarvic::UI::Wording::Text("population_bar_text"),
+        {{"population", std::to_string(population)}, {"limit", std::to_string(populationLimit)}}));
 }
 
 void PopulationBar::PrintFoodBar(PopulationStatus populationStatus) {

@@ -1,5 +1,7 @@
 #include "ui/main/ResourceStrip.h"
 
+#include <algorithm>
+
 #include "core/GlobalRepository.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
@@ -18,12 +20,23 @@ void ResourceStrip::BindElements(Engine::TemplateBinding& binding) {
 }
 
 std::string ResourceStrip::FormatAmount(int amount) {
-    // Four digits fit a cell as they stand; beyond, the language's short form.
+    // Four digits fit a cell as they stand; beyond, the language's short form
+    // where it fits the cell's five characters ("12 k", "1,2 M"), else the
+    // short form games use everywhere ("12K"): German writes thousands out,
+    // Russian and Polish abbreviate them to more than a cell holds.
     if (amount > -10000 && amount < 10000)
         return std::to_string(amount);
     const auto* texts = Memdra::Localization::LocalizationManager::instance;
-    return texts != nullptr ? texts->FormatCompact(amount)
-                            : Platform::Services::GetLanguageRules().Compact(amount, "en-US");
+    const auto& rules = Platform::Services::GetLanguageRules();
+    if (texts != nullptr) {
+        std::string text = texts->FormatCompact(amount);
+        const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        });
+        if (characters <= CellCharacters)
+            return text;
+    }
+    return rules.Compact(amount, "en-US");
 }
 
 void ResourceStrip::OnFirstFrame() {

@@ -23,8 +23,10 @@ class ResourceStrip : public Engine::View {
 public:
     static constexpr const char* CellTemplate = "main/ResourceCell";
 
-    // "950", "12k" from 10 000, "1.2M" from a million: four characters fit a cell.
+    // "950"; from 10 000 the language's short form ("12K", "12 k"), see the .cpp.
     static std::string FormatAmount(int amount);
+    // What an amount's cell holds, in characters.
+    static constexpr long CellCharacters = 5;
 
     struct Cell {
         Core::Model::Resource::ResourceLabel label;

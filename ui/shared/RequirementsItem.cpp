@@ -8,6 +8,7 @@
 #include "model/Labels.h"
 #include "model/ModelMath.h"
 #include "platform/Log.h"
+#include "ui/shared/Wording.h"
 
 namespace Tarvic::Scripts::UI {
 
@@ -35,9 +36,10 @@ void RequirementsItem::BindElements(Engine::TemplateBinding& binding) {
 void RequirementsItem::Init(const Requirements& requirements, int requiredPopulation) {
     const int population =
         Core::Model::ModelMath::FloorToInt(GlobalRepository::GameModel->Population());
-    RenderText(
-        "Population: " + std::to_string(population) + "/" + std::to_string(requiredPopulation),
-        requirements.IsPopulationRequirementMet());
+    RenderText(Tarvic::UI::Wording::Fill(Tarvic::UI::Wording::Text("requirement_population"),
+                                         {{"population", std::to_string(population)},
+                                          {"required", std::to_string(requiredPopulation)}}),
+               requirements.IsPopulationRequirementMet());
 }
 
 void RequirementsItem::Init(const Requirements& requirements, Core::Model::Tech::TechLabel tech) {

@@ -25,6 +25,8 @@
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
 #include "model/Tech.h"
+#include "platform/Services.h"
+#include "platform/TimeSpan.h"
 #include "tests/frontends/window/SdlFixture.h"
 #include "ui/main/MainScene.h"
 #include "ui/main/SettingsPopup.h"
@@ -241,10 +243,14 @@ TEST_F(WindowAppTest, AScreenshotRunStepsItsFramesWritesThePictureAndQuits) {
     SDL_FreeSurface(shot);
 }
 
-// The pacing of the real loop: between two frames it sleeps for the rest of
-// the frame's sixtieth of a second, every time; it never goes round without.
-TEST_F(WindowAppTest, TheLoopSleepsBetweenItsFramesAtSixtyASecond) {
+// The pacing of the real loop: while the screen changes, it sleeps between
+// two frames for the rest of the frame's sixtieth of a second; once frames
+// change nothing, it sleeps till just past the next second boundary, where a
+// shown number can change. It never goes round without a sleep.
+TEST_F(WindowAppTest, TheLoopSleepsAtSixtyASecondWhileTheScreenChangesElseTillTheNextSecond) {
+    constexpr std::size_t changingFrames = 60;
     std::vector<std::chrono::nanoseconds> waits;
+    std::vector<std::int64_t> wakeTicks;
     std::vector<std::uint64_t> framesAtWait;
     WindowApp::Options options;
     options.sleep = [&](std::chrono::nanoseconds wait) {
@@ -252,7 +258,13 @@ TEST_F(WindowAppTest, TheLoopSleepsBetweenItsFramesAtSixtyASecond) {
         framesAtWait.push_back(game->GetScene().FrameCount());
         // The sleep is what moves the clock: the frames themselves take no time.
         Clock().Advance(Platform::TimeSpan::FromChrono(wait));
-        if (waits.size() == 120) {
+        wakeTicks.push_back(Platform::Services::GetClock().Now().Ticks());
+        if (waits.size() < changingFrames) {
+            // A text that changes every frame, as a filling bar's would.
+            views->FindChild("Title")->GetComponent<Engine::TextLabel>()->SetText(
+                "Tarvic " + std::to_string(waits.size()));
+        }
+        if (waits.size() == changingFrames + 10) {
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             Push(quit);
@@ -261,15 +273,21 @@ TEST_F(WindowAppTest, TheLoopSleepsBetweenItsFramesAtSixtyASecond) {
     frameLimit = 1000;  // should the loop never sleep, it still ends
     WindowApp& window = Open(options);
     EXPECT_EQ(window.Run(*game), 0);
-    ASSERT_EQ(waits.size(), 120u) << "frames without a sleep: " << framesSeen;
+    ASSERT_EQ(waits.size(), changingFrames + 10) << "frames without a sleep: " << framesSeen;
+    constexpr std::int64_t second = Platform::TimeSpan::TicksPerSecond;
     for (std::size_t i = 0; i < waits.size(); ++i) {
-        EXPECT_GE(waits[i], std::chrono::microseconds(16'600)) << i;
-        EXPECT_LE(waits[i], std::chrono::microseconds(16'700)) << i;
         if (i > 0) {
             EXPECT_EQ(framesAtWait[i], framesAtWait[i - 1] + 1) << "one frame per sleep, at " << i;
         }
+        if (i < changingFrames) {
+            EXPECT_GE(waits[i], std::chrono::microseconds(16'600)) << i;
+            EXPECT_LE(waits[i], std::chrono::microseconds(16'700)) << i;
+        } else if (i >= changingFrames + WindowApp::IdleAfterQuietFrames) {
+            EXPECT_LE(waits[i], std::chrono::milliseconds(1'002)) << i;
+            EXPECT_EQ(wakeTicks[i] % second, 2 * Platform::TimeSpan::TicksPerMillisecond)
+                << "wakes just past a second boundary, at " << i;
+        }
     }
-    EXPECT_EQ(window.Renderer().Draws(), 1u) << "the unchanging screen is drawn once";
 }
 
 // The game's own screens, frame by frame as the window runs them: a frame is

@@ -84,24 +84,33 @@ public:
         display_ = ":" + number;
         if (!windowManager)
             return;
-        manager_.pid = ::fork();
-        ASSERT_GE(manager_.pid, 0);
-        if (manager_.pid == 0) {
-            ::setenv("DISPLAY", display_.c_str(), 1);
-            std::freopen("/dev/null", "r", stdin);
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
+        // Now and then, on a loaded machine, an openbox never names itself;
+        // a second one does. Its own words are kept for the failure.
+        const auto log = scratch_ / "openbox.log";
+        bool ready = false;
+        for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
+            manager_.Stop();
+            manager_.pid = ::fork();
+            ASSERT_GE(manager_.pid, 0);
+            if (manager_.pid == 0) {
+                ::setenv("DISPLAY", display_.c_str(), 1);
+                std::freopen("/dev/null", "r", stdin);
+                std::freopen(log.c_str(), "w", stdout);
+                std::freopen(log.c_str(), "a", stderr);
+                ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            // The manager is there once it has named itself on the root window.
+            ready = WaitFor(
+                [this] {
+                    return X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                           std::string::npos;
+                },
+                10s);
         }
-        // The manager is there once it has named itself on the root window.
-        const bool ready = WaitFor(
-            [this] {
-                return X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
-                       std::string::npos;
-            },
-            30s);
-        ASSERT_TRUE(ready) << "openbox did not start (package openbox)";
+        ASSERT_TRUE(ready)
+            << "openbox did not start (package openbox): "
+            << RunProgram("/bin/cat", {log.string()}, ProgramOptions(scratch_)).Text();
     }
 
     const std::string& Name() const { return display_; }
