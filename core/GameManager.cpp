@@ -89,7 +89,7 @@ void GameManager::InitGameModel() {
         loadOutcome = result.outcome;
         switch (result.outcome) {
             case GameModelStorage::LoadOutcome::LoadedBackup:
-                Platform::Log::Error("the save file could not be read (" + result.error +
+                Platform::Log::Error("the save file could not be used (" + result.error +
                                      "); continuing from its backup");
                 break;
             case GameModelStorage::LoadOutcome::Unreadable:

@@ -114,15 +114,23 @@ void KeepBackup(const fs::path& save, const fs::path& backup) {
     if (!IsKnownSave(save) && !IsWholeSave(save))
         return;
     std::error_code failed;
+    // After a save that failed the backup is this same file already; a rename
+    // between two names of one file does nothing, which would leave the
+    // second name behind.
+    if (fs::equivalent(save, backup, failed))
+        return;
     fs::path linked = backup;
     linked += ".tmp";
     fs::remove(linked, failed);
     fs::create_hard_link(save, linked, failed);
     if (!failed) {
         fs::rename(linked, backup, failed);
-        if (!failed)
-            return;
         std::error_code ignored;
+        if (!failed) {
+            if (fs::exists(fs::symlink_status(linked, ignored)))
+                fs::remove(linked, ignored);
+            return;
+        }
         fs::remove(linked, ignored);
     }
     // File systems without hard links: the save itself becomes the backup.
@@ -290,6 +298,8 @@ GameModelStorage::LoadResult GameModelStorage::LoadOrRecover() {
             result.error = save.filename().string() + ": " + error;
             Platform::Log::Error("the save file " + save.string() + " cannot be read: " + error);
         }
+        if (!saveExists)
+            result.error = save.filename().string() + " is missing";
         if (backupExists) {
             std::string error;
             bool newer = false;

@@ -1,7 +1,13 @@
 #include "frontends/window/Window.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "frontends/window/PictureCache.h"
 #include "frontends/window/SdlError.h"
@@ -55,6 +61,45 @@ Rect FirstPlacement(const Window::Options& options) {
     return WindowPlacement::First(request);
 }
 
+// Where no GPU can be reached, Mesa draws GL on the CPU (llvmpipe): SDL's own
+// software renderer then starts faster and takes a fraction of the memory.
+bool GlIsDrawnInSoftware() {
+    const char* always = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (always != nullptr && *always != '\0' && std::string_view(always) != "0")
+        return true;
+    if (const char* gallium = std::getenv("GALLIUM_DRIVER"); gallium != nullptr) {
+        const std::string_view driver(gallium);
+        if (driver == "llvmpipe" || driver == "softpipe" || driver == "swr")
+            return true;
+    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0 &&
+            ::access(entry.path().c_str(), R_OK | W_OK) == 0)
+            return false;
+    }
+    return true;
+}
+
+// The GL renderer's own name for its driver, when the renderer draws with GL.
+std::string GlDriverName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto* getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (SDL_GL_GetCurrentContext() == nullptr || getString == nullptr)
+        return {};
+    constexpr unsigned int glRenderer = 0x1F01;
+    const unsigned char* name = getString(glRenderer);
+    return name != nullptr ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+bool IsSoftwareGl(std::string_view driver) {
+    for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "SwiftShader"}) {
+        if (driver.find(software) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Window::Window(const Options& options) {
@@ -73,10 +118,20 @@ Window::Window(const Options& options) {
     window_ = SDL_CreateWindow("Tarvic", first.x, first.y, first.width, first.height, flags);
     if (window_ == nullptr)
         throw SdlError::Last("no window");
-    if (!options.software)
+    if (!options.software && !GlIsDrawnInSoftware()) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr)
+        // A GPU device may be there and GL still drawn on the CPU (a display
+        // without direct rendering): the same trade as above.
+        if (renderer_ != nullptr && IsSoftwareGl(GlDriverName())) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
+    if (renderer_ == nullptr) {
+        // Straight to the window's own pixels, not through a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (renderer_ == nullptr) {
         SdlError error = SdlError::Last("no renderer");
         SDL_DestroyWindow(window_);
@@ -139,7 +194,8 @@ std::string Window::RendererName() const {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr)
         return "unknown";
-    return info.name;
+    const std::string driver = GlDriverName();
+    return driver.empty() ? std::string(info.name) : std::string(info.name) + " (" + driver + ")";
 }
 
 bool Window::IsFullscreen() const {

@@ -56,6 +56,7 @@ WindowApp::~WindowApp() {
 void WindowApp::Begin(Core::Game& game) {
     game_ = &game;
     game.Launch();
+    Platform::Log::Debug("window: drawing with the " + window_->RendererName() + " renderer");
     Engine::Scene& scene = game.GetScene();
     input_ = std::make_unique<InputController>(scene, renderer_->Config());
     loop_ = std::make_unique<Engine::FrameLoop>(scene);

@@ -55,6 +55,14 @@ std::string FloatText(float value) {
     return text;
 }
 
+// What a failing table asks of whoever changed the content on purpose.
+constexpr const char* SavesHoldTheContent =
+    "The starting content changed. Saves hold the content (a save written before the change "
+    "keeps the old records), so a change here needs a new model version: raise "
+    "GameModel::CurrentVersion, add an upgrade step (GameModel::Upgrade<N>, called from "
+    "MakeModelUpgrades) that brings an older save's records to the new content, then write "
+    "the new rows into this table.";
+
 class GameModelContentTest : public ModelTest {
 protected:
     void SetUp() override {
@@ -64,7 +72,7 @@ protected:
 };
 
 TEST_F(GameModelContentTest, WorldValues) {
-    EXPECT_EQ(Model().Version(), 1);
+    EXPECT_EQ(Model().Version(), 1) << SavesHoldTheContent;
     EXPECT_FLOAT_EQ(Model().BasicFoodIncome(), 5.0f);
     EXPECT_EQ(Model().BasicPopulationLimit(), 50);
     EXPECT_FLOAT_EQ(Model().Population(), 1.0f);
@@ -120,7 +128,7 @@ TEST_F(GameModelContentTest, Technologies) {
         EXPECT_FLOAT_EQ(tech->GeneratedSearchPoints(), 0.0f);
         EXPECT_EQ(GetStored<B>(*tech, "openedBuilding"), B::bonfire);
     }
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(actual, expected) << SavesHoldTheContent;
 }
 
 TEST_F(GameModelContentTest, BuildingsAndUpgrades) {
@@ -165,7 +173,7 @@ TEST_F(GameModelContentTest, BuildingsAndUpgrades) {
             EXPECT_FLOAT_EQ(upgrade->GeneratedPoints(), 0.0f);
         }
     }
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(actual, expected) << SavesHoldTheContent;
 }
 
 TEST_F(GameModelContentTest, Activities) {
@@ -195,7 +203,7 @@ TEST_F(GameModelContentTest, Activities) {
         EXPECT_FLOAT_EQ(activity->ProcessPointsTotal(), 15.0f);
         EXPECT_TRUE(activity->GetLoot().empty());
     }
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(actual, expected) << SavesHoldTheContent;
 }
 
 TEST_F(GameModelContentTest, OnlyGatheringStartsActive) {

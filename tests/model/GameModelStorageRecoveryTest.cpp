@@ -328,6 +328,8 @@ TEST_F(GameModelStorageRecoveryTest, ABackupAloneIsLoaded) {
     ASSERT_NE(result.model, nullptr);
     EXPECT_EQ(result.model->Population(), 42.0f);
     EXPECT_TRUE(SetAside().empty());
+    // The start's log line says why the backup was taken, never "()".
+    EXPECT_EQ(result.error, "game_model.dat is missing");
 }
 
 TEST_F(GameModelStorageRecoveryTest, AReadableSaveIsLoadedAndNothingMoves) {

@@ -416,5 +416,34 @@ TEST_F(GameModelStorageTest, TheLastSavesOutcomeSaysWhyUntilASaveSucceeds) {
     EXPECT_EQ(outcome.error, "");
 }
 
+// A rename between two names of one file does nothing: after a save that
+// failed, the backup was the save itself, and each later save left its
+// second name "game_model.dat.bak.tmp" behind.
+TEST_F(GameModelStorageTest, FailedSavesLeaveNoSecondNameOfTheBackupBehind) {
+    NewWorld();
+    Model().SetPopulation(10.0f);
+    ASSERT_TRUE(GameModelStorage::Save(Model()));
+    Model().SetPopulation(11.0f);
+    ASSERT_TRUE(GameModelStorage::Save(Model()));
+    const fs::path save = GameModelStorage::StorageFilePath();
+    const fs::path stray = DataDir() / "game_model.dat.bak.tmp";
+    Files::SetFaultInjector([&](Files::WriteStep step, const fs::path& target) {
+        return step == Files::WriteStep::Write && target == save;
+    });
+    for (float population : {12.0f, 13.0f, 14.0f}) {
+        Model().SetPopulation(population);
+        EXPECT_FALSE(GameModelStorage::Save(Model()));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(stray))) << population;
+        EXPECT_EQ(PopulationIn(save), 11.0f);
+        EXPECT_EQ(PopulationIn(GameModelStorage::BackupFilePath()), 11.0f);
+    }
+    Files::SetFaultInjector(nullptr);
+    Model().SetPopulation(15.0f);
+    ASSERT_TRUE(GameModelStorage::Save(Model()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(stray)));
+    EXPECT_EQ(PopulationIn(save), 15.0f);
+    EXPECT_EQ(PopulationIn(GameModelStorage::BackupFilePath()), 11.0f);
+}
+
 }  // namespace
 }  // namespace Tarvic::Testing

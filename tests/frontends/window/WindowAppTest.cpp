@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
 #include "model/Tech.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
 #include "platform/TimeSpan.h"
 #include "tests/frontends/window/SdlFixture.h"
@@ -134,6 +137,28 @@ TEST_F(WindowAppTest, OpensAPortraitWindowNamedTarvicWithoutADisplay) {
     EXPECT_NE(flags & SDL_WINDOW_RESIZABLE, 0u);
     EXPECT_NE(flags & SDL_WINDOW_ALLOW_HIGHDPI, 0u);
     EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
+}
+
+// Where GL would be drawn on the CPU anyway, the window draws with SDL's
+// software renderer; --verbose says which renderer runs.
+TEST_F(WindowAppTest, GlOnTheCpuMeansTheSoftwareRendererAndTheLogNamesIt) {
+    const char* before = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    const std::string saved = before != nullptr ? before : "";
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    Platform::Log::SetDebugEnabled(true);
+    WindowApp& window = Open();
+    window.Begin(*game);
+    Platform::Log::SetDebugEnabled(false);
+    if (before != nullptr)
+        ::setenv("LIBGL_ALWAYS_SOFTWARE", saved.c_str(), 1);
+    else
+        ::unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    EXPECT_EQ(window.GetWindow().RendererName(), "software");
+    bool named = false;
+    for (const auto& line : LogLines().Lines())
+        named = named || line.text == "window: drawing with the software renderer";
+    EXPECT_TRUE(named);
+    window.End();
 }
 
 TEST_F(WindowAppTest, DrawsTheFirstFrameAndThenOnlyWhatChanged) {
