@@ -1,6 +1,8 @@
 #include "engine/TextMeasure.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace Tarvic::Engine {
 
@@ -9,30 +11,37 @@ namespace {
 struct Installed {
     const void* owner = nullptr;
     TextMeasure::Function measure;
+};
+
+// The newest installed measure serves; when its owner goes, the one before.
+struct Measures {
+    std::vector<Installed> installed;
     std::uint64_t generation = 0;
 };
 
-Installed& Current() {
-    static Installed installed;
-    return installed;
+Measures& TheMeasures() {
+    static Measures measures;
+    return measures;
 }
 
 }  // namespace
 
 void TextMeasure::Install(const void* owner, Function measure) {
-    Installed& current = Current();
-    current.owner = owner;
-    current.measure = std::move(measure);
-    ++current.generation;
+    Measures& measures = TheMeasures();
+    Uninstall(owner);
+    measures.installed.push_back({owner, std::move(measure)});
+    ++measures.generation;
 }
 
 void TextMeasure::Uninstall(const void* owner) {
-    Installed& current = Current();
-    if (current.owner != owner)
+    Measures& measures = TheMeasures();
+    const auto gone =
+        std::remove_if(measures.installed.begin(), measures.installed.end(),
+                       [owner](const Installed& each) { return each.owner == owner; });
+    if (gone == measures.installed.end())
         return;
-    current.owner = nullptr;
-    current.measure = nullptr;
-    ++current.generation;
+    measures.installed.erase(gone, measures.installed.end());
+    ++measures.generation;
 }
 
 float TextMeasure::Estimate(std::string_view text, float fontSize, bool bold) {
@@ -42,18 +51,20 @@ float TextMeasure::Estimate(std::string_view text, float fontSize, bool bold) {
         if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u)
             ++characters;
     }
-    return static_cast<float>(characters) * fontSize * (bold ? 0.66f : 0.6f);
+    // On the wide side of the game's font, so that what fits the estimate
+    // fits the drawing.
+    return static_cast<float>(characters) * fontSize * (bold ? 0.72f : 0.64f);
 }
 
 float TextMeasure::Width(std::string_view text, float fontSize, bool bold) {
-    const Installed& current = Current();
-    if (current.measure)
-        return current.measure(text, fontSize, bold);
+    const Measures& measures = TheMeasures();
+    if (!measures.installed.empty() && measures.installed.back().measure)
+        return measures.installed.back().measure(text, fontSize, bold);
     return Estimate(text, fontSize, bold);
 }
 
 std::uint64_t TextMeasure::Generation() {
-    return Current().generation;
+    return TheMeasures().generation;
 }
 
 }  // namespace Tarvic::Engine

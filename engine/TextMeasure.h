@@ -16,7 +16,8 @@ public:
 
     TextMeasure() = delete;
 
-    // `owner` identifies the measure, so that only its owner takes it away.
+    // `owner` identifies the measure, so that only its owner takes it away;
+    // the newest serves, and when it goes the one installed before it.
     static void Install(const void* owner, Function measure);
     static void Uninstall(const void* owner);
 

@@ -13,6 +13,7 @@
 #include "engine/SceneObject.h"
 #include "engine/SceneWalker.h"
 #include "engine/TapRouter.h"
+#include "engine/Tip.h"
 #include "platform/Log.h"
 
 namespace Tarvic::Frontends::Shared {
@@ -144,6 +145,19 @@ void TapInput::PointerDown(Engine::Vec2 point) {
         pressed_ = button;
         button->SetPressed(true);
     }
+    // A finger has no hover: holding it on a picture shows its name, until
+    // the next press elsewhere.
+    Engine::Tip::PointAt(*scene_, point);
+}
+
+void TapInput::Hover(Engine::Vec2 point) {
+    if (!pointerDown_)
+        Engine::Tip::PointAt(*scene_, point);
+}
+
+void TapInput::HoverEnd() {
+    if (!pointerDown_)
+        Engine::Tip::Clear(*scene_);
 }
 
 void TapInput::PointerMove(Engine::Vec2 point) {

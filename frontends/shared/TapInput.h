@@ -22,6 +22,9 @@ namespace Tarvic::Frontends::Shared {
 // it. Dragging further than the threshold over a list that is longer than its
 // box scrolls the list instead (and taps nothing); so does a wheel.
 //
+// Names: a mouse resting on an element with a tip, or a press on it, makes
+// that tip the scene's pointed one (Engine::Tip), for a view to show.
+//
 // Keyboard: Tab and Shift+Tab move the focus through the elements a tap could
 // reach now (tappable, able to act, not covered by a pop-up that blocks taps),
 // in tree order; Return or Space presses the focused one and taps it on
@@ -41,6 +44,10 @@ public:
     // True when it tapped.
     bool PointerUp(Engine::Vec2 point);
     void PointerCancel();
+    // A mouse over the scene with no button held, and one that left it: the
+    // name of the element under it (Engine::Tip) is shown or put away.
+    void Hover(Engine::Vec2 point);
+    void HoverEnd();
     bool PointerIsDown() const { return pointerDown_; }
     // Positive amounts move the content up (towards its end).
     bool ScrollAt(Engine::Vec2 point, float amount);

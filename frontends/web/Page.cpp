@@ -158,9 +158,16 @@ EMSCRIPTEN_KEEPALIVE void tarvic_resize(int width, int height) {
     Tarvic::Frontends::Web::Quicken();
 }
 
-// 0 down, 1 move, 2 up, 3 cancelled.
+// 0 down, 1 move, 2 up, 3 cancelled, 4 a mouse over the canvas with no
+// button held, 5 the mouse left it.
 EMSCRIPTEN_KEEPALIVE void tarvic_pointer(int kind, float x, float y) {
     switch (kind) {
+        case 4:
+            App().Hover(x, y);
+            break;
+        case 5:
+            App().HoverEnd();
+            break;
         case 0:
             App().PointerDown(x, y);
             break;

@@ -147,6 +147,16 @@ void WebApp::PointerMove(float x, float y) {
         input_->PointerMove(ToReference(x, y));
 }
 
+void WebApp::Hover(float x, float y) {
+    if (Running())
+        input_->Hover(ToReference(x, y));
+}
+
+void WebApp::HoverEnd() {
+    if (Running())
+        input_->HoverEnd();
+}
+
 void WebApp::PointerUp(float x, float y) {
     if (Running())
         input_->PointerUp(ToReference(x, y));

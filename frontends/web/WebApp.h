@@ -53,6 +53,8 @@ public:
     void PointerDown(float x, float y);
     void PointerMove(float x, float y);
     void PointerUp(float x, float y);
+    void Hover(float x, float y);
+    void HoverEnd();
     void PointerCancel();
     void Wheel(float x, float y, float notches);
     // Keys by name (Shared::WindowConfig::KeyName); true when the game took it.

@@ -50,6 +50,8 @@ InputController::Action InputController::Handle(const SDL_Event& event) {
                 return Action::Quit;
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
                 return Action::Redraw;
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+                taps_.HoverEnd();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 taps_.LoseFocus();
                 fingerDown_ = false;
@@ -64,6 +66,9 @@ InputController::Action InputController::Handle(const SDL_Event& event) {
             if (event.motion.which != SDL_TOUCH_MOUSEID && taps_.PointerIsDown() && !fingerDown_)
                 taps_.PointerMove(FromWindow(static_cast<float>(event.motion.x),
                                              static_cast<float>(event.motion.y)));
+            else if (event.motion.which != SDL_TOUCH_MOUSEID && !fingerDown_)
+                taps_.Hover(FromWindow(static_cast<float>(event.motion.x),
+                                       static_cast<float>(event.motion.y)));
             return Action::None;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&

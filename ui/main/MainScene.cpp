@@ -28,6 +28,7 @@
 #include "ui/main/SettingsButton.h"
 #include "ui/main/SettingsPopup.h"
 #include "ui/main/StorageNotice.h"
+#include "ui/main/TipBalloon.h"
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
@@ -50,7 +51,8 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
         .BindView("ResourceStrip", views.resourceStrip)
         .BindView("RunningTasks", views.runningTasks)
         .BindView("Tutorial", views.tutorial)
-        .BindView("StorageNotice", views.storageNotice);
+        .BindView("StorageNotice", views.storageNotice)
+        .BindView("TipBalloon", views.tipBalloon);
     if (Engine::SceneObject* fps = binding.FindOptional("Fps");
         fps != nullptr && fps->GetComponent<Memdra::Tools::Fps>() == nullptr) {
         fps->AddComponent<Memdra::Tools::Fps>();

@@ -17,6 +17,7 @@ namespace MainScreen {
 class PopulationBar;
 class ResourceStrip;
 class RunningTasks;
+class TipBalloon;
 class TopEvents;
 }  // namespace MainScreen
 
@@ -44,6 +45,7 @@ public:
         // The developer frame counter: hidden unless asked for.
         Engine::SceneObject* Fps = nullptr;
         StorageNotice* storageNotice = nullptr;
+        MainScreen::TipBalloon* tipBalloon = nullptr;
     };
 
     // The game scene's view setup (Core::GameScene::ViewsSetup). A main

@@ -8,6 +8,7 @@
 #include "engine/Templates.h"
 #include "engine/TerminalHint.h"
 #include "engine/TextLabel.h"
+#include "engine/Tip.h"
 #include "model/GameModel.h"
 #include "model/Labels.h"
 #include "platform/Services.h"
@@ -52,6 +53,8 @@ void ResourceStrip::Build() {
         if (element == nullptr)
             return;  // the template's error is in the log already
         element->SetName(std::string(Core::Model::Labels::Name(resource->Label())));
+        // The picture alone does not say which resource it is.
+        element->AddComponent<Engine::Tip>().SetText(resource->Name());
         Cell cell{resource->Label(), element, nullptr, nullptr};
         if (Engine::SceneObject* icon = element->FindChild("Icon"))
             cell.icon = icon->GetComponent<Engine::Image>();

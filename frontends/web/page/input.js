@@ -64,6 +64,11 @@ function installPointer() {
   });
   canvas.addEventListener('pointermove', function (event) {
     if (event.pointerId === pointer) send(1, event);
+    // A mouse resting on a picture shows its name.
+    else if (pointer === null && event.pointerType === 'mouse') send(4, event);
+  });
+  canvas.addEventListener('pointerleave', function (event) {
+    if (pointer === null && event.pointerType === 'mouse') send(5, event);
   });
   canvas.addEventListener('pointerup', function (event) {
     if (event.pointerId !== pointer) return;

@@ -18,12 +18,14 @@
 #include "core/GlobalRepository.h"
 #include "core/PopulationManager.h"
 #include "engine/Button.h"
+#include "engine/Image.h"
 #include "engine/Layout.h"
 #include "engine/LayoutEngine.h"
 #include "engine/SceneWalker.h"
 #include "engine/TapRouter.h"
 #include "engine/TextLabel.h"
 #include "frontends/script/Driver.h"
+#include "frontends/window/InputController.h"
 #include "frontends/window/SceneRenderer.h"
 #include "frontends/window/Screenshot.h"
 #include "model/Activity.h"
@@ -34,6 +36,7 @@
 #include "tests/frontends/window/DrawAudit.h"
 #include "tests/frontends/window/SdlFixture.h"
 #include "ui/main/MainScene.h"
+#include "ui/main/ResourceStrip.h"
 
 namespace Tarvic::Frontends::Window {
 namespace {
@@ -435,6 +438,97 @@ TEST_F(GameScreensTest, EffectChipsHugTheirTextAndFlowInARow) {
         EXPECT_EQ(chips[0].first.y, chips[1].first.y);
         EXPECT_GT(chips[1].first.x, chips[0].first.x + chips[0].first.w);
     }
+}
+
+// The six resource pictures say their names: under a resting mouse and under
+// a held finger the window draws the resource's name below its picture;
+// moving away, leaving the window or pressing elsewhere puts it away.
+TEST_F(GameScreensTest, AResourcePictureSaysItsNameUnderTheMouseAndAHeldFinger) {
+    FinishTutorial();
+    InputController input(Scene(), Shared::WindowConfig{});
+    Canvas canvas(Width / 2, Height / 2);
+    SceneRenderer renderer(canvas.Renderer());
+    const auto draw = [&] {
+        driver->RunFrames(1);
+        renderer.Draw(Scene(), Width / 2, Height / 2);
+        input.SetViewport(renderer.LastViewport());
+        input.SetOutput(Width / 2, Height / 2, 1.0f, 1.0f);
+    };
+    // The name drawn in the balloon, if any.
+    const auto balloon = [&renderer]() -> std::string {
+        for (const auto& step : renderer.List().Drawn()) {
+            if (step.label != nullptr && step.element != nullptr &&
+                step.element->Path().find("TipBalloon") != std::string::npos)
+                return step.content;
+        }
+        return "";
+    };
+    const auto at = [](Uint32 type, const Engine::Rect& rect) {
+        SDL_Event event{};
+        event.type = type;
+        // The centre of the element, in the 360 x 640 window's pixels.
+        const int x = static_cast<int>((rect.x + rect.width / 2.0f) / 2.0f);
+        const int y = static_cast<int>((rect.y + rect.height / 2.0f) / 2.0f);
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        return event;
+    };
+    draw();
+    const auto& cells = Scripts::UI::MainScene::Find(Scene()).resourceStrip->Cells();
+    ASSERT_EQ(cells.size(), 6u);
+    EXPECT_EQ(balloon(), "");
+    std::vector<std::string> names;
+    for (const auto& cell : cells) {
+        const auto* layout = cell.icon->Owner().GetComponent<Engine::Layout>();
+        ASSERT_TRUE(layout != nullptr && layout->HasRect());
+        input.Handle(at(SDL_MOUSEMOTION, layout->ComputedRect()));
+        draw();
+        names.push_back(balloon());
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Wood", "Stone", "Flint", "Copper Ore", "Bones", "Hides"}));
+    Shoot("tip-hides");
+
+    // Off the strip, and out of the window.
+    const auto& gear = *Engine::TapRouter::FindTappable(Scene().Root(), "SettingsButton").button;
+    input.Handle(at(SDL_MOUSEMOTION, gear.Owner().GetComponent<Engine::Layout>()->ComputedRect()));
+    draw();
+    EXPECT_EQ(balloon(), "");
+    const auto& wood = cells[0].icon->Owner().GetComponent<Engine::Layout>()->ComputedRect();
+    input.Handle(at(SDL_MOUSEMOTION, wood));
+    draw();
+    ASSERT_EQ(balloon(), "Wood");
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    input.Handle(leave);
+    draw();
+    EXPECT_EQ(balloon(), "");
+
+    // A finger: held on the picture, the name stays after it lifts, until the
+    // next press elsewhere.
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.x = (wood.x + wood.width / 2.0f) / Engine::LayoutEngine::ReferenceWidth;
+    finger.tfinger.y = (wood.y + wood.height / 2.0f) / Engine::LayoutEngine::ReferenceHeight;
+    input.Handle(finger);
+    draw();
+    EXPECT_EQ(balloon(), "Wood");
+    finger.type = SDL_FINGERUP;
+    input.Handle(finger);
+    draw();
+    EXPECT_EQ(balloon(), "Wood");
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.y = 0.5f;
+    input.Handle(finger);
+    draw();
+    EXPECT_EQ(balloon(), "");
 }
 
 TEST_F(GameScreensTest, TheSettlementGrows) {

@@ -3,6 +3,9 @@
 // collect, and the badge that stays while loot waits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -253,6 +256,20 @@ TEST_F(ActivitiesScreenTest, TheThirdTripIsOutOfReachAndTheCardSaysWhy) {
     const ActivityCard& card = *screen->Card();
     ASSERT_TRUE(card.IsLocked());
     EXPECT_EQ(card.Needs->Text(), "another trip needs 200 people, but the camp holds 155 at most");
+
+    // The README promises what the content gives, not what the rule allows.
+    std::ifstream file(std::filesystem::path(TARVIC_SOURCE_DIR) / "README.md");
+    const std::string readme((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+    const auto activities = readme.find("- **Activities**");
+    ASSERT_NE(activities, std::string::npos);
+    const std::string entry =
+        readme.substr(activities, readme.find("\n- **", activities + 1) - activities);
+    EXPECT_NE(
+        entry.find(std::to_string(ActivityCard::HighestPopulationLimit(Model())) + " at most"),
+        std::string::npos)
+        << entry;
+    EXPECT_EQ(entry.find("with 200 three"), std::string::npos) << entry;
 }
 
 TEST_F(ActivitiesScreenTest, StartButtonSendsTheTribeAndTheViewsFollowOnTheNextFrame) {
