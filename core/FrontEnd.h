@@ -29,6 +29,18 @@ public:
     virtual void ChooseImport() {}
     // The localization key of the import prompt.
     virtual std::string ImportPromptKey() const { return "settings_import_drop"; }
+    // Whether the front end can warn the player while the game is closed (a
+    // desktop's notifications; a browser page cannot): the settings offer
+    // the switch of those warnings only then.
+    virtual bool WarnsWhileAway() const { return true; }
+    // After an import, the game it replaced (kept as `kept` in the data
+    // directory) handed to the player at once, where the data directory is
+    // out of their reach (a browser's download): the text that says where,
+    // or nullopt when it is left in the data directory alone.
+    virtual std::optional<std::string> HandOverReplacedGame(const std::filesystem::path& kept) {
+        (void)kept;
+        return std::nullopt;
+    }
 
     // The installed front end, or the default.
     static FrontEnd& Get();

@@ -21,6 +21,7 @@
 #include "platform/Base64.h"
 #include "platform/DateTime.h"
 #include "platform/Device.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace Tarvic::Frontends::Web {
@@ -44,11 +45,36 @@ public:
     }
     void ChooseImport() override { Bridge::Page("pick-file", ""); }
     std::string ImportPromptKey() const override { return "settings_import_pick"; }
+    // A page cannot warn once it is closed (no push server).
+    bool WarnsWhileAway() const override { return false; }
+    // The player cannot reach the page's data directory: the replaced game
+    // is offered as a download at once, and stays stored beside the new one.
+    std::optional<std::string> HandOverReplacedGame(const std::filesystem::path& kept) override {
+        tarvic_page_store();
+        std::string error;
+        const auto bytes = Platform::Files::ReadFile(kept, MaxKeptGame, &error);
+        if (!bytes) {
+            Platform::Log::Error("page: the replaced game " + kept.string() +
+                                 " cannot be offered: " + error);
+            return std::nullopt;
+        }
+        const auto answer = Bridge::Page(
+            "download", kept.filename().string() + "\n" + Platform::Base64::Encode(*bytes, 0));
+        if (!answer || answer->empty())
+            return std::nullopt;
+        return *answer;
+    }
+
+private:
+    // An export is a few hundred kilobytes.
+    static constexpr std::size_t MaxKeptGame = 8u * 1024u * 1024u;
 };
 
 }  // namespace
 
-WebApp::WebApp() : list_(backend_, Shared::DrawStyle{}) {}
+WebApp::WebApp() {
+    list_.emplace(backend_, Shared::DrawStyle{});
+}
 
 WebApp::~WebApp() {
     End();
@@ -62,7 +88,9 @@ void WebApp::Start(const Core::GameScene::ViewsSetup& views) {
     device_ = std::make_unique<Platform::Device>(std::move(options));
     // The settings are assets: read once the device has installed them.
     config_ = Shared::WindowConfig::Load();
-    list_ = Shared::DrawList(backend_, config_.Style());
+    // In place: a draw list is bound to its back end while it lives.
+    list_.reset();
+    list_.emplace(backend_, config_.Style());
     game_ = std::make_unique<Core::Game>(views);
     CarrySavesThroughThePage();
     Begin();
@@ -92,8 +120,8 @@ void WebApp::Begin() {
     Engine::Scene& scene = game_->GetScene();
     input_ = std::make_unique<Shared::TapInput>(scene, config_);
     loop_ = std::make_unique<Engine::FrameLoop>(scene);
-    list_.SetFocus(nullptr);
-    list_.Invalidate();
+    list_->SetFocus(nullptr);
+    list_->Invalidate();
     Layout();
 }
 
@@ -102,7 +130,7 @@ void WebApp::End() {
         return;
     input_.reset();
     loop_.reset();
-    list_.SetFocus(nullptr);
+    list_->SetFocus(nullptr);
     game_->Quit();
 }
 
@@ -111,7 +139,7 @@ bool WebApp::Running() const {
 }
 
 const Engine::Viewport& WebApp::Layout() {
-    return list_.UpdateLayout(game_->GetScene(), width_, height_);
+    return list_->UpdateLayout(game_->GetScene(), width_, height_);
 }
 
 Engine::Vec2 WebApp::ToReference(float x, float y) {
@@ -124,11 +152,11 @@ bool WebApp::Frame() {
         return false;
     ++frames_;
     loop_->RunFrame();
-    list_.SetFocus(input_->Focus());
-    if (!list_.Update(game_->GetScene(), width_, height_))
+    list_->SetFocus(input_->Focus());
+    if (!list_->Update(game_->GetScene(), width_, height_))
         return false;
-    backend_.Play(list_, width_, height_);
-    list_.Played();
+    backend_.Play(*list_, width_, height_);
+    list_->Played();
     return true;
 }
 
@@ -220,21 +248,21 @@ std::string WebApp::FrameCost(int frames) {
     const double start = emscripten_get_now();
     for (int frame = 0; frame < frames; ++frame) {
         loop_->RunFrame();
-        list_.SetFocus(input_->Focus());
-        list_.Collect(game_->GetScene(), width_, height_);
-        list_.Played();
+        list_->SetFocus(input_->Focus());
+        list_->Collect(game_->GetScene(), width_, height_);
+        list_->Played();
     }
     const double walked = emscripten_get_now();
     for (int frame = 0; frame < frames; ++frame)
-        backend_.Play(list_, width_, height_);
+        backend_.Play(*list_, width_, height_);
     const double played = emscripten_get_now();
     // The game's step alone, and the walk alone.
     for (int frame = 0; frame < frames; ++frame)
         loop_->RunFrame();
     const double stepped = emscripten_get_now();
     for (int frame = 0; frame < frames; ++frame) {
-        list_.Collect(game_->GetScene(), width_, height_);
-        list_.Played();
+        list_->Collect(game_->GetScene(), width_, height_);
+        list_->Played();
     }
     const double walkedAlone = emscripten_get_now();
     char text[96];

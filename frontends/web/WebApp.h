@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,7 +63,7 @@ public:
     void KeyUp(std::string_view key);
     void Blur();
     // The canvas lost what it showed: draw it all at the next frame.
-    void Invalidate() { list_.Invalidate(); }
+    void Invalidate() { list_->Invalidate(); }
 
     // The page went out of sight (or away), and came back.
     void Hide();
@@ -80,7 +81,7 @@ public:
     // µs a frame: "<step and walk> <play> <step alone> <walk alone>" (the
     // figures script).
     std::string FrameCost(int frames);
-    std::uint64_t Draws() const { return list_.Draws(); }
+    std::uint64_t Draws() const { return list_->Draws(); }
     std::uint64_t Frames() const { return frames_; }
 
 private:
@@ -96,7 +97,8 @@ private:
     std::unique_ptr<Shared::TapInput> input_;
     Shared::WindowConfig config_;
     CanvasBackend backend_;
-    Shared::DrawList list_;
+    // Made again once the settings give the style.
+    std::optional<Shared::DrawList> list_;
     int width_ = 720;
     int height_ = 1280;
     bool hidden_ = false;

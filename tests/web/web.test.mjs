@@ -394,6 +394,8 @@ test('a game carried out as a download comes back in through the file picker', a
     const { page, errors } = await openGame(context, server.url);
     await throughTheGuide(page, true);
     await tap(page, 'SettingsButton', { touch: true });
+    // A page cannot warn while it is closed: no switch for it.
+    assert.doesNotMatch(await screen(page), /WARNINGS WHILE AWAY/i);
     const download = page.waitForEvent('download');
     await tap(page, 'ExportButton', { touch: true });
     const file = join(folder, (await download).suggestedFilename());
@@ -413,12 +415,37 @@ test('a game carried out as a download comes back in through the file picker', a
     await (await chooser).setFiles(file);
     await page.waitForFunction(() => /PLAY THE IMPORTED GAME/.test(window.tarvic.call('screen')),
                                null, { timeout: 10000 });
+    // The game it replaces comes out as a download at once, and stays stored.
+    const replaced = page.waitForEvent('download');
     await tap(page, 'ConfirmButton', { touch: true });
+    const kept = await replaced;
+    assert.match(kept.suggestedFilename(), /^before-import-.*\.tarvic$/);
+    await kept.saveAs(join(folder, kept.suggestedFilename()));
     await frames(page, 5);
+    assert.match(await screen(page), /previous game .* offered as a download, before-import-/);
     for (let i = 0; i < 3 && /CLOSE/.test(await screen(page)); i++)
       await tap(page, 'CloseButton', { touch: true });
     await tap(page, 'TechnologiesButton', { touch: true });
     assert.equal(researchPoints(await screen(page)), null, 'the research was not in the export');
+    await page.reload();
+    await waitStarted(page);
+    const stored = await page.evaluate(() => Module.FS.readdir('/data'));
+    assert.ok(stored.includes(kept.suggestedFilename()), `kept in storage: ${stored}`);
+    // The game it replaced, as carried out, goes back in: the research again.
+    await tap(page, 'SettingsButton', { touch: true });
+    const again = page.waitForEvent('filechooser');
+    await tap(page, 'ImportButton', { touch: true });
+    await (await again).setFiles(join(folder, kept.suggestedFilename()));
+    await page.waitForFunction(() => /PLAY THE IMPORTED GAME/.test(window.tarvic.call('screen')),
+                               null, { timeout: 10000 });
+    const twice = page.waitForEvent('download');
+    await tap(page, 'ConfirmButton', { touch: true });
+    await twice;
+    await frames(page, 5);
+    for (let i = 0; i < 3 && /CLOSE/.test(await screen(page)); i++)
+      await tap(page, 'CloseButton', { touch: true });
+    await tap(page, 'TechnologiesButton', { touch: true });
+    assert.notEqual(researchPoints(await screen(page)), null, 'the replaced game came back');
     assert.deepEqual(errors, []);
   } finally {
     rmSync(folder, { recursive: true, force: true });

@@ -101,6 +101,8 @@ void SettingsPopup::OnBound() {
     confirmButton->SetOnTap([this] { Confirm(); });
     closeButton->SetOnTap([this] { Close(); });
     ConfirmButton->SetActive(false);
+    // Offered only where the front end can warn while the game is closed.
+    NotificationsButton->SetActive(Core::FrontEnd::Get().WarnsWhileAway());
     ShowNotificationsSwitch();
     versionLabel->SetText(
         Fill("settings_version", {{"version", std::string(Platform::Version::Text())}}));
@@ -186,10 +188,13 @@ void SettingsPopup::Confirm() {
     // starts in the same window.
     Core::Game::RequestRelaunch([package = std::move(*offered)] {
         const auto installed = SaveTransfer::Install(package);
-        if (installed.ok && installed.keptCopy)
-            Notice() =
-                PendingNotice{"settings_import_done", {{"file", installed.keptCopy->string()}}};
-        else if (installed.ok)
+        if (installed.ok && installed.keptCopy) {
+            if (const auto where = Core::FrontEnd::Get().HandOverReplacedGame(*installed.keptCopy))
+                Notice() = PendingNotice{"settings_import_done_handed", {{"file", *where}}};
+            else
+                Notice() =
+                    PendingNotice{"settings_import_done", {{"file", installed.keptCopy->string()}}};
+        } else if (installed.ok)
             Notice() = PendingNotice{"settings_import_done_fresh", {}};
         else
             Notice() =

@@ -4,13 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/FrontEnd.h"
+#include "core/SaveTransfer.h"
 #include "platform/Services.h"
 #include "tests/ui/main/MainSceneFixture.h"
+#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Testing {
 namespace {
@@ -30,10 +33,20 @@ public:
     }
     void ChooseImport() override { ++picks; }
     std::string ImportPromptKey() const override { return "settings_import_pick"; }
+    bool WarnsWhileAway() const override { return warns; }
+    std::optional<std::string> HandOverReplacedGame(const std::filesystem::path& kept) override {
+        handedOver.push_back(kept);
+        if (!handsOver)
+            return std::nullopt;
+        return "the basket by the door";
+    }
 
     std::vector<std::size_t> delivered;
     bool refuse = false;
     int picks = 0;
+    bool warns = true;
+    bool handsOver = true;
+    std::vector<std::filesystem::path> handedOver;
 };
 
 class SettingsPopupTest : public MainSceneTest {
@@ -86,6 +99,48 @@ TEST_F(SettingsPopupTest, AnOfferedFileOpensThePopUpAndNothingTakesItOnceTheGame
     game.Quit();
     EXPECT_FALSE(Core::FrontEnd::WantsFile());
     EXPECT_FALSE(Core::FrontEnd::OfferBytes("bytes", "late.tarvic"));
+}
+
+TEST_F(SettingsPopupTest, TheSwitchOfTheWarningsWhileAwayIsOfferedWhereTheFrontEndCanWarn) {
+    for (const bool warns : {true, false}) {
+        frontEnd->warns = warns;
+        Launch();
+        Tap("SettingsButton");
+        Frame();
+        EXPECT_EQ(CanTap("NotificationsButton"), warns) << "warns: " << warns;
+        EXPECT_EQ(ScreenHas("Warnings while away"), warns) << "warns: " << warns;
+        EXPECT_TRUE(CanTap("ExportButton"));
+        game.Quit();
+    }
+}
+
+// An import keeps the replaced game in the data directory; a front end whose
+// player cannot reach it hands it over too, and the notice says where.
+TEST_F(SettingsPopupTest, TheReplacedGameIsHandedOverWhereTheFrontEndDoesAndTheNoticeSaysWhere) {
+    for (const bool handsOver : {true, false}) {
+        frontEnd->handsOver = handsOver;
+        frontEnd->handedOver.clear();
+        Launch();
+        Wait(6.0);  // a save on the disk, for the import to keep
+        Tap("SettingsButton");
+        Frame();
+        const std::string bytes =
+            Core::SaveTransfer::Encode(Scripts::UI::SettingsPopup::Current()->currentGame());
+        ASSERT_TRUE(Core::FrontEnd::OfferBytes(bytes, "carried.tarvic"));
+        Frame();
+        Tap("ConfirmButton");
+        Frame(3);
+        ASSERT_EQ(frontEnd->handedOver.size(), 1u) << "handsOver: " << handsOver;
+        const std::string kept = frontEnd->handedOver[0].filename().string();
+        EXPECT_EQ(kept.rfind("before-import-", 0), 0u) << kept;
+        EXPECT_TRUE(std::filesystem::exists(frontEnd->handedOver[0])) << "kept as well";
+        if (handsOver) {
+            EXPECT_TRUE(ScreenHas("offered as a download, the basket by the door")) << Screen();
+        } else {
+            EXPECT_TRUE(ScreenHas("kept as " + frontEnd->handedOver[0].string())) << Screen();
+        }
+        game.Quit();
+    }
 }
 
 }  // namespace
