@@ -8,9 +8,9 @@ namespace Tarvic::Frontends::Window {
 // memory needs. Throws SdlError when a library cannot start.
 class SdlRuntime {
 public:
-    // The desktop entry's name (tarvic.desktop), which the window's class
+    // The desktop entry's name (org.tarvic.tarvic.desktop), which the window's class
     // matches.
-    static constexpr const char* DesktopEntryId = "tarvic";
+    static constexpr const char* DesktopEntryId = "org.tarvic.tarvic";
 
     explicit SdlRuntime(bool video);
     ~SdlRuntime();

@@ -18,7 +18,7 @@ class DesktopNotifier final : public NotificationWaiter::Notifier {
 public:
     static constexpr const char* AppName = "Tarvic";
     static constexpr const char* IconName = "tarvic";
-    static constexpr const char* DesktopEntry = "tarvic";
+    static constexpr const char* DesktopEntry = "org.tarvic.tarvic";
 
     DesktopNotifier();
     ~DesktopNotifier() override;

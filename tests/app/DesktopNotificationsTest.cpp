@@ -279,7 +279,7 @@ TEST_F(DesktopNotificationsTest, TheAlertArrivesOnceWhileNoGameRunsWithItsTextsI
     EXPECT_EQ(call["body"], entry["text"]);
     EXPECT_EQ(call["app_icon"], "tarvic");
     EXPECT_EQ(call["app_name"], "Tarvic");
-    EXPECT_EQ(call["hints"]["desktop-entry"], "tarvic");
+    EXPECT_EQ(call["hints"]["desktop-entry"], "org.tarvic.tarvic");
     EXPECT_EQ(call["hints"]["urgency"], 0) << "low, as the channel asks";
     EXPECT_NE(std::find(call["actions"].begin(), call["actions"].end(), "default"),
               call["actions"].end());

@@ -70,10 +70,17 @@ protected:
 
 TEST_F(InstallTest, PutsTheProgramsAssetsMenuEntryAndIconUnderThePrefix) {
     for (const char* file :
-         {"bin/tarvic", "bin/tarvic-cli", "bin/tarvic-save", "share/applications/tarvic.desktop",
+         {"bin/tarvic", "bin/tarvic-cli", "bin/tarvic-save",
+          "share/applications/org.tarvic.tarvic.desktop",
           "share/icons/hicolor/scalable/apps/tarvic.svg",
           "share/tarvic/assets/Localization/en_us.json", "share/tarvic/assets/ui/style.json"})
         EXPECT_TRUE(fs::exists(prefix / file)) << file;
+    // The menu starts the installed game whatever the PATH holds.
+    const std::string entry =
+        Testing::Slurp(prefix / "share/applications/org.tarvic.tarvic.desktop");
+    const std::string program = (prefix / "bin/tarvic").string();
+    EXPECT_NE(entry.find("\nExec=" + program + "\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nTryExec=" + program + "\n"), std::string::npos) << entry;
 }
 
 TEST_F(InstallTest, InstalledProgramsReadTheInstalledAssetsEvenAfterAMove) {

@@ -86,8 +86,8 @@ TEST_F(PackageTest, HoldsTheGameForTheDesktopWithItsDependenciesAndLintianFindsN
     const fs::path root = Unpack();
     for (const char* file :
          {"usr/games/tarvic", "usr/games/tarvic-cli", "usr/games/tarvic-save",
-          "usr/games/tarvic-notify", "usr/share/applications/tarvic.desktop",
-          "usr/share/metainfo/org.tarvic.Tarvic.metainfo.xml",
+          "usr/games/tarvic-notify", "usr/share/applications/org.tarvic.tarvic.desktop",
+          "usr/share/metainfo/org.tarvic.tarvic.metainfo.xml",
           "usr/share/icons/hicolor/scalable/apps/tarvic.svg",
           "usr/share/icons/hicolor/16x16/apps/tarvic.png",
           "usr/share/icons/hicolor/48x48/apps/tarvic.png",
@@ -97,20 +97,61 @@ TEST_F(PackageTest, HoldsTheGameForTheDesktopWithItsDependenciesAndLintianFindsN
           "usr/share/doc/tarvic/changelog.gz", "usr/share/tarvic/assets/Localization/en_us.json",
           "usr/share/tarvic/assets/icons/tarvic.svg"})
         EXPECT_TRUE(fs::exists(root / file)) << file;
-    EXPECT_FALSE(fs::exists(root / "usr/share/tarvic/assets/desktop/tarvic.desktop"))
+    EXPECT_FALSE(fs::exists(root / "usr/share/tarvic/assets/desktop/org.tarvic.tarvic.desktop"))
         << "the menu entry lives where desktops look only";
 
     const auto desktop =
-        Run("desktop-file-validate", {(root / "usr/share/applications/tarvic.desktop").string()});
+        Run("desktop-file-validate",
+            {(root / "usr/share/applications/org.tarvic.tarvic.desktop").string()});
     EXPECT_EQ(desktop.status, 0) << desktop.Text();
     const auto metainfo = Run(
         "appstreamcli", {"validate", "--no-net",
-                         (root / "usr/share/metainfo/org.tarvic.Tarvic.metainfo.xml").string()});
+                         (root / "usr/share/metainfo/org.tarvic.tarvic.metainfo.xml").string()});
     EXPECT_EQ(metainfo.status, 0) << metainfo.Text();
     const auto manual =
         Run("man", {"--warnings", "-l", (root / "usr/share/man/man6/tarvic.6.gz").string()});
     EXPECT_EQ(manual.status, 0);
     EXPECT_NE(manual.Text().find("--notifications"), std::string::npos) << manual.Text();
+
+    // The entry starts the game by its path: /usr/games is not on every PATH.
+    const std::string entry = Slurp(root / "usr/share/applications/org.tarvic.tarvic.desktop");
+    EXPECT_NE(entry.find("\nExec=/usr/games/tarvic\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nTryExec=/usr/games/tarvic\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nX-GNOME-UsesNotifications=true\n"), std::string::npos) << entry;
+    // What software centres need: the licences, the screenshots (shipped in
+    // the source tree, by the names the metainfo gives), one id for both.
+    const std::string meta = Slurp(root / "usr/share/metainfo/org.tarvic.tarvic.metainfo.xml");
+    for (const std::string& wanted : std::vector<std::string>{
+             "<id>org.tarvic.tarvic</id>", "<project_license>MIT</project_license>",
+             "<metadata_license>CC0-1.0</metadata_license>",
+             "<launchable type=\"desktop-id\">org.tarvic.tarvic.desktop</launchable>",
+             "<url type=\"homepage\">", "<developer id=", "<branding>",
+             "<content_attribute id=\"violence-cartoon\">none</content_attribute>", "<supports>",
+             "<requires>", "<release version=\"" + Field("Version") + "\""})
+        EXPECT_NE(meta.find(wanted), std::string::npos) << wanted;
+    std::size_t shots = 0;
+    const std::string marker = "/docs/screenshots/";
+    for (auto at = meta.find(marker); at != std::string::npos; at = meta.find(marker, at + 1)) {
+        const std::string name =
+            meta.substr(at + marker.size(), meta.find('<', at) - at - marker.size());
+        EXPECT_TRUE(fs::exists(fs::path(TARVIC_SOURCE_DIR) / "docs/screenshots" / name)) << name;
+        ++shots;
+    }
+    EXPECT_GE(shots, 3u);
+    // The licence, as Debian reads it.
+    const std::string copyright = Slurp(root / "usr/share/doc/tarvic/copyright");
+    EXPECT_NE(copyright.find("\nLicense: Expat\n"), std::string::npos) << copyright;
+    EXPECT_EQ(Slurp(fs::path(TARVIC_SOURCE_DIR) / "LICENSE").rfind("MIT License", 0), 0u);
+
+    // Built with Debian's hardening: PIE, stack protector, fortified libc
+    // calls, read-only relocations bound at once. Not control-flow marks:
+    // Debian 12's own start files (crt1.o) carry none, so no program linked
+    // there has them.
+    for (const char* program : {"tarvic", "tarvic-cli", "tarvic-save", "tarvic-notify"}) {
+        const auto hardening =
+            Run("hardening-check", {"--nocfprotection", (root / "usr/games" / program).string()});
+        EXPECT_EQ(hardening.status, 0) << hardening.Text();
+    }
 
     const auto lint = Run("lintian", {deb.string()});
     for (const auto& line : lint.lines)

@@ -235,7 +235,7 @@ TEST_F(ProgramsTest, EveryProgramTellsTheVersionTheSettingsShow) {
     EXPECT_EQ(Testing::Slurp(source / "docs/debian/changelog").rfind("tarvic (" + version + ")", 0),
               0u)
         << "the package's newest entry";
-    EXPECT_NE(Testing::Slurp(source / "assets/desktop/org.tarvic.Tarvic.metainfo.xml")
+    EXPECT_NE(Testing::Slurp(source / "assets/desktop/org.tarvic.tarvic.metainfo.xml")
                   .find("<release version=\"" + version + "\""),
               std::string::npos);
     for (const char* page : {"tarvic.6", "tarvic-cli.6", "tarvic-save.6", "tarvic-notify.6"})

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 // The value of `key` in the desktop entry.
 std::string EntryValue(const std::string& key) {
     const std::string entry =
-        Testing::Slurp(fs::path(TARVIC_SOURCE_DIR) / "assets/desktop/tarvic.desktop");
+        Testing::Slurp(fs::path(TARVIC_SOURCE_DIR) / "assets/desktop/org.tarvic.tarvic.desktop");
     const auto at = entry.find("\n" + key + "=");
     if (at == std::string::npos)
         return "";
@@ -61,9 +61,9 @@ TEST_F(WindowClassTest, TheWindowsClassIsTheDesktopEntrys) {
     }
     ASSERT_FALSE(found.empty()) << "no window:\n" << Testing::Slurp(scratch / "game.txt");
     const std::string wanted = EntryValue("StartupWMClass");
-    ASSERT_EQ(wanted, "tarvic");
+    ASSERT_EQ(wanted, "org.tarvic.tarvic") << "the entry's own name";
     EXPECT_EQ(found, "WM_CLASS(STRING) = \"" + wanted + "\", \"" + wanted + "\"");
-    // The entry starts the game, by the name the window's class carries.
+    // The entry starts the game (its path is filled in at install).
     EXPECT_EQ(EntryValue("Exec"), "tarvic");
 #endif
 }

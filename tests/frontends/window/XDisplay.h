@@ -3,13 +3,13 @@
 // A real X server (Xvfb) of a given screen size for the tests of the built
 // game's window, with a window manager where the test needs one (openbox),
 // and the game started on it. Everything started is ended with the object.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -54,6 +54,15 @@ struct Child {
 
 class XDisplay {
 public:
+    // In a forked child: `fd` reads or writes `path`.
+    static void Redirect(int fd, const char* path, int flags) {
+        const int opened = ::open(path, flags, 0644);
+        if (opened < 0)
+            return;
+        ::dup2(opened, fd);
+        ::close(opened);
+    }
+
     // Call with ASSERT_NO_FATAL_FAILURE.
     void Start(const std::string& screen, bool windowManager,
                const std::filesystem::path& scratch) {
@@ -68,7 +77,7 @@ public:
         if (server_.pid == 0) {
             ::close(pipeEnds[0]);
             const std::string fd = std::to_string(pipeEnds[1]);
-            std::freopen("/dev/null", "w", stderr);
+            Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
             const std::string depth = screen + "x24";
             ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
                     "-screen", "0", depth.c_str(), static_cast<char*>(nullptr));
@@ -84,36 +93,46 @@ public:
         display_ = ":" + number;
         if (!windowManager)
             return;
-        // Now and then, on a loaded machine, an openbox never names itself;
-        // a second one does. Its own words are kept for the failure.
-        const auto log = scratch_ / "openbox.log";
-        bool ready = false;
-        for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
-            manager_.Stop();
-            manager_.pid = ::fork();
-            ASSERT_GE(manager_.pid, 0);
-            if (manager_.pid == 0) {
-                ::setenv("DISPLAY", display_.c_str(), 1);
-                std::freopen("/dev/null", "r", stdin);
-                std::freopen(log.c_str(), "w", stdout);
-                std::freopen(log.c_str(), "a", stderr);
-                ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            // The manager is there once it has named itself on the root window.
-            ready = WaitFor(
-                [this] {
-                    return X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
-                           std::string::npos;
-                },
-                10s);
-        }
-        ASSERT_TRUE(ready)
-            << "openbox did not start (package openbox): "
-            << RunProgram("/bin/cat", {log.string()}, ProgramOptions(scratch_)).Text();
+        // The manager is there once it has named itself on the root window;
+        // one that could not open the display (a server of another test just
+        // gone from that number), or that has not named itself in ten seconds
+        // on a loaded machine, is started again.
+        auto started = std::chrono::steady_clock::now();
+        const bool ready = WaitFor(
+            [this, &started] {
+                if (manager_.pid > 0 && std::chrono::steady_clock::now() - started > 10s)
+                    manager_.Stop();
+                if (manager_.pid > 0 && ::waitpid(manager_.pid, nullptr, WNOHANG) == manager_.pid)
+                    manager_.pid = -1;
+                if (manager_.pid <= 0) {
+                    StartManager();
+                    started = std::chrono::steady_clock::now();
+                }
+                return X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                       std::string::npos;
+            },
+            90s);
+        ASSERT_TRUE(ready) << "openbox did not start (package openbox) on " << display_ << ":\n"
+                           << X("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}) << "\n"
+                           << RunProgram("/bin/cat", {(scratch_ / "openbox.txt").string()},
+                                         ProgramOptions(scratch_))
+                                  .Text();
     }
 
     const std::string& Name() const { return display_; }
+
+    void StartManager() {
+        manager_.pid = ::fork();
+        if (manager_.pid == 0) {
+            ::setenv("DISPLAY", display_.c_str(), 1);
+            Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+            Redirect(STDOUT_FILENO, (scratch_ / "openbox.txt").c_str(),
+                     O_WRONLY | O_CREAT | O_APPEND);
+            ::dup2(STDOUT_FILENO, STDERR_FILENO);
+            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
 
     // What an X tool (x11-utils, wmctrl) prints on this display, with its errors.
     std::string X(const std::string& tool, const std::vector<std::string>& arguments) const {
@@ -135,9 +154,9 @@ public:
             ::unsetenv("SDL_VIDEO_X11_WMCLASS");
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-            std::freopen("/dev/null", "r", stdin);
-            std::freopen(log.c_str(), "w", stdout);
-            std::freopen(log.c_str(), "a", stderr);
+            Redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+            Redirect(STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+            ::dup2(STDOUT_FILENO, STDERR_FILENO);
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(program.c_str()));
             for (const std::string& argument : arguments)
