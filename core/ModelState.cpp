@@ -105,4 +105,35 @@ std::string ModelState::ToJson(const Model::GameModel& model) {
     return state.dump();
 }
 
+std::string ModelState::ChronicleJson(const Model::GameModel& model) {
+    using Model::Chronicle;
+    const Chronicle& chronicle = model.History();
+    Json out = Json::object();
+    out["origin"] = chronicle.Started() ? chronicle.Origin().ToLocalTime().ToIsoString() : "";
+    Json samples = Json::array();
+    for (const auto& sample : chronicle.Samples())
+        samples.push_back(Json::array({sample.minute, FloatValue(sample.population), sample.limit,
+                                       FloatValue(sample.foodBalance), FloatValue(sample.away)}));
+    out["samples"] = std::move(samples);
+    Json finishes = Json::array();
+    for (const auto& finish : chronicle.Finishes())
+        finishes.push_back(Json::array(
+            {finish.minute, static_cast<int>(finish.kind), finish.label, finish.level}));
+    out["finishes"] = std::move(finishes);
+    Json firsts = Json::object();
+    for (int m = 0; m < Chronicle::MilestoneCount; ++m) {
+        const auto milestone = static_cast<Chronicle::Milestone>(m);
+        const auto minute = chronicle.MilestoneMinute(model, milestone);
+        firsts[std::string(Chronicle::MilestoneName(milestone))] =
+            minute ? Json(*minute) : Json(nullptr);
+    }
+    out["firsts"] = std::move(firsts);
+    out["played"] = chronicle.PlayedSeconds();
+    out["away"] = chronicle.AwaySeconds();
+    out["trips"] = chronicle.Trips();
+    out["largest"] = chronicle.LargestTribe();
+    out["endingShown"] = chronicle.EndingShown();
+    return out.dump();
+}
+
 }  // namespace Tarvic::Core

@@ -16,6 +16,9 @@ public:
     ModelState() = delete;
 
     static std::string ToJson(const Model::GameModel& model);
+    // The chronicle of the model as one line: its start, the samples (minute,
+    // people, limit, food balance, time away), the finishes and the firsts.
+    static std::string ChronicleJson(const Model::GameModel& model);
     // The shortest decimal text that reads back as exactly this float.
     static std::string FloatText(float value);
 };

@@ -6,6 +6,7 @@
 #include "engine/Button.h"
 #include "engine/HorizontalRow.h"
 #include "engine/Image.h"
+#include "engine/Plot.h"
 #include "engine/SceneObject.h"
 #include "engine/TapRouter.h"
 #include "engine/TerminalHint.h"
@@ -153,6 +154,10 @@ void TextRenderer::Block(const SceneObject& object, int indent, std::string& out
         if (!pieces.empty())
             out += margin + Join(pieces) + "\n";
         return;
+    }
+    if (const auto* plot = object.GetComponent<Plot>()) {
+        for (const std::string& row : plot->TextRows())
+            out += margin + OneLine(row) + "\n";
     }
     std::vector<std::string> own;
     OwnPieces(object, own);

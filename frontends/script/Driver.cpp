@@ -410,6 +410,10 @@ void Driver::AddBuiltInCommands() {
         ExpectArguments(arguments, 0, 0, "state");
         out << ModelState::ToJson(TheModel()) << '\n';
     });
+    AddCommand("chronicle", [](Driver&, const Arguments& arguments, std::ostream& out) {
+        ExpectArguments(arguments, 0, 0, "chronicle");
+        out << ModelState::ChronicleJson(TheModel()) << '\n';
+    });
     AddCommand("settings", [](Driver&, const Arguments& arguments, std::ostream& out) {
         ExpectArguments(arguments, 0, 0, "settings");
         out << Platform::Services::GetSettings().ToJson() << '\n';
@@ -465,8 +469,8 @@ const char* const Driver::Usage =
     "\n"
     "Commands: frame [N], wait D, away D (D: 500ms 15s 2m 3h 4d), set-clock D (the\n"
     "wall clock set D ahead, or back with -D, while no time passes), state,\n"
-    "settings, analytics, notifications, log, do ACTION ..., and where the screens\n"
-    "are built "
+    "chronicle, settings, analytics, notifications, log, do ACTION ..., and where\n"
+    "the screens are built "
     "tap NAME, tap-all NAME, screen, drop FILE, screenshot FILE [WxH]. The first\n"
     "failing command prints \"error: <why>\" and ends the script with status 2.\n";
 

@@ -7,6 +7,7 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Layout.h"
+#include "engine/Plot.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/SceneWalker.h"
@@ -222,6 +223,8 @@ void DrawList::DrawTree(const Engine::SceneObject& root) {
             drawing_ = &element.object;
             if (const auto* image = element.object.GetComponent<Engine::Image>())
                 DrawImage(*image, pixels);
+            if (const auto* plot = element.object.GetComponent<Engine::Plot>())
+                DrawPlot(*plot, pixels);
             if (const auto* label = element.object.GetComponent<Engine::TextLabel>())
                 DrawText(*label, pixels);
             if (!clips(element))
@@ -311,6 +314,57 @@ void DrawList::DrawPlaceholder(const Engine::Rect& area, Engine::Colour tint) {
         Add(std::move(step));
     }
     ++stats_.placeholders;
+}
+
+void DrawList::DrawPlot(const Engine::Plot& plot, const Engine::Rect& rect) {
+    if (rect.width <= 0.0f || rect.height <= 0.0f)
+        return;
+    const auto at = [&](const Engine::Plot::Point& point) {
+        return PixelPoint{Round(rect.x + std::clamp(point.x, 0.0f, 1.0f) * rect.width),
+                          Round(rect.y + std::clamp(point.y, 0.0f, 1.0f) * rect.height)};
+    };
+    for (const Engine::Plot::Shape& shape : plot.Shapes()) {
+        if (shape.colour.a == 0 || shape.points.empty())
+            continue;
+        DrawStep step;
+        step.colour = shape.colour;
+        step.points.reserve(shape.points.size());
+        for (const auto& point : shape.points) {
+            const PixelPoint pixel = at(point);
+            // Points that land on the same pixel add nothing.
+            if (step.points.empty() || !(step.points.back() == pixel))
+                step.points.push_back(pixel);
+        }
+        int left = step.points.front().x;
+        int right = left;
+        int top = step.points.front().y;
+        int bottom = top;
+        for (const PixelPoint& point : step.points) {
+            left = std::min(left, point.x);
+            right = std::max(right, point.x);
+            top = std::min(top, point.y);
+            bottom = std::max(bottom, point.y);
+        }
+        if (shape.kind == Engine::Plot::Shape::Kind::Line) {
+            if (step.points.size() < 2)
+                continue;
+            step.kind = DrawStep::Kind::Polyline;
+            step.thickness = std::max(1, Pixels(shape.thickness));
+            const int half = (step.thickness + 1) / 2;
+            step.rect = {left - half, top - half, right - left + 2 * half + 1,
+                         bottom - top + 2 * half + 1};
+        } else {
+            step.kind = DrawStep::Kind::Area;
+            step.baseline = at({0.0f, shape.baseline}).y;
+            top = std::min(top, step.baseline);
+            bottom = std::max(bottom, step.baseline);
+            step.rect = {left, top, right - left + 1, bottom - top + 1};
+            if (right <= left)
+                continue;
+        }
+        Add(std::move(step));
+        ++stats_.shapes;
+    }
 }
 
 std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int width,

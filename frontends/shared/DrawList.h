@@ -15,6 +15,7 @@
 namespace Tarvic::Engine {
 class Button;
 class Image;
+class Plot;
 class Scene;
 class SceneObject;
 class TextLabel;
@@ -58,6 +59,8 @@ public:
         int panels = 0;
         int pictures = 0;
         int placeholders = 0;
+        // Lines and filled areas of charts.
+        int shapes = 0;
         int texts = 0;
         // Texts that did not fit their element, drawn cut with an ellipsis.
         int cutTexts = 0;
@@ -123,6 +126,7 @@ private:
     void DrawTree(const Engine::SceneObject& root);
     void DrawImage(const Engine::Image& image, const Engine::Rect& rect);
     void DrawPlaceholder(const Engine::Rect& rect, Engine::Colour tint);
+    void DrawPlot(const Engine::Plot& plot, const Engine::Rect& rect);
     void DrawText(const Engine::TextLabel& label, const Engine::Rect& rect);
     void DrawButtonState(const Engine::Button& button, const Engine::SceneObject& object,
                          const Engine::Rect& rect);

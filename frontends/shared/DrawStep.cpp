@@ -54,7 +54,8 @@ bool DrawStep::operator==(const DrawStep& other) const {
            colour == other.colour && radius == other.radius && thickness == other.thickness &&
            width == other.width && height == other.height && bold == other.bold &&
            align == other.align && blend == other.blend && clipped == other.clipped &&
-           (!clipped || clip == other.clip) && content == other.content;
+           (!clipped || clip == other.clip) && content == other.content &&
+           baseline == other.baseline && points == other.points;
 }
 
 }  // namespace Tarvic::Frontends::Shared

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Colour.h"
 #include "engine/Geometry.h"
@@ -38,17 +39,28 @@ struct PixelRect {
     static PixelRect Cover(const Engine::Rect& rect);
 };
 
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const PixelPoint&) const = default;
+};
+
 // One step of a drawing, on whole output pixels, in terms any back end can
 // play: shapes by colour, pictures by file, text by its content and size.
 struct DrawStep {
-    enum class Kind : std::uint8_t { Fill, Stroke, Picture, Text, Line };
+    enum class Kind : std::uint8_t { Fill, Stroke, Picture, Text, Line, Polyline, Area };
     Kind kind = Kind::Fill;
-    // Fill, Stroke, Picture, Text: where; Line: from (x, y) to (w, h).
+    // Fill, Stroke, Picture, Text: where; Line: from (x, y) to (w, h);
+    // Polyline, Area: the box around all they paint.
     PixelRect rect{};
+    // Polyline: the points joined, `thickness` wide; Area: its top edge (x
+    // rising), filled down or up to the row `baseline`.
+    std::vector<PixelPoint> points;
+    int baseline = 0;
     // Picture: the part of it shown, in the pixels the back end rasterised it
     // at (a bar's picture shows its left part).
     PixelRect source{};
-    // Fill, Stroke, Line: the colour; Picture: its tint (multiplied in);
+    // Fill, Stroke, Line, Polyline, Area: the colour; Picture: its tint (multiplied in);
     // Text: the text's colour.
     Engine::Colour colour{};
     int radius = 0;

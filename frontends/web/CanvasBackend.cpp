@@ -105,6 +105,15 @@ void CanvasBackend::Play(const Shared::DrawList& list, int outputWidth, int outp
             case Shared::DrawStep::Kind::Line:
                 tarvic_page_line(r.x, r.y, r.w, r.h, colour);
                 break;
+            case Shared::DrawStep::Kind::Polyline:
+            case Shared::DrawStep::Kind::Area:
+                // PixelPoint is two ints: the page reads them as pairs.
+                static_assert(sizeof(Shared::PixelPoint) == 2 * sizeof(int));
+                tarvic_page_path(reinterpret_cast<const int*>(step.points.data()),
+                                 static_cast<int>(step.points.size()),
+                                 step.kind == Shared::DrawStep::Kind::Area ? 1 : 0, step.thickness,
+                                 step.baseline, colour);
+                break;
         }
     }
     tarvic_page_end();

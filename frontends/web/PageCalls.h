@@ -19,6 +19,10 @@ void tarvic_page_picture(const char* file, int pictureWidth, int pictureHeight, 
 void tarvic_page_text(const char* text, int bold, int pixelSize, int wrapWidth, int align,
                       std::uint32_t colour, int x, int y, int w, int h);
 void tarvic_page_line(int x1, int y1, int x2, int y2, std::uint32_t colour);
+// A chart's shape: `count` points as x, y pairs; filled: the area between
+// them and the row `baseline`, else the line joining them `thickness` wide.
+void tarvic_page_path(const int* points, int count, int filled, int thickness, int baseline,
+                      std::uint32_t colour);
 void tarvic_page_end();
 // The data directory changed or the page is going away: write it to the
 // browser's storage now.

@@ -153,6 +153,17 @@ void SceneRenderer::Replay(const std::vector<Shared::DrawStep>& steps, int outpu
                 SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
                 SDL_RenderDrawLine(renderer_, step.rect.x, step.rect.y, step.rect.w, step.rect.h);
                 break;
+            case Shared::DrawStep::Kind::Polyline:
+            case Shared::DrawStep::Kind::Area: {
+                points_.clear();
+                for (const Shared::PixelPoint& point : step.points)
+                    points_.push_back(SDL_Point{point.x, point.y});
+                if (step.kind == Shared::DrawStep::Kind::Polyline)
+                    Shapes::Polyline(renderer_, points_, step.thickness, colour);
+                else
+                    Shapes::FillUnder(renderer_, points_, step.baseline, colour);
+                break;
+            }
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -101,6 +101,8 @@ private:
     void Play(int outputWidth, int outputHeight);
 
     SDL_Renderer* renderer_;
+    // The points of a chart step, kept between steps.
+    std::vector<SDL_Point> points_;
     Shared::WindowConfig config_;
     FontCache fonts_;
     PictureCache pictures_;

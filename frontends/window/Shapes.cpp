@@ -113,4 +113,84 @@ void Shapes::StrokeRoundedRect(SDL_Renderer* renderer, const SDL_Rect& rect, int
     FillWith(renderer, runs, colour);
 }
 
+void Shapes::Polyline(SDL_Renderer* renderer, const std::vector<SDL_Point>& points, int thickness,
+                      SDL_Color colour) {
+    if (points.size() < 2)
+        return;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    if (thickness <= 1) {
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderDrawLines(renderer, points.data(), static_cast<int>(points.size()));
+        return;
+    }
+    // Each segment a quad across its direction, each joint a square, so that
+    // steep and flat parts look equally thick.
+    const float half = static_cast<float>(thickness) / 2.0f;
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(points.size() * 12);
+    const auto vertex = [&](float x, float y) {
+        vertices.push_back(SDL_Vertex{SDL_FPoint{x, y}, colour, SDL_FPoint{0.0f, 0.0f}});
+    };
+    const auto quad = [&](SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_FPoint d) {
+        vertex(a.x, a.y), vertex(b.x, b.y), vertex(c.x, c.y);
+        vertex(a.x, a.y), vertex(c.x, c.y), vertex(d.x, d.y);
+    };
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const float x0 = static_cast<float>(points[i].x) + 0.5f;
+        const float y0 = static_cast<float>(points[i].y) + 0.5f;
+        const float x1 = static_cast<float>(points[i + 1].x) + 0.5f;
+        const float y1 = static_cast<float>(points[i + 1].y) + 0.5f;
+        const float dx = x1 - x0;
+        const float dy = y1 - y0;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (length <= 0.0f)
+            continue;
+        const float nx = -dy / length * half;
+        const float ny = dx / length * half;
+        quad({x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny});
+    }
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+        const float x = static_cast<float>(points[i].x) + 0.5f;
+        const float y = static_cast<float>(points[i].y) + 0.5f;
+        quad({x - half, y - half}, {x + half, y - half}, {x + half, y + half},
+             {x - half, y + half});
+    }
+    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
+                       nullptr, 0);
+}
+
+void Shapes::UnderRuns(const std::vector<SDL_Point>& points, int baseline,
+                       std::vector<SDL_Rect>& out) {
+    out.clear();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const SDL_Point a = points[i];
+        const SDL_Point b = points[i + 1];
+        if (b.x <= a.x)
+            continue;
+        // Columns a.x .. b.x - 1: the last column belongs to the next segment.
+        const bool last = i + 2 == points.size();
+        for (int x = a.x; x < b.x || (last && x == b.x); ++x) {
+            const float t = static_cast<float>(x - a.x) / static_cast<float>(b.x - a.x);
+            const int y = static_cast<int>(
+                std::lround(static_cast<float>(a.y) + t * static_cast<float>(b.y - a.y)));
+            const int top = std::min(y, baseline);
+            const int height = std::abs(baseline - y);
+            if (height > 0)
+                out.push_back(SDL_Rect{x, top, 1, height});
+        }
+    }
+}
+
+void Shapes::FillUnder(SDL_Renderer* renderer, const std::vector<SDL_Point>& points, int baseline,
+                       SDL_Color colour) {
+    static thread_local std::vector<SDL_Rect> runs;
+    UnderRuns(points, baseline, runs);
+    if (runs.empty())
+        return;
+    SDL_SetRenderDrawBlendMode(renderer,
+                               colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRects(renderer, runs.data(), static_cast<int>(runs.size()));
+}
+
 }  // namespace Tarvic::Frontends::Window

@@ -21,6 +21,17 @@ public:
     static void StrokeRoundedRect(SDL_Renderer* renderer, const SDL_Rect& rect, int radius,
                                   int thickness, SDL_Color colour);
 
+    // Points joined by segments `thickness` pixels wide (opaque colours: the
+    // joints are covered twice).
+    static void Polyline(SDL_Renderer* renderer, const std::vector<SDL_Point>& points,
+                         int thickness, SDL_Color colour);
+    // The area between a line of points (x rising) and the row `baseline`,
+    // one column of pixels at a time, each pixel covered once.
+    static void FillUnder(SDL_Renderer* renderer, const std::vector<SDL_Point>& points,
+                          int baseline, SDL_Color colour);
+    static void UnderRuns(const std::vector<SDL_Point>& points, int baseline,
+                          std::vector<SDL_Rect>& out);
+
     // The runs themselves (tests): what the two above fill.
     static void FillRuns(const SDL_Rect& rect, int radius, std::vector<SDL_Rect>& out);
     static void StrokeRuns(const SDL_Rect& rect, int radius, int thickness,

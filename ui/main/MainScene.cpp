@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/GlobalRepository.h"
 #include "core/PopulationManager.h"
+#include "engine/Button.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TemplateBinding.h"
@@ -16,6 +17,7 @@
 #include "platform/Log.h"
 #include "ui/activities/ActivitiesScreen.h"
 #include "ui/build/BuildingScreen.h"
+#include "ui/chronicle/ChronicleScreen.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/BackgroundManager.h"
 #include "ui/main/BottomMenu.h"
@@ -124,6 +126,18 @@ AwayReportPopup::Openers ReportOpeners(Engine::Scene* home) {
 
 }  // namespace
 
+Tarvic::UI::Chronicle::ChronicleScreen* MainScene::OpenChronicle(Engine::Scene& scene) {
+    Engine::SceneObject* parent = Find(scene).ScreensParent;
+    if (parent == nullptr)
+        return nullptr;
+    using Tarvic::UI::Chronicle::ChronicleScreen;
+    auto* screen =
+        Engine::Templates::Create<ChronicleScreen>(ChronicleScreen::ScreenTemplate, *parent);
+    if (screen != nullptr)
+        screen->Init();
+    return screen;
+}
+
 MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects) {
     Engine::SceneObject* canvas = Engine::Templates::Instantiate(Template, scene.Root());
     if (canvas == nullptr)
@@ -196,6 +210,10 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
             // A report that cannot be built is not tried again every frame.
             return true;
         };
+    }
+    if (Engine::SceneObject* chronicle = canvas->FindChild("ChronicleButton")) {
+        if (auto* button = chronicle->GetComponent<Engine::Button>())
+            button->SetOnTap([home] { OpenChronicle(*home); });
     }
     if (Engine::SceneObject* gear = canvas->FindChild("SettingsButton")) {
         if (auto* settings = gear->GetComponent<SettingsButton>()) {

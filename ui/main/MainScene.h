@@ -7,6 +7,10 @@ class Scene;
 class SceneObject;
 }  // namespace Tarvic::Engine
 
+namespace Tarvic::UI::Chronicle {
+class ChronicleScreen;
+}
+
 namespace Tarvic::Scripts::UI {
 
 class BackgroundManager;
@@ -56,6 +60,8 @@ public:
     static Views Build(Engine::Scene& scene, Core::GameScene& objects);
     // The views of a scene set up by Setup (all null when there are none).
     static Views Find(Engine::Scene& scene);
+    // Opens the chronicle over the main screen; nullptr without one.
+    static Tarvic::UI::Chronicle::ChronicleScreen* OpenChronicle(Engine::Scene& scene);
     // Shows or hides the developer frame counter (tarvic --fps shows it).
     static void ShowFps(Engine::Scene& scene, bool show);
 };

@@ -200,6 +200,28 @@ export const backend = {
     ctx.lineTo(x2 + 0.5, y2 + 0.5);
     ctx.stroke();
   },
+  // A chart's line or the area under it; points are x, y pairs.
+  path: function (points, filled, thickness, baseline, colour) {
+    const count = points.length / 2;
+    if (count < 2) return;
+    ctx.beginPath();
+    if (filled) {
+      ctx.moveTo(points[0], baseline);
+      for (let i = 0; i < count; i++) ctx.lineTo(points[2 * i], points[2 * i + 1]);
+      ctx.lineTo(points[2 * count - 2], baseline);
+      ctx.closePath();
+      ctx.fillStyle = rgba(colour);
+      ctx.fill();
+      return;
+    }
+    ctx.moveTo(points[0] + 0.5, points[1] + 0.5);
+    for (let i = 1; i < count; i++) ctx.lineTo(points[2 * i] + 0.5, points[2 * i + 1] + 0.5);
+    ctx.strokeStyle = rgba(colour);
+    ctx.lineWidth = Math.max(1, thickness);
+    ctx.lineJoin = 'round';
+    ctx.lineCap = 'round';
+    ctx.stroke();
+  },
   end: function () {
     ctx.restore();
     for (const [key, entry] of rasters) {

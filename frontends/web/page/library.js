@@ -31,6 +31,10 @@ mergeInto(LibraryManager.library, {
   tarvic_page_line: function (x1, y1, x2, y2, colour) {
     tarvicPage.line(x1, y1, x2, y2, colour >>> 0);
   },
+  tarvic_page_path: function (points, count, filled, thickness, baseline, colour) {
+    tarvicPage.path(HEAP32.subarray(points >> 2, (points >> 2) + 2 * count), filled !== 0,
+                    thickness, baseline, colour >>> 0);
+  },
   tarvic_page_end: function () {
     tarvicPage.end();
   },

@@ -76,7 +76,8 @@ TEST_F(ScreenCommandsTest, ScreenPrintsTheSceneExactlyAndRunsNoFrame) {
               "Population: 1/50 [food: growing] \u25b2 +4 food\n"
               "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
               "[1] Settings\n"
-              "[2] TECHNOLOGIES (new) [3] BUILDINGS [4] ACTIVITIES\n");
+              "[2] Chronicle\n"
+              "[3] TECHNOLOGIES (new) [4] BUILDINGS [5] ACTIVITIES\n");
     EXPECT_EQ(Ticks(), before);
     EXPECT_EQ(Execute("screen"), text);
 }
@@ -124,7 +125,8 @@ TEST_F(ScreenCommandsTest, AFailedTapTakesNoFrameAndTapsNothing) {
               "Population: 1/50 [food: growing] \u25b2 +4 food\n"
               "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
               "[1] Settings\n"
-              "[2] TECHNOLOGIES (new) [3] BUILDINGS [4] ACTIVITIES\n");
+              "[2] Chronicle\n"
+              "[3] TECHNOLOGIES (new) [4] BUILDINGS [5] ACTIVITIES\n");
 }
 
 TEST_F(ScreenCommandsTest, WithoutTheScreensNothingIsShownOrTapped) {

@@ -564,8 +564,9 @@ protected:
 
 TEST_F(TarvicRunTest, PlaysAPipedScript) {
     const auto script = DataDir() / "script.txt";
-    // Through the four steps of the guide, then the technologies (under the gear).
-    std::ofstream(script) << "1\n1\n1\n1\n2\n\nnonsense\nq\n";
+    // Through the four steps of the guide, then the technologies (under the
+    // gear and the chronicle).
+    std::ofstream(script) << "1\n1\n1\n1\n3\n\nnonsense\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run = Testing::RunProgram(
         arguments.front(), {arguments.begin() + 1, arguments.end()},

@@ -285,6 +285,9 @@ TEST_F(GameScreensTest, MainScreenAndTheThreeMenuScreens) {
     Tap("SettingsButton");
     Shoot("settings");
     CloseEveryPopUp();
+    Tap("ChronicleButton");
+    Shoot("chronicle-new");
+    Tap("CloseButton");
     // Every card of a new world: nearly everything locked, with all it needs.
     ShootEveryCard("start");
 }
@@ -571,6 +574,10 @@ TEST_F(GameScreensTest, TheSettlementGrows) {
               Core::Model::Building::BuildingStatus::finished);
     CloseEveryPopUp();
     Shoot("main-late");
+    // Twelve days of it in the chronicle, over each span.
+    Tap("ChronicleButton");
+    ShootEach("chronicle", {"DayTab", "WeekTab", "AllTab"});
+    Tap("CloseButton");
     // Everything known and built, every upgrade done.
     ShootEveryCard("late");
 }
