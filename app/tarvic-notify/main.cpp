@@ -3,16 +3,17 @@
 // fire times in the data directory's schedule, and ends when nothing is left.
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/Clock.h"
+#include "platform/CommandLine.h"
 #include "platform/DataDirectory.h"
 #include "platform/Log.h"
 #include "platform/Process.h"
-#include "platform/Version.h"
 #include "platform/backends/DesktopNotifier.h"
 #include "platform/backends/GameProcessLauncher.h"
 #include "platform/backends/NotificationFile.h"
@@ -34,46 +35,25 @@ constexpr const char* Usage =
     "  --foreground     stay attached to the terminal\n"
     "  --help, --version\n";
 
-int Fail(const std::string& why) {
-    std::fprintf(stderr, "tarvic-notify: %s\ntry tarvic-notify --help\n", why.c_str());
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::optional<std::filesystem::path> dataDirectory;
     std::optional<std::filesystem::path> game;
     bool foreground = false;
-    for (int at = 1; at < argc; ++at) {
-        const std::string_view option = argv[at];
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (at + 1 >= argc)
-                return std::nullopt;
-            return std::string_view(argv[++at]);
-        };
-        if (option == "--help" || option == "-h") {
-            std::fputs(Usage, stdout);
-            return 0;
-        } else if (option == "--version") {
-            std::printf("tarvic-notify %s\n", std::string(Platform::Version::Text()).c_str());
-            return 0;
-        } else if (option == "--foreground") {
-            foreground = true;
-        } else if (option == "--data-dir") {
-            const auto directory = value();
-            if (!directory || directory->empty())
-                return Fail("--data-dir takes a directory");
-            dataDirectory = std::filesystem::path(*directory);
-        } else if (option == "--game") {
-            const auto program = value();
-            if (!program || program->empty())
-                return Fail("--game takes a program");
-            game = std::filesystem::path(*program);
-        } else {
-            return Fail("unknown option " + std::string(option));
-        }
-    }
+    Platform::CommandLine line("tarvic-notify", Usage);
+    line.Flag("--foreground", [&] { foreground = true; })
+        .Value("--data-dir", "takes a directory",
+               [&](std::string_view directory) {
+                   dataDirectory = std::filesystem::path(directory);
+                   return !directory.empty();
+               })
+        .Value("--game", "takes a program", [&](std::string_view program) {
+            game = std::filesystem::path(program);
+            return !program.empty();
+        });
+    if (const auto status = line.Read(argc, argv, std::cout, std::cerr))
+        return *status;
     try {
         const std::filesystem::path data =
             std::filesystem::absolute(Platform::ResolveDataDirectory(dataDirectory));

@@ -25,12 +25,12 @@
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
 #include "platform/Base64.h"
+#include "platform/CommandLine.h"
 #include "platform/Device.h"
 #include "platform/Files.h"
 #include "platform/GameLock.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
-#include "platform/Version.h"
 #include "platform/serialization/Format.h"
 #include "platform/serialization/SaveDump.h"
 
@@ -53,11 +53,6 @@ constexpr const char* UsageText =
     "The data directory is $XDG_DATA_HOME/tarvic (or ~/.local/share/tarvic) unless\n"
     "--data-dir names another. Close the game before an import.\n"
     "       tarvic-save --help, --version\n";
-
-int Usage() {
-    std::fputs(UsageText, stderr);
-    return 2;
-}
 
 int Dump(const std::string& file) {
     std::string error;
@@ -215,30 +210,36 @@ int WithDataDirectory(const std::optional<std::filesystem::path>& directory,
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> words(argv + 1, argv + argc);
-    if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
-        std::fputs(UsageText, stdout);
-        return 0;
-    }
-    if (words.size() == 1 && words[0] == "--version") {
-        std::printf("tarvic-save %s\n", std::string(Platform::Version::Text()).c_str());
-        return 0;
-    }
     std::optional<std::filesystem::path> directory;
-    if (words.size() >= 2 && words[0] == "--data-dir") {
-        if (words[1].empty())
-            return Usage();
-        directory = std::filesystem::path(words[1]);
-        words.erase(words.begin(), words.begin() + 2);
-    }
-    if (words.size() != 2)
-        return Usage();
-    const std::string_view command = words[0];
-    const std::string argument(words[1]);
+    bool text = false;
+    Platform::CommandLine line("tarvic-save", UsageText);
+    line.Value("--data-dir", "takes a directory",
+               [&](std::string_view named) {
+                   directory = std::filesystem::path(named);
+                   return !named.empty();
+               })
+        .Flag("--text", [&] { text = true; })
+        .AcceptWords(2);
+    if (const auto status = line.Read(argc, argv, std::cout, std::cerr))
+        return *status;
+    const auto& words = line.Words();
+    if (words.empty())
+        return line.Fail("no command: dump, check, export or import", std::cerr);
+    const std::string& command = words[0];
+    const bool carries = command == "export" || command == "import";
+    if (!carries && command != "dump" && command != "check")
+        return line.Fail("unknown command " + command, std::cerr);
+    if (text && !carries)
+        return line.Fail("--text goes with export and import", std::cerr);
+    if (directory && !carries)
+        return line.Fail("--data-dir goes with export and import", std::cerr);
+    if (words.size() != (text ? 1u : 2u))
+        return line.Fail(command + (text ? " --text takes no file" : " takes a FILE"), std::cerr);
+    const std::string argument = text ? std::string("--text") : words[1];
     try {
-        if (!directory && command == "dump")
+        if (command == "dump")
             return Dump(argument);
-        if (!directory && command == "check")
+        if (command == "check")
             return Check(argument);
     } catch (const std::exception& error) {
         // A fault of the reader, not of the file; the fuzzers hunt these.
@@ -246,7 +247,5 @@ int main(int argc, char** argv) {
                      error.what());
         return 1;
     }
-    if (command == "export" || command == "import")
-        return WithDataDirectory(directory, command, argument);
-    return Usage();
+    return WithDataDirectory(directory, command, argument);
 }

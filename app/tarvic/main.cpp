@@ -12,13 +12,13 @@
 #include "core/Game.h"
 #include "frontends/terminal/TextMode.h"
 #include "platform/BackgroundFileWriter.h"
+#include "platform/CommandLine.h"
 #include "platform/Device.h"
 #include "platform/GameLock.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Process.h"
 #include "platform/Services.h"
-#include "platform/Version.h"
 #include "platform/backends/DesktopNotificationService.h"
 #include "services/AnalyticsReporter.h"
 #include "services/PushNotificationManager.h"
@@ -159,62 +159,44 @@ int Play(const Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
-    for (int at = 1; at < argc; ++at) {
-        const std::string_view option = argv[at];
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (at + 1 >= argc)
-                return std::nullopt;
-            return std::string_view(argv[++at]);
-        };
-        if (option == "--help" || option == "-h") {
-            std::fputs(Usage, stdout);
-            return 0;
-        } else if (option == "--version") {
-            std::printf("tarvic %s\n", std::string(Platform::Version::Text()).c_str());
-            return 0;
-        } else if (option == "--text") {
-            options.text = true;
-        } else if (option == "--verbose") {
-            Platform::Log::SetDebugEnabled(true);
-        } else if (option == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (option == "--fps") {
-            options.fps = true;
-        } else if (option == "--size") {
-            const auto size = value();
-            if (!size || !ParseSize(*size, options.width, options.height))
-                return Fail("--size takes WxH, from 90x160 to 8192x8192");
-            options.sizeAsked = true;
-        } else if (option == "--screenshot") {
-            const auto file = value();
-            if (!file || file->empty())
-                return Fail("--screenshot takes a file name");
-            options.screenshot = std::filesystem::path(*file);
-        } else if (option == "--frames") {
-            const auto frames = value();
-            if (!frames || !ParseNumber(*frames, options.frames) || options.frames < 0 ||
-                options.frames > 1'000'000)
-                return Fail("--frames takes a count from 0 to 1000000");
-        } else if (option == "--notifications") {
-            const auto choice = value();
-            if (!choice || (*choice != "on" && *choice != "off"))
-                return Fail("--notifications takes on or off");
-            options.notifications = *choice == "on";
-        } else if (option == "--notification") {
-            const auto id = value();
-            int parsed = 0;
-            if (!id || !ParseNumber(*id, parsed) || parsed < 1)
-                return Fail("--notification takes a notification number");
-            options.launchedFrom = parsed;
-        } else if (option == "--data-dir") {
-            const auto directory = value();
-            if (!directory || directory->empty())
-                return Fail("--data-dir takes a directory");
-            options.dataDirectory = std::filesystem::path(*directory);
-        } else {
-            return Fail("unknown option " + std::string(option));
-        }
-    }
+    Platform::CommandLine line("tarvic", Usage);
+    line.Flag("--text", [&] { options.text = true; })
+        .Flag("--verbose", [] { Platform::Log::SetDebugEnabled(true); })
+        .Flag("--fullscreen", [&] { options.fullscreen = true; })
+        .Flag("--fps", [&] { options.fps = true; })
+        .Value("--size", "takes WxH, from 90x160 to 8192x8192",
+               [&](std::string_view size) {
+                   return options.sizeAsked = ParseSize(size, options.width, options.height);
+               })
+        .Value("--screenshot", "takes a file name",
+               [&](std::string_view file) {
+                   options.screenshot = std::filesystem::path(file);
+                   return !file.empty();
+               })
+        .Value("--frames", "takes a count from 0 to 1000000",
+               [&](std::string_view frames) {
+                   return ParseNumber(frames, options.frames) && options.frames >= 0 &&
+                          options.frames <= 1'000'000;
+               })
+        .Value("--notifications", "takes on or off",
+               [&](std::string_view choice) {
+                   options.notifications = choice == "on";
+                   return choice == "on" || choice == "off";
+               })
+        .Value("--notification", "takes a notification number",
+               [&](std::string_view id) {
+                   int parsed = 0;
+                   if (!ParseNumber(id, parsed) || parsed < 1)
+                       return false;
+                   options.launchedFrom = parsed;
+                   return true;
+               })
+        .Value("--data-dir", "takes a directory", [&](std::string_view directory) {
+            options.dataDirectory = std::filesystem::path(directory);
+            return !directory.empty();
+        });
+    if (const auto status = line.Read(argc, argv, std::cout, std::cerr))
+        return *status;
     if (options.text && options.screenshot)
         return Fail("--screenshot draws the window; it does not go with --text");
     try {

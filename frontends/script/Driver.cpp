@@ -21,13 +21,13 @@
 #include "model/Labels.h"
 #include "model/Tech.h"
 #include "platform/Clock.h"
+#include "platform/CommandLine.h"
 #include "platform/Device.h"
 #include "platform/GameLock.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
-#include "platform/Version.h"
 #include "platform/backends/AnalyticsBackend.h"
 #include "platform/backends/LocalNotificationService.h"
 #include "services/AnalyticsReporter.h"
@@ -485,43 +485,30 @@ int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostre
         out.flush();
         return 2;
     };
-    for (int at = 1; at < argc; ++at) {
-        const std::string_view option = argv[at];
-        if (option == "--help" || option == "-h") {
-            out << Usage;
-            out.flush();
-            return 0;
-        }
-        if (option == "--version") {
-            out << "tarvic-cli " << Platform::Version::Text() << '\n';
-            out.flush();
-            return 0;
-        }
-        if (option == "--verbose") {
-            Platform::Log::SetDebugEnabled(true);
-            continue;
-        }
-        if (at + 1 >= argc)
-            return fail("option needs a value: " + std::string(option));
-        const std::string value = argv[++at];
-        if (option == "--data-dir") {
-            options.dataDirectory = value;
-        } else if (option == "--clock") {
-            const auto start =
-                Platform::DateTime::FromIsoString(value, Platform::DateTimeKind::Local);
-            if (!start)
-                return fail("not a local time YYYY-MM-DDTHH:MM:SS: " + value);
-            options.clock = start;
-        } else if (option == "--seed") {
-            options.seed = Platform::NumberText::Parse<std::uint64_t>(value);
-            if (!options.seed)
-                return fail("not a seed: " + value);
-        } else if (option == "--script") {
-            script = value;
-        } else {
-            return fail("unknown option: " + std::string(option));
-        }
-    }
+    Platform::CommandLine line("tarvic-cli", Usage);
+    line.Flag("--verbose", [] { Platform::Log::SetDebugEnabled(true); })
+        .Value("--data-dir", "takes a directory",
+               [&](std::string_view directory) {
+                   options.dataDirectory = std::filesystem::path(directory);
+                   return !directory.empty();
+               })
+        .Value("--clock", "takes a local time YYYY-MM-DDTHH:MM:SS",
+               [&](std::string_view value) {
+                   options.clock = Platform::DateTime::FromIsoString(std::string(value),
+                                                                     Platform::DateTimeKind::Local);
+                   return options.clock.has_value();
+               })
+        .Value("--seed", "takes a whole number",
+               [&](std::string_view value) {
+                   options.seed = Platform::NumberText::Parse<std::uint64_t>(value);
+                   return options.seed.has_value();
+               })
+        .Value("--script", "takes a file", [&](std::string_view value) {
+            script = std::filesystem::path(value);
+            return !value.empty();
+        });
+    if (const auto status = line.Read(argc, argv, out, std::cerr))
+        return *status;
 
     std::ifstream scriptFile;
     if (script) {

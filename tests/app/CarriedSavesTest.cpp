@@ -136,6 +136,18 @@ TEST_F(CarriedSavesTest, ExportThenImportOnAFreshDataDirectoryGivesTheSameState)
     EXPECT_EQ(there, State(home));
 }
 
+TEST_F(CarriedSavesTest, TheDataDirectoryMayBeNamedAfterTheCommand) {
+    const fs::path home = DataDir() / "home";
+    const fs::path away = DataDir() / "away";
+    Play(home, "fire");
+    const fs::path file = Export(home);
+    Testing::ProgramOptions options(scratch);
+    const auto imported = Testing::RunProgram(
+        Testing::SaveToolPath(), {"import", "--data-dir", away.string(), file.string()}, options);
+    ASSERT_EQ(imported.status, 0) << imported.Text() << imported.errors;
+    EXPECT_EQ(State(away), State(home));
+}
+
 TEST_F(CarriedSavesTest, AnExportIsNeverWrittenOverTheDataDirectorysOwnFiles) {
     const fs::path home = DataDir() / "home";
     Play(home, "fire");

@@ -282,12 +282,34 @@ TEST_F(ProgramsTest, TheSaveToolChecksAnExportAsAnExport) {
 
 TEST_F(ProgramsTest, TheSaveToolRefusesABadCommandLine) {
     const std::vector<std::vector<std::string>> lines = {
-        {}, {"check"}, {"fix", "file"}, {"check", "a", "b"}, {"--verbose"}};
+        {}, {"check"}, {"fix", "file"}, {"check", "a", "b"}, {"--verbose"}, {"dump", "--text"}};
     for (const auto& arguments : lines) {
         const auto run = SaveTool(arguments);
         EXPECT_EQ(run.status, 2) << arguments.size();
         EXPECT_TRUE(run.lines.empty());
-        EXPECT_EQ(run.errors.rfind("usage: tarvic-save", 0), 0u) << run.errors;
+        EXPECT_EQ(run.errors.rfind("tarvic-save: ", 0), 0u) << run.errors;
+        EXPECT_NE(run.errors.find("\ntry tarvic-save --help\n"), std::string::npos) << run.errors;
+    }
+}
+
+// One reader for every program's line: the same complaint in the same words.
+TEST_F(ProgramsTest, EveryProgramWordsABadOptionTheSameWay) {
+    std::vector<std::pair<const char*, std::string>> programs = {
+        {Testing::GamePath(), "tarvic"},
+        {Testing::CliPath(), "tarvic-cli"},
+        {Testing::SaveToolPath(), "tarvic-save"},
+#ifdef TARVIC_NOTIFY_PATH
+        {TARVIC_NOTIFY_PATH, "tarvic-notify"},
+#endif
+    };
+    for (const auto& [program, name] : programs) {
+        const auto unknown = Run(program, {"--fly"});
+        EXPECT_EQ(unknown.status, 2) << name;
+        EXPECT_EQ(unknown.errors, name + ": unknown option --fly\ntry " + name + " --help\n");
+        const auto missing = Run(program, {"--data-dir"});
+        EXPECT_EQ(missing.status, 2) << name;
+        EXPECT_EQ(missing.errors,
+                  name + ": --data-dir takes a directory\ntry " + name + " --help\n");
     }
 }
 
