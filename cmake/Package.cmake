@@ -20,11 +20,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window's font and glyph pictures are read from the system's fonts; the
-# language rules open ICU at run time, which the library scan cannot see.
+# language rules open ICU and the desktop notifications libnotify at run
+# time, which the library scan cannot see.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TARVIC_PACKAGE_ICU REQUIRED icu-uc)
 string(REGEX MATCH "^[0-9]+" TARVIC_ICU_MAJOR "${TARVIC_PACKAGE_ICU_VERSION}")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libicu${TARVIC_ICU_MAJOR}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS 
+  "fonts-dejavu-core, libicu${TARVIC_ICU_MAJOR}, libnotify4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

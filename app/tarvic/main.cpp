@@ -1,6 +1,10 @@
 // tarvic: the game. In a window where there is a display, else (or with
 // --text) in the terminal; --screenshot draws one picture without a display.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -199,6 +203,24 @@ int main(int argc, char** argv) {
         return *status;
     if (options.text && options.screenshot)
         return Fail("--screenshot draws the window; it does not go with --text");
+#ifdef TARVIC_WINDOW_PROGRAM
+    if (!options.text) {
+        // The window is a program of its own: the terminal game loads none of
+        // its libraries. Beside this one in the build, installed apart.
+        const std::filesystem::path here = Platform::Process::OwnExecutable().parent_path();
+        for (const std::filesystem::path& window :
+             {here / TARVIC_WINDOW_PROGRAM, here / TARVIC_WINDOW_FROM_BINDIR}) {
+            ::execv(window.c_str(), argv);
+        }
+        const std::string why = std::strerror(errno);
+        if (options.screenshot)
+            return Fail("cannot draw the screenshot: the window program cannot start: " + why);
+        std::fprintf(stderr,
+                     "tarvic: the window program cannot start (%s); playing in the terminal\n",
+                     why.c_str());
+        options.text = true;
+    }
+#endif
     try {
         Platform::Device::Options device;
         device.dataDirectory = options.dataDirectory;

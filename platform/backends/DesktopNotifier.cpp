@@ -1,12 +1,104 @@
 #include "platform/backends/DesktopNotifier.h"
 
+#include <dlfcn.h>
 #include <libnotify/notify.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <type_traits>
 
 #include "platform/backends/NotificationFile.h"
 
 namespace Tarvic::Platform {
+
+namespace {
+
+// libnotify (and the GLib calls that go with it), loaded at the first need:
+// a game that never meets a session bus loads none of it.
+struct Libnotify {
+    decltype(&notify_init) init = nullptr;
+    decltype(&notify_uninit) uninit = nullptr;
+    decltype(&notify_get_server_info) getServerInfo = nullptr;
+    decltype(&notify_notification_new) create = nullptr;
+    decltype(&notify_notification_set_app_name) setAppName = nullptr;
+    decltype(&notify_notification_set_hint) setHint = nullptr;
+    decltype(&notify_notification_set_urgency) setUrgency = nullptr;
+    decltype(&notify_notification_set_timeout) setTimeout = nullptr;
+    decltype(&notify_notification_add_action) addAction = nullptr;
+    decltype(&notify_notification_show) show = nullptr;
+    decltype(&g_free) free = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+    decltype(&g_signal_handler_disconnect) disconnect = nullptr;
+    decltype(&g_signal_connect_data) connect = nullptr;
+    decltype(&g_variant_new_string) newString = nullptr;
+    decltype(&g_error_free) freeError = nullptr;
+    std::string missing;
+
+    // nullptr, with `why`, where the library or one of its calls is missing.
+    static const Libnotify* Get(std::string& why) {
+        static const Libnotify loaded = Load();
+        why = loaded.missing;
+        return loaded.missing.empty() ? &loaded : nullptr;
+    }
+
+private:
+    static Libnotify Load() {
+        Libnotify library;
+        // Kept for the process's life: GLib cannot be unloaded.
+        void* handle = ::dlopen("libnotify.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            library.missing = std::string("libnotify cannot be loaded: ") + ::dlerror();
+            return library;
+        }
+        const auto find = [&](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(handle, name));
+            if (slot == nullptr && library.missing.empty())
+                library.missing = std::string("libnotify lacks ") + name;
+        };
+        find(library.init, "notify_init");
+        find(library.uninit, "notify_uninit");
+        find(library.getServerInfo, "notify_get_server_info");
+        find(library.create, "notify_notification_new");
+        find(library.setAppName, "notify_notification_set_app_name");
+        find(library.setHint, "notify_notification_set_hint");
+        find(library.setUrgency, "notify_notification_set_urgency");
+        find(library.setTimeout, "notify_notification_set_timeout");
+        find(library.addAction, "notify_notification_add_action");
+        find(library.show, "notify_notification_show");
+        find(library.free, "g_free");
+        find(library.unref, "g_object_unref");
+        find(library.disconnect, "g_signal_handler_disconnect");
+        find(library.connect, "g_signal_connect_data");
+        find(library.newString, "g_variant_new_string");
+        find(library.freeError, "g_error_free");
+        return library;
+    }
+};
+
+// Whether a session bus may be there to ask: its address, or the socket
+// where the session's bus listens. Without one, libnotify is not loaded at all.
+std::optional<std::string> NoSessionBus() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        address != nullptr && *address != '\0')
+        return std::nullopt;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && *runtime != '\0') {
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::path(runtime) / "bus", error))
+            return std::nullopt;
+    }
+    return std::string("no session bus (no DBUS_SESSION_BUS_ADDRESS, no bus in XDG_RUNTIME_DIR)");
+}
+
+// Only reached once Unavailable found the library.
+const Libnotify& Notify() {
+    std::string why;
+    return *Libnotify::Get(why);
+}
+
+}  // namespace
 
 // One notification on screen, until the server says it closed.
 struct DesktopNotifier::Shown {
@@ -19,8 +111,8 @@ struct DesktopNotifier::Shown {
     ~Shown() {
         if (notification) {
             if (closedHandler)
-                g_signal_handler_disconnect(notification, closedHandler);
-            g_object_unref(notification);
+                Notify().disconnect(notification, closedHandler);
+            Notify().unref(notification);
         }
     }
 };
@@ -48,14 +140,22 @@ DesktopNotifier::DesktopNotifier() = default;
 DesktopNotifier::~DesktopNotifier() {
     shown_.clear();
     if (initialised_)
-        notify_uninit();
+        Notify().uninit();
 }
 
 std::optional<std::string> DesktopNotifier::Unavailable() {
     if (serverFound_)
         return std::nullopt;
     if (!initialised_) {
-        if (!notify_init(AppName))
+        if (auto why = NoSessionBus())
+            return why;
+    }
+    std::string missing;
+    const Libnotify* notify = Libnotify::Get(missing);
+    if (notify == nullptr)
+        return missing;
+    if (!initialised_) {
+        if (!notify->init(AppName))
             return std::string("libnotify could not start");
         initialised_ = true;
     }
@@ -63,12 +163,12 @@ std::optional<std::string> DesktopNotifier::Unavailable() {
     char* vendor = nullptr;
     char* version = nullptr;
     char* specVersion = nullptr;
-    if (!notify_get_server_info(&name, &vendor, &version, &specVersion))
+    if (!notify->getServerInfo(&name, &vendor, &version, &specVersion))
         return std::string("no desktop notification server answers on the session bus");
-    g_free(name);
-    g_free(vendor);
-    g_free(version);
-    g_free(specVersion);
+    notify->free(name);
+    notify->free(vendor);
+    notify->free(version);
+    notify->free(specVersion);
     serverFound_ = true;
     return std::nullopt;
 }
@@ -80,36 +180,37 @@ bool DesktopNotifier::Show(const ReceivedNotification& entry,
             *error = *why;
         return false;
     }
+    const Libnotify& notify = Notify();
     auto shown = std::make_unique<Shown>();
     shown->owner = this;
     shown->id = entry.id;
-    shown->notification = notify_notification_new(entry.notification.title.c_str(),
-                                                  entry.notification.text.c_str(), IconName);
+    shown->notification =
+        notify.create(entry.notification.title.c_str(), entry.notification.text.c_str(), IconName);
     NotifyNotification* notification = shown->notification;
-    notify_notification_set_app_name(notification, AppName);
-    notify_notification_set_hint(notification, "desktop-entry", g_variant_new_string(DesktopEntry));
-    notify_notification_set_urgency(notification, UrgencyOf(channel));
-    notify_notification_set_timeout(notification, NOTIFY_EXPIRES_DEFAULT);
-    notify_notification_add_action(
+    notify.setAppName(notification, AppName);
+    notify.setHint(notification, "desktop-entry", notify.newString(DesktopEntry));
+    notify.setUrgency(notification, UrgencyOf(channel));
+    notify.setTimeout(notification, NOTIFY_EXPIRES_DEFAULT);
+    notify.addAction(
         notification, "default", "Open Tarvic",
         [](NotifyNotification*, char*, gpointer data) {
             auto* self = static_cast<Shown*>(data);
             self->owner->events_.push_back({Event::Kind::opened, self->id});
         },
         shown.get(), nullptr);
-    shown->closedHandler = g_signal_connect(
-        notification, "closed", G_CALLBACK(+[](NotifyNotification*, gpointer data) {
-            auto* self = static_cast<Shown*>(data);
-            self->closed = true;
-            self->owner->events_.push_back({Event::Kind::closed, self->id});
-        }),
-        shown.get());
+    shown->closedHandler =
+        notify.connect(notification, "closed", G_CALLBACK(+[](NotifyNotification*, gpointer data) {
+                           auto* self = static_cast<Shown*>(data);
+                           self->closed = true;
+                           self->owner->events_.push_back({Event::Kind::closed, self->id});
+                       }),
+                       shown.get(), nullptr, static_cast<GConnectFlags>(0));
     GError* failure = nullptr;
-    if (!notify_notification_show(notification, &failure)) {
+    if (!notify.show(notification, &failure)) {
         if (error)
             *error = failure ? failure->message : "the server refused it";
         if (failure)
-            g_error_free(failure);
+            notify.freeError(failure);
         // The server may have gone; ask again next time.
         serverFound_ = false;
         return false;

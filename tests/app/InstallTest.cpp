@@ -96,5 +96,25 @@ TEST_F(InstallTest, InstalledProgramsReadTheInstalledAssetsEvenAfterAMove) {
 #endif
 }
 
+// The window is a program of its own, installed apart: the installed game
+// finds it from its own place and hands a window run over to it.
+TEST_F(InstallTest, TheInstalledGameHandsAWindowRunOverToTheInstalledWindowProgram) {
+#ifndef TARVIC_WINDOW_PATH
+    GTEST_SKIP() << "the window is not built";
+#else
+    EXPECT_TRUE(fs::exists(prefix / "libexec/tarvic/tarvic-window"));
+    const fs::path moved = DataDir() / "moved";
+    fs::rename(prefix, moved);
+    const fs::path picture = scratch / "shot.png";
+    const Testing::ProgramRun run =
+        Testing::RunProgram((moved / "bin/tarvic").string(),
+                            {"--data-dir", (DataDir() / "data").string(), "--notifications", "off",
+                             "--screenshot", picture.string()},
+                            Testing::ProgramOptions(scratch).MergingErrors());
+    EXPECT_EQ(run.status, 0) << run.Text();
+    EXPECT_GT(fs::exists(picture) ? fs::file_size(picture) : 0u, 1000u) << run.Text();
+#endif
+}
+
 }  // namespace
 }  // namespace Tarvic

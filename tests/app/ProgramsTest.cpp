@@ -2,6 +2,14 @@
 // and refused files, and every program's --help.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -102,6 +110,56 @@ TEST_F(ProgramsTest, EachManualNamesEveryOptionItsProgramsHelpLists) {
         for (const std::string& name : named)
             EXPECT_NE(manual.find(name), std::string::npos) << name << " is not in " << c.manual;
     }
+}
+
+// The libraries a running program has mapped, one path a line.
+std::string MappedLibraries(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string libraries;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find(".so") != std::string::npos)
+            libraries +=
+                line.substr(line.find('/') == std::string::npos ? 0 : line.find('/')) + "\n";
+    }
+    return libraries;
+}
+
+// The terminal game (as it plays, not only as linked) and the waiter hold no
+// window library: neither SDL nor what it draws with, nor GLib.
+TEST_F(ProgramsTest, TheTerminalGameAndTheWaiterLoadNoWindowLibrary) {
+    const fs::path data = DataDir() / "text";
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        ::dup2(input[0], STDIN_FILENO);
+        ::close(input[1]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execl(Testing::GamePath(), Testing::GamePath(), "--text", "--notifications", "off",
+                "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(input[0]);
+    // Playing once its first save is on the disk.
+    for (int wait = 0; wait < 200 && !fs::exists(data / "game_model.dat"); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string libraries = MappedLibraries(game);
+    EXPECT_EQ(::write(input[1], "q\n", 2), 2);
+    ::close(input[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(game, &status, 0), game);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+    for (const char* window :
+         {"libSDL2", "libX11", "libfreetype", "libharfbuzz", "libglib-2.0", "libnotify", "libGL"})
+        EXPECT_EQ(libraries.find(window), std::string::npos) << window << " in\n" << libraries;
+
+    const auto linked = Run("ldd", {TARVIC_NOTIFY_PATH});
+    EXPECT_EQ(linked.status, 0);
+    EXPECT_EQ(linked.Text().find("libSDL2"), std::string::npos) << linked.Text();
 }
 
 TEST_F(ProgramsTest, TheSaveToolReadsWhatTheGameWrote) {
