@@ -45,9 +45,10 @@ using Core::Model::Tech;
 constexpr int Lanes = 12;
 constexpr int KillsPerLane = 25;
 constexpr double SaveInterval = 5.0;
-// Every eighth run plays past its first periodic save: by then the game has
-// had this long to start (a loaded CI machine) and save.
-constexpr int LateEvery = 8;
+// Beside them, lanes whose runs all play past their first periodic save: by
+// then the game has had this long to start (a loaded CI machine) and save.
+constexpr int LateLanes = 4;
+constexpr int KillsPerLateLane = 3;
 constexpr double StartAllowance = 2.5;
 // How much older than one interval a save may be at a late kill: a frame and
 // the write on its way.
@@ -138,11 +139,12 @@ protected:
         std::uniform_real_distribution<double> late(SaveInterval + StartAllowance,
                                                     SaveInterval + StartAllowance + 2.5);
         std::bernoulli_distribution isEarly(0.7);
-        for (int run = 0; run < KillsPerLane; ++run) {
+        const bool lateLane = lane >= Lanes;
+        for (int run = 0; run < (lateLane ? KillsPerLateLane : KillsPerLane); ++run) {
             Kill kill;
             kill.lane = lane;
             kill.run = run;
-            kill.late = run % LateEvery == LateEvery - 1;
+            kill.late = lateLane;
             kill.lifetime = kill.late         ? late(random)
                             : isEarly(random) ? early(random)
                                               : later(random);
@@ -182,14 +184,14 @@ TEST_F(KillTest, EverySaveLoadsAndCreditsTheTimeThatPassed) {
     const auto began = std::chrono::steady_clock::now();
     const Platform::DateTime start = RealNow();
     std::vector<fs::path> directories;
-    for (int lane = 0; lane < Lanes; ++lane) {
+    for (int lane = 0; lane < Lanes + LateLanes; ++lane) {
         directories.push_back(DataDir() / ("lane-" + std::to_string(lane)));
         PrepareSave(directories.back(), start);
     }
     std::vector<Kill> kills;
     std::mutex mutex;
     std::vector<std::thread> lanes;
-    for (int lane = 0; lane < Lanes; ++lane)
+    for (int lane = 0; lane < Lanes + LateLanes; ++lane)
         lanes.emplace_back([&, lane] {
             PlayLane(lane, directories[static_cast<std::size_t>(lane)], start, kills, mutex);
         });
@@ -198,7 +200,8 @@ TEST_F(KillTest, EverySaveLoadsAndCreditsTheTimeThatPassed) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
-    ASSERT_EQ(kills.size(), static_cast<std::size_t>(Lanes * KillsPerLane));
+    ASSERT_EQ(kills.size(),
+              static_cast<std::size_t>(Lanes * KillsPerLane + LateLanes * KillsPerLateLane));
     double worstError = 0;
     double oldestSave = 0;
     double oldestLateSave = 0;
