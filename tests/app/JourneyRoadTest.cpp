@@ -155,5 +155,32 @@ screen
     EXPECT_EQ(text.find("CHRONICLE", last), std::string::npos) << text;
 }
 
+TEST_F(JourneyRoadTest, AFirstIsAnnouncedOnceAndItsNoticeOpensTheChronicle) {
+    const Printed run = Run(std::string(PastTheGuide) + R"(do research gathering
+wait 11s
+do research fire
+wait 40s
+frame 120
+screen
+tap Panel
+screen
+tap CloseButton
+frame 120
+screen
+chronicle
+)");
+    ASSERT_EQ(run.status, 0) << Text(run);
+    const std::string text = Text(run);
+    const auto notice = text.find("] New in the chronicle: Fire");
+    ASSERT_NE(notice, std::string::npos) << text;
+    // The tap opened the chronicle with the first dated; closed, the notice
+    // does not come back.
+    EXPECT_NE(text.find("Fire: Jun 15, 12:00", notice), std::string::npos) << text;
+    EXPECT_EQ(text.find("New in the chronicle", notice + 10), std::string::npos) << text;
+    ASSERT_EQ(run.chronicles.size(), 1u);
+    EXPECT_EQ(run.chronicles[0]["firsts"]["firstFire"], 0);
+    EXPECT_TRUE(run.chronicles[0]["firsts"]["people10"].is_null());
+}
+
 }  // namespace
 }  // namespace Tarvic

@@ -209,7 +209,9 @@ log
 
     // Fire opens the bonfire; with the wood there it can be built by taps.
     // The strip follows the stock on the next frame; `do` and `screen` run none.
+    // Fire is the tribe's first in the chronicle: its notice is up a while.
     EXPECT_THAT(screens[8], ElementsAre(population(9), held(0), "[k] Settings", "[k] Chronicle",
+                                        "[k] New in the chronicle: Fire",
                                         "[k] TECHNOLOGIES (new) [k] BUILDINGS (new) [k] "
                                         "ACTIVITIES (new)"));
     EXPECT_THAT(screens[9], Contains("[k] > Bonfire (can build)"));

@@ -21,6 +21,7 @@
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/BackgroundManager.h"
 #include "ui/main/BottomMenu.h"
+#include "ui/main/ChronicleNotice.h"
 #include "ui/main/EventPopup.h"
 #include "ui/main/Fps.h"
 #include "ui/main/PopulationAlertPopup.h"
@@ -214,6 +215,10 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
     if (Engine::SceneObject* chronicle = canvas->FindChild("ChronicleButton")) {
         if (auto* button = chronicle->GetComponent<Engine::Button>())
             button->SetOnTap([home] { OpenChronicle(*home); });
+    }
+    if (Engine::SceneObject* notice = canvas->FindChild("ChronicleNotice")) {
+        auto& view = notice->AddComponent<ChronicleNotice>();
+        view.openChronicle = [home] { OpenChronicle(*home); };
     }
     if (Engine::SceneObject* gear = canvas->FindChild("SettingsButton")) {
         if (auto* settings = gear->GetComponent<SettingsButton>()) {
