@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 class PictureCacheTest : public Testing::SdlFixture {
 protected:
     static void WriteSvg(const fs::path& file, const char* colour) {
-        std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
-                            << "<rect width=\"10\" height=\"10\" fill=\"" << colour << "\"/></svg>";
+        std::ofstream(file)
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+            << "<rect width=\"10\" height=\"10\" fill=\"" << colour << "\"/></svg>";
     }
     static std::size_t Kept(const fs::path& folder) {
         std::size_t count = 0;
