@@ -70,8 +70,11 @@ public:
     // its back end's fonts, at the size of its last output.
     DrawList(DrawBackend& backend, DrawStyle style);
     ~DrawList();
+    // The measure belongs to the object, not to what it holds: one made
+    // anew takes another's contents and keeps measuring as itself.
     DrawList(const DrawList&) = delete;
-    DrawList& operator=(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = default;
+    DrawList& operator=(DrawList&&) = default;
 
     // True when there is a list to play that differs from the one played
     // last (then play Steps() and call Played()).
