@@ -72,6 +72,7 @@ struct TerminalDef {
     std::optional<bool> hidden;
     std::optional<bool> isInline;
     std::optional<std::string> glyph;
+    std::optional<std::string> caption;
 };
 
 struct ElementDef {

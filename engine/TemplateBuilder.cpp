@@ -64,6 +64,7 @@ void Apply(TerminalHint& hint, const TerminalDef& def) {
     Set(hint, &TerminalHint::SetHidden, def.hidden);
     Set(hint, &TerminalHint::SetInline, def.isInline);
     Set(hint, &TerminalHint::SetGlyph, def.glyph);
+    Set(hint, &TerminalHint::SetCaption, def.caption);
 }
 
 void AddGroup(SceneObject& object, const GroupDef& def) {

@@ -325,6 +325,7 @@ TerminalDef TemplateReader::ReadTerminal(const JsonReader& value) const {
         {"hidden", [&](const JsonReader& v) { def.hidden = v.Boolean(); }},
         {"inline", [&](const JsonReader& v) { def.isInline = v.Boolean(); }},
         {"glyph", [&](const JsonReader& v) { def.glyph = v.String(); }},
+        {"caption", [&](const JsonReader& v) { def.caption = v.String(); }},
     });
     return def;
 }

@@ -40,7 +40,8 @@ namespace Tarvic::Engine {
 //   "components": ["ProgressBar", ...]  registered components (RegisterComponent),
 //                 added after the whole tree is built, children first
 //   "data":       { "category": "science" }  read by views through TemplateData
-//   "terminal":   { "hidden": bool, "inline": bool, "glyph": "*" }  (TextRenderer)
+//   "terminal":   { "hidden": bool, "inline": bool, "glyph": "*",
+//                   "caption": a localization key for a glyph in words }  (TextRenderer)
 //   "include":    "shared/ProgressBar"  another template's tree in this place;
 //                 name, tag, active, layout, data, components, terminal and
 //                 children given here override or extend it

@@ -19,11 +19,16 @@ public:
     // Shown instead of the element's picture ("*", "(lock)").
     const std::string& Glyph() const { return glyph_; }
     void SetGlyph(std::string glyph) { Assign(glyph_, std::move(glyph)); }
+    // The localization key of a glyph in words ("(locked)"), which the
+    // screens put in the player's language; empty for a sign ("*").
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption) { Assign(caption_, std::move(caption)); }
 
 private:
     bool hidden_ = false;
     bool inline_ = false;
     std::string glyph_;
+    std::string caption_;
 };
 
 }  // namespace Tarvic::Engine

@@ -19,6 +19,7 @@ namespace {
     "LocalizationManager::instance", LocalizationManager::instance);
 }  // namespace
 Tarvic::Engine::Event<> LocalizationManager::UpdateLocale;
+unsigned LocalizationManager::textsGeneration = 0;
 
 namespace {
 [[maybe_unused]] const bool eventsRegistered = Tarvic::Platform::ProcessState::RegisterEvent(
@@ -88,6 +89,7 @@ void LocalizationManager::SetLocale(Locale locale) {
         locale = Locale::en_us;
     }
     currentLocale = locale;
+    ++textsGeneration;
     // Labels keep what they show when the texts could not be read.
     if (isReady)
         InvokeUpdateLocale(this, Tarvic::Engine::EventArgs{});
@@ -140,6 +142,29 @@ LocalizationManager::Locale LocalizationManager::GetSystemLocale() const {
 
 std::string LocalizationManager::GetLocaleName(Locale locale) {
     return Names(locale).name;
+}
+
+std::string LocalizationManager::GetLanguageOwnName(Locale locale) {
+    // Read once: the names never change while the game runs.
+    static const std::map<std::string, std::string, std::less<>> names = [] {
+        std::map<std::string, std::string, std::less<>> read;
+        const auto data = nlohmann::json::parse(
+            Tarvic::Platform::Services::GetAssets().LoadText("Localization/languages"), nullptr,
+            false);
+        const auto list = data.is_object() ? data.find("languages") : data.end();
+        if (list == data.end() || !list->is_array()) {
+            Tarvic::Platform::Log::Error(
+                "Localization/languages has no \"languages\" list; languages show by code");
+            return read;
+        }
+        for (const auto& entry : *list)
+            if (entry.is_object() && entry.contains("locale") && entry["locale"].is_string() &&
+                entry.contains("name") && entry["name"].is_string())
+                read.emplace(entry["locale"].get<std::string>(), entry["name"].get<std::string>());
+        return read;
+    }();
+    const auto found = names.find(GetLocaleName(locale));
+    return found != names.end() ? found->second : GetLocaleName(locale);
 }
 
 std::string LocalizationManager::GetLanguageTag(Locale locale) {

@@ -30,6 +30,9 @@ public:
     std::string GetLocalizedValue(const std::string& key, bool dontUppercase) const;
     std::string GetCurrentLocaleName() const;
     bool GetIsReady() const { return isReady; }
+    // Counts the texts loaded in this run: a view that drew texts of an
+    // earlier count draws again.
+    static unsigned TextsGeneration() { return textsGeneration; }
 
     // The text of `key` for the count n: the plural form the language's rules
     // choose (key + "_one", "_few", "_many", "_other"...), its "{n}" written as
@@ -43,6 +46,9 @@ public:
 
     static std::string GetLocaleName(Locale locale);
     static std::string GetLanguageTag(Locale locale);
+    // The language by its own name ("Deutsch"), from Localization/languages;
+    // the locale's name when that file lacks it.
+    static std::string GetLanguageOwnName(Locale locale);
     // The locale a name, a tag or a system language stands for ("de", "de_DE.UTF-8",
     // "pt-PT"); none for what the game has no texts in.
     static std::optional<Locale> FindLocale(std::string_view name);
@@ -60,6 +66,7 @@ private:
     void LoadLocalizedText(Locale locale);
     void InvokeUpdateLocale(const void* sender, const Tarvic::Engine::EventArgs& arguments);
 
+    static unsigned textsGeneration;
     Locale currentLocale = Locale::en_us;
     std::map<std::string, std::string, std::less<>> localizedText;
     bool isReady = false;

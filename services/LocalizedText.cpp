@@ -1,6 +1,7 @@
 #include "services/LocalizedText.h"
 
 #include "engine/SceneObject.h"
+#include "engine/TerminalHint.h"
 #include "engine/TextLabel.h"
 #include "platform/Log.h"
 #include "services/LocalizationManager.h"
@@ -28,13 +29,18 @@ void LocalizedText::OnDestroy() {
 }
 
 void LocalizedText::SetText() {
+    const auto* manager = LocalizationManager::instance;
+    if (target == Target::terminalGlyph) {
+        if (auto* hint = Owner().GetComponent<Tarvic::Engine::TerminalHint>())
+            hint->SetGlyph(manager != nullptr ? manager->GetLocalizedValue(Key, true) : "--");
+        return;
+    }
     auto* label = Owner().GetComponent<Tarvic::Engine::TextLabel>();
     if (label == nullptr) {
         Tarvic::Platform::Log::Error("localized text \"" + Key + "\": no text label on " +
                                      Owner().Name());
         return;
     }
-    const auto* manager = LocalizationManager::instance;
     label->SetText(manager != nullptr ? manager->GetLocalizedValue(Key, DontUppercase) : "--");
 }
 

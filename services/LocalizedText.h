@@ -14,12 +14,18 @@ namespace Memdra::Localization {
 class LocalizedText : public Tarvic::Engine::Component {
 public:
     LocalizedText() = default;
-    explicit LocalizedText(std::string key, bool dontUppercase = false)
-        : Key(std::move(key)), DontUppercase(dontUppercase) {}
+    // What the text fills: the label, or the glyph the terminal shows for
+    // the element.
+    enum class Target { label, terminalGlyph };
+
+    explicit LocalizedText(std::string key, bool dontUppercase = false,
+                           Target fills = Target::label)
+        : Key(std::move(key)), DontUppercase(dontUppercase), target(fills) {}
 
     std::string Key;
     // Labels are shown in capitals unless this is set.
     bool DontUppercase = false;
+    Target target = Target::label;
 
 protected:
     void OnCreate() override;

@@ -34,12 +34,8 @@ struct IcuLanguageRules::Library {
     decltype(&unumf_close) numberClose = nullptr;
     decltype(&unumf_closeResult) resultClose = nullptr;
 
-    ~Library() {
-        if (i18n != nullptr)
-            dlclose(i18n);
-        if (common != nullptr)
-            dlclose(common);
-    }
+    // Never closed: ICU keeps caches of its own in its globals, which must
+    // stay where the leak checker (and a late caller) can find them.
 };
 
 struct IcuLanguageRules::Formatters {
@@ -114,8 +110,8 @@ const IcuLanguageRules::Library* IcuLanguageRules::Open() const {
     tried_ = true;
     auto icu = std::make_unique<Library>();
     const std::string version = TARVIC_ICU_TEXT(U_ICU_VERSION_MAJOR_NUM);
-    icu->common = dlopen(("libicuuc.so." + version).c_str(), RTLD_NOW | RTLD_LOCAL);
-    icu->i18n = dlopen(("libicui18n.so." + version).c_str(), RTLD_NOW | RTLD_LOCAL);
+    icu->common = dlopen(("libicuuc.so." + version).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    icu->i18n = dlopen(("libicui18n.so." + version).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (icu->common == nullptr || icu->i18n == nullptr) {
         const char* why = dlerror();
         Log::Error(std::string("language rules: ICU ") + version + " cannot be loaded (" +

@@ -20,11 +20,15 @@ TURKISH_CAPITALS = "\u0130"
 def characters(assets):
     wanted = {}
     for path in sorted((assets / "Localization").glob("*.json")):
-        for item in json.loads(path.read_text(encoding="utf-8"))["items"]:
-            for text in (item["value"], item["value"].upper(), item["value"].lower()):
+        data = json.loads(path.read_text(encoding="utf-8"))
+        # The texts of a language, or the list of languages by their own names.
+        texts = [(item["key"], item["value"]) for item in data.get("items", [])]
+        texts += [(entry["locale"], entry["name"]) for entry in data.get("languages", [])]
+        for key, value in texts:
+            for text in (value, value.upper(), value.lower()):
                 for c in text:
                     if c not in "\n\t":
-                        wanted.setdefault(c, f'{path.name}: {item["key"]}')
+                        wanted.setdefault(c, f"{path.name}: {key}")
     for c in NUMBER_CHARACTERS + TURKISH_CAPITALS:
         wanted.setdefault(c, "number formats and capitals")
     return wanted

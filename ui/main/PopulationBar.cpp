@@ -6,6 +6,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "model/GameModel.h"
+#include "services/LocalizationManager.h"
 #include "ui/shared/Wording.h"
 
 namespace Tarvic::Scripts::UI::MainScreen {
@@ -18,7 +19,16 @@ void PopulationBar::BindElements(Engine::TemplateBinding& binding) {
         .Bind("FoodBalance", FoodBalance);
 }
 
+void PopulationBar::OnBound() {
+    updateLocale = Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
+                                          [this](const void*, const Engine::EventArgs&) {
+                                              PrintPopulation(shownPopulation, shownLimit);
+                                              PrintFoodBalance();
+                                          });
+}
+
 void PopulationBar::OnDestroy() {
+    updateLocale.Reset();
     // The manager outlives scene loads; it must not call a bar that is gone.
     auto* manager = Core::PopulationManager::instance;
     if (manager != nullptr && manager->PopulationBar == this)
@@ -41,6 +51,8 @@ void PopulationBar::PrintFoodBalance() {
 }
 
 void PopulationBar::PrintPopulation(int population, int populationLimit) {
+    shownPopulation = population;
+    shownLimit = populationLimit;
     PopulationText->SetText(Tarvic::UI::Wording::Fill(
         Tarvic::UI::Wording::Text("population_bar_text"),
         {{"population", std::to_string(population)}, {"limit", std::to_string(populationLimit)}}));

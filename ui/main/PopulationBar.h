@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PopulationManager.h"
+#include "engine/Event.h"
 #include "engine/View.h"
 
 namespace Tarvic::Engine {
@@ -30,12 +31,18 @@ public:
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
+    void OnBound() override;
     void OnDestroy() override;
 
 private:
     void PrintPopulation(int population, int populationLimit);
     void PrintFoodBar(PopulationStatus populationStatus);
     void PrintFoodBalance();
+
+    // What the bar shows, to word again in another language.
+    int shownPopulation = 0;
+    int shownLimit = 0;
+    Engine::Subscription<> updateLocale;
 };
 
 }  // namespace Tarvic::Scripts::UI::MainScreen

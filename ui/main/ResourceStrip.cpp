@@ -60,14 +60,28 @@ void ResourceStrip::Build() {
             cell.icon = icon->GetComponent<Engine::Image>();
         if (Engine::SceneObject* amount = element->FindChild("Amount"))
             cell.amount = amount->GetComponent<Engine::TextLabel>();
-        if (cell.icon != nullptr) {
+        if (cell.icon != nullptr)
             cell.icon->SetPicture(resource->Image());
-            if (auto* hint = cell.icon->Owner().GetComponent<Engine::TerminalHint>())
-                hint->SetGlyph(resource->Name() + ":");
-        }
         cells.push_back(cell);
     }
+    NameCells();
+    updateLocale =
+        Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
+                               [this](const void*, const Engine::EventArgs&) { NameCells(); });
     OnFrame();
+}
+
+void ResourceStrip::NameCells() {
+    const auto& model = Core::GlobalRepository::GameModel;
+    if (model == nullptr)
+        return;
+    for (const Cell& cell : cells) {
+        const auto* resource = model->GetResourceByLabel(cell.label);
+        auto* hint = cell.icon != nullptr ? cell.icon->Owner().GetComponent<Engine::TerminalHint>()
+                                          : nullptr;
+        if (resource != nullptr && hint != nullptr)
+            hint->SetGlyph(resource->Name() + ":");
+    }
 }
 
 void ResourceStrip::OnFrame() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/View.h"
 #include "model/Resource.h"
 
@@ -45,6 +46,9 @@ protected:
 
 private:
     void Build();
+    // The cells' names, in the language in use.
+    void NameCells();
+    Engine::Subscription<> updateLocale;
 
     std::vector<Cell> cells;
 };

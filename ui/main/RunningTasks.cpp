@@ -13,6 +13,7 @@
 #include "model/BuildingUpgrade.h"
 #include "model/GameModel.h"
 #include "model/Labels.h"
+#include "services/LocalizationManager.h"
 #include "ui/activities/ActivitiesScreen.h"
 #include "ui/build/BuildingScreen.h"
 #include "ui/main/BottomMenu.h"
@@ -138,7 +139,9 @@ void RunningTasks::Open(Engine::Scene& scene, const Task& task) {
 
 void RunningTasks::OnFrame() {
     const std::vector<Task> tasks = Gather(GetScene());
-    bool same = tasks.size() == shown.size();
+    // Rows name their records: another language draws them again.
+    bool same = tasks.size() == shown.size() &&
+                shownTexts == Memdra::Localization::LocalizationManager::TextsGeneration();
     for (std::size_t i = 0; same && i < tasks.size(); ++i)
         same = tasks[i].record == shown[i];
     if (!same)
@@ -152,6 +155,7 @@ void RunningTasks::Rebuild(const std::vector<Task>& tasks) {
         row->Owner().Destroy();
     rows.clear();
     shown.clear();
+    shownTexts = Memdra::Localization::LocalizationManager::TextsGeneration();
     Engine::Scene* scene = &GetScene();
     for (const Task& task : tasks) {
         auto* row = Engine::Templates::Create<RunningTask>(RowTemplate, *RowsParent);

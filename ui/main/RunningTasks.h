@@ -83,6 +83,8 @@ private:
     void FitHeight();
 
     std::vector<const void*> shown;
+    // The texts the rows were named in.
+    unsigned shownTexts = 0;
     std::vector<RunningTask*> rows;
 };
 

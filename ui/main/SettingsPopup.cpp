@@ -8,12 +8,15 @@
 #include "engine/Button.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Templates.h"
 #include "engine/TextLabel.h"
 #include "model/GameModel.h"
 #include "platform/Log.h"
 #include "platform/Version.h"
+#include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
+#include "ui/main/LanguagePopup.h"
 #include "ui/main/SettingsButton.h"
 #include "ui/shared/ScreenCaptions.h"
 
@@ -85,6 +88,8 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("NotificationsButton", NotificationsButton)
         .Bind("NotificationsButton", notificationsButton)
         .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
+        .Bind("LanguageButton", languageButton)
+        .Bind("Panel/Buttons/LanguageButton/Label", languageLabel)
         .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
@@ -99,17 +104,21 @@ void SettingsPopup::OnBound() {
     importButton->SetOnTap([this] { Import(); });
     notificationsButton->SetOnTap([this] { ToggleNotifications(); });
     confirmButton->SetOnTap([this] { Confirm(); });
+    languageButton->SetOnTap([this] { ChooseLanguage(); });
+    // The texts set here follow a change of language as the bound ones do.
+    updateLocale =
+        Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
+                               [this](const void*, const Engine::EventArgs&) { ShowTexts(); });
     closeButton->SetOnTap([this] { Close(); });
     ConfirmButton->SetActive(false);
     // Offered only where the front end can warn while the game is closed.
     NotificationsButton->SetActive(Core::FrontEnd::Get().WarnsWhileAway());
-    ShowNotificationsSwitch();
-    versionLabel->SetText(
-        Fill("settings_version", {{"version", std::string(Platform::Version::Text())}}));
+    ShowTexts();
     current = this;
 }
 
 void SettingsPopup::OnDestroy() {
+    updateLocale.Reset();
     GetScene().Screens().Pop(Owner());
     if (current == this)
         current = nullptr;
@@ -117,6 +126,22 @@ void SettingsPopup::OnDestroy() {
 
 void SettingsPopup::ShowMessage(const std::string& text) {
     Message->SetText(text);
+}
+
+void SettingsPopup::ShowTexts() {
+    ShowNotificationsSwitch();
+    versionLabel->SetText(
+        Fill("settings_version", {{"version", std::string(Platform::Version::Text())}}));
+    if (const auto* texts = Memdra::Localization::LocalizationManager::instance)
+        languageLabel->SetText(
+            Fill("settings_language",
+                 {{"language", Memdra::Localization::LocalizationManager::GetLanguageOwnName(
+                                   texts->CurrentLocale())}}));
+}
+
+void SettingsPopup::ChooseLanguage() {
+    if (Engine::SceneObject* place = Owner().Parent())
+        Engine::Templates::Create<LanguagePopup>(LanguagePopup::Template, *place);
 }
 
 void SettingsPopup::ShowNotificationsSwitch() {

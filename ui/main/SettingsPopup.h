@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/SaveTransfer.h"
+#include "engine/Event.h"
 #include "engine/View.h"
 
 namespace Tarvic::Engine {
@@ -19,10 +20,10 @@ namespace Tarvic::Scripts::UI {
 // (dropped on the window, its path typed in the terminal, picked in a web
 // page; they come through Core::FrontEnd), checks it fully and asks before it replaces the game;
 // the game that is replaced is kept as a dated copy in the data directory. A third button switches
-// the warnings of the population alert on and off.
+// the warnings of the population alert on and off; a fourth opens the choice of the language.
 //
 // Template (assets/ui/main/SettingsPopup.json): "ExportButton",
-// "ImportButton", "NotificationsButton" (with a text label "Label"),
+// "ImportButton", "NotificationsButton" and "LanguageButton" (each with a text label "Label"),
 // "Version" (a text label, the game's version), "Message", "ConfirmButton",
 // "CloseButton".
 class SettingsPopup : public Engine::View {
@@ -42,6 +43,8 @@ public:
     void Import();
     void Confirm();
     void ToggleNotifications();
+    // Opens the choice of the language over the pop-up.
+    void ChooseLanguage();
     void Close();
 
     // The game being played, as an export would carry it; set by the main scene.
@@ -65,6 +68,8 @@ protected:
 
 private:
     void ShowNotificationsSwitch();
+    // Every text the code sets, in the language in use.
+    void ShowTexts();
 
     static SettingsPopup* current;
 
@@ -74,6 +79,9 @@ private:
     Engine::Button* confirmButton = nullptr;
     Engine::Button* closeButton = nullptr;
     Engine::TextLabel* notificationsLabel = nullptr;
+    Engine::Button* languageButton = nullptr;
+    Engine::TextLabel* languageLabel = nullptr;
+    Engine::Subscription<> updateLocale;
     bool waitingForFile = false;
     std::optional<Core::SaveTransfer::Package> offered;
     std::string offeredName;

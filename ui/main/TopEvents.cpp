@@ -6,6 +6,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
 #include "model/GameModel.h"
+#include "services/LocalizationManager.h"
 #include "ui/main/TopEvent.h"
 
 namespace Tarvic::Scripts::UI::MainScreen {
@@ -16,9 +17,13 @@ void TopEvents::BindElements(Engine::TemplateBinding& binding) {
 
 void TopEvents::OnFirstFrame() {
     Render();
+    updateLocale =
+        Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
+                               [this](const void*, const Engine::EventArgs&) { Render(); });
 }
 
 void TopEvents::OnDestroy() {
+    updateLocale.Reset();
     // The scheduler lives on; it must not call a strip that is gone.
     for (TopEvent* item : topEvents)
         item->strip = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GameEventsManager.h"
+#include "engine/Event.h"
 #include "engine/View.h"
 
 namespace Tarvic::Scripts::UI::MainScreen {
@@ -35,6 +36,8 @@ protected:
 
 private:
     friend class TopEvent;
+    // The strip names its events: another language draws it again.
+    Engine::Subscription<> updateLocale;
     void Render();
     void Clear();
     // An item that went away by itself (its event ran out).

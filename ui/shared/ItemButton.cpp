@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "engine/SceneObject.h"
 #include "engine/TemplateError.h"
+#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::UI {
 
@@ -15,6 +16,8 @@ Engine::Button& ItemButton::Bind(Engine::SceneObject& item, std::string_view vie
         throw Engine::TemplateError(std::string(viewName) + " on \"" + item.Path() +
                                     "\": the item's element is not a button");
     button->SetOnTap(std::move(onTap));
+    // Items are made after their screen's captions were bound.
+    ScreenCaptions::Attach(item);
     return *button;
 }
 

@@ -1,7 +1,10 @@
 #include "ui/shared/ScreenCaptions.h"
 
+#include <algorithm>
+
 #include "engine/SceneObject.h"
 #include "engine/TemplateData.h"
+#include "engine/TerminalHint.h"
 #include "engine/TextLabel.h"
 #include "platform/Log.h"
 #include "services/LocalizedText.h"
@@ -20,6 +23,18 @@ void ScreenCaptions::Attach(Engine::SceneObject& root) {
                 root.AddComponent<Memdra::Localization::LocalizedText>(*key, keepCase);
             }
         }
+    }
+    using Memdra::Localization::LocalizedText;
+    if (const auto* hint = root.GetComponent<Engine::TerminalHint>();
+        hint != nullptr && !hint->Caption().empty()) {
+        const auto& components = root.Components();
+        const bool bound = std::any_of(components.begin(), components.end(), [](const auto& c) {
+            const auto* text = dynamic_cast<const LocalizedText*>(c.get());
+            return text != nullptr && text->target == LocalizedText::Target::terminalGlyph;
+        });
+        if (!bound)
+            root.AddComponent<LocalizedText>(hint->Caption(), true,
+                                             LocalizedText::Target::terminalGlyph);
     }
     for (const auto& child : root.Children())
         Attach(*child);

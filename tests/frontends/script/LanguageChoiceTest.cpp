@@ -1,0 +1,88 @@
+// The language chosen in the settings, as a player does it through the
+// driver: every text on the screen follows at once, nothing restarts, and the
+// choice is what the settings keep.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/Templates.h"
+#include "frontends/script/Driver.h"
+#include "frontends/script/ScreenCommands.h"
+#include "platform/Clock.h"
+#include "ui/main/MainScene.h"
+
+namespace Tarvic::Frontends::Script {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class LanguageChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Driver::Options options;
+        options.clock =
+            Platform::DateTime::FromIsoString("2026-06-15T12:00:00", Platform::DateTimeKind::Local);
+        options.seed = 42;
+        options.views = &Scripts::UI::MainScene::Setup;
+        driver = std::make_unique<Driver>(std::move(options));
+        ScreenCommands::Add(*driver);
+        for (int step = 0; step < 4; ++step)
+            Execute("tap NextButton");
+    }
+
+    void TearDown() override {
+        driver.reset();
+        Engine::Templates::Reset();
+    }
+
+    std::string Execute(const std::string& line) {
+        std::ostringstream out;
+        driver->Execute(line, out);
+        return out.str();
+    }
+
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(LanguageChoiceTest, EveryLanguageIsListedByItsOwnNameAndOneTapSwitchesEveryText) {
+    Execute("do research gathering");
+    Execute("tap SettingsButton");
+    EXPECT_THAT(Execute("screen"), HasSubstr("Language: English"));
+    Execute("tap LanguageButton");
+    const std::string list = Execute("screen");
+    for (const char* name : {"English (in use)", "Deutsch", "Français", "Español",
+                             "Português (Brasil)", "Polski", "Русский", "Türkçe"})
+        EXPECT_THAT(list, HasSubstr(name));
+
+    Execute("tap de_de");
+    const std::string main = Execute("screen");
+    // The pop-up under the choice, the main screen under it, the labels bound
+    // to keys and the texts the code writes alike.
+    for (const char* text : {"Sprache: Deutsch", "Hinweise, wenn du fort bist: an", "SCHLIESSEN",
+                             "Bevölkerung: 1/50 [Nahrung: reichlich] \u25b2 +4 Nahrung",
+                             "Holz: 0 Stein: 0", "Einstellungen", "TECHNOLOGIEN", "Sammeln"})
+        EXPECT_THAT(main, HasSubstr(text));
+    for (const char* english : {"Population", "Settings", "Wood", "Gathering", "Language"})
+        EXPECT_THAT(main, Not(HasSubstr(english)));
+    // Nothing restarted: the research goes on.
+    EXPECT_THAT(Execute("state"), HasSubstr(R"({"label":"gathering","status":"inProgress")"));
+    EXPECT_THAT(Execute("settings"), HasSubstr("\"Locale\":\"de_de\""));
+
+    // Cards and screens opened later are in the new language too, Turkish
+    // capitals by Turkish rules.
+    Execute("tap LanguageButton");
+    Execute("tap tr_tr");
+    Execute("tap CloseButton");
+    Execute("tap TechnologiesButton");
+    const std::string screen = Execute("screen");
+    EXPECT_THAT(screen, HasSubstr("TEKNOLOJİLER"));
+    EXPECT_THAT(screen, HasSubstr("Ateş (kilitli)"));
+    EXPECT_THAT(screen, Not(HasSubstr("(locked)")));
+}
+
+}  // namespace
+}  // namespace Tarvic::Frontends::Script

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Event.h"
+#include "engine/View.h"
+
+namespace Tarvic::Engine {
+class Button;
+}  // namespace Tarvic::Engine
+
+namespace Tarvic::Scripts::UI {
+
+// The choice of the language, opened from the settings: every language the
+// game speaks by its own name, the one in use marked. A tap switches at once
+// (every label follows through the locale's update) and closes the pop-up.
+//
+// Template (assets/ui/main/LanguagePopup.json): "Languages" (a list the
+// main/LanguageItem copies go into, each with "Label" and "Mark"),
+// "CloseButton".
+class LanguagePopup : public Engine::View {
+public:
+    static constexpr const char* Template = "main/LanguagePopup";
+    static constexpr const char* ItemTemplate = "main/LanguageItem";
+
+    void Close();
+
+protected:
+    void BindElements(Engine::TemplateBinding& binding) override;
+    void OnBound() override;
+    void OnDestroy() override;
+
+private:
+    Engine::SceneObject* languages = nullptr;
+    Engine::Button* closeButton = nullptr;
+};
+
+}  // namespace Tarvic::Scripts::UI
