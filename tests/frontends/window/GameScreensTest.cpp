@@ -448,7 +448,7 @@ TEST_F(GameScreensTest, EffectChipsHugTheirTextAndFlowInARow) {
 // moving away, leaving the window or pressing elsewhere puts it away.
 TEST_F(GameScreensTest, AResourcePictureSaysItsNameUnderTheMouseAndAHeldFinger) {
     FinishTutorial();
-    InputController input(Scene(), Shared::WindowConfig{});
+    InputController input(Scene(), Shared::FrontEndConfig{});
     Canvas canvas(Width / 2, Height / 2);
     SceneRenderer renderer(canvas.Renderer());
     const auto draw = [&] {
