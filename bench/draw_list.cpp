@@ -19,7 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/TapRouter.h"
 #include "frontends/shared/DrawList.h"
-#include "frontends/shared/WindowConfig.h"
+#include "frontends/shared/FrontEndConfig.h"
 #include "model/GameModel.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -81,7 +81,7 @@ void BM_MidGameFrameStepAndWalk(benchmark::State& state) {
                                        std::filesystem::copy_options::overwrite_existing);
     }
     RememberingBackend backend;
-    Frontends::Shared::DrawList list(backend, Frontends::Shared::WindowConfig{}.Style());
+    Frontends::Shared::DrawList list(backend, Frontends::Shared::FrontEndConfig{}.Style());
     for (auto _ : state) {
         game.Frame();
         list.Collect(game.GetScene(), 720, 1280);

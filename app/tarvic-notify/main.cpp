@@ -73,7 +73,13 @@ int main(int argc, char** argv) {
         Platform::WallClockSleeper sleeper(data / Platform::NotificationFile::FileName,
                                            [&notifier] { return notifier.HasEvents(); });
         Platform::GameProcessLauncher launcher(*game, data);
-        Platform::NotificationWaiter waiter(data, {clock, notifier, sleeper, launcher});
+        // The bus it serves is recorded: a waiter left from an ended session
+        // gives way to the next session's.
+        notifier.StayOnSessionBus();
+        Platform::NotificationWaiter::Parts parts{clock, notifier, sleeper, launcher};
+        parts.bus = Platform::DesktopNotifier::SessionBusAddress();
+        parts.busAnswers = &Platform::DesktopNotifier::BusAnswers;
+        Platform::NotificationWaiter waiter(data, parts);
         const auto outcome = waiter.Run();
         return outcome == Platform::NotificationWaiter::Outcome::unreadableSchedule ? 1 : 0;
     } catch (const std::exception& error) {

@@ -23,18 +23,19 @@ class TextLabel;
 
 namespace Tarvic::Frontends::Shared {
 
-// The colours and sizes a drawing adds to the templates.
+// The colours and sizes a drawing adds to the templates. Their one source is
+// the front ends' data file (FrontEndConfig); here they are all empty.
 struct DrawStyle {
-    Engine::Colour letterbox{27, 18, 10, 255};
-    Engine::Colour screen{243, 230, 200, 255};
-    Engine::Colour focus{43, 29, 14, 255};
-    Engine::Colour focusInner{255, 255, 255, 255};
-    Engine::Colour pressed{0, 0, 0, 56};
-    Engine::Colour disabled{255, 255, 255, 90};
-    Engine::Colour placeholder{168, 154, 136, 255};
-    Engine::Colour placeholderMark{92, 70, 49, 255};
+    Engine::Colour letterbox{};
+    Engine::Colour screen{};
+    Engine::Colour focus{};
+    Engine::Colour focusInner{};
+    Engine::Colour pressed{};
+    Engine::Colour disabled{};
+    Engine::Colour placeholder{};
+    Engine::Colour placeholderMark{};
     // Reference units.
-    float focusWidth = 4.0f;
+    float focusWidth = 0.0f;
 };
 
 // What the scene looks like on whole output pixels, written down as a list of

@@ -70,7 +70,7 @@ bool IsActivateKey(std::string_view key) {
 
 }  // namespace
 
-TapInput::TapInput(Engine::Scene& scene, WindowConfig config)
+TapInput::TapInput(Engine::Scene& scene, FrontEndConfig config)
     : scene_(&scene), config_(std::move(config)) {}
 
 Engine::Button* TapInput::Alive(const Engine::Button* button) const {

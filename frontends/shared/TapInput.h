@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
-#include "frontends/shared/WindowConfig.h"
+#include "frontends/shared/FrontEndConfig.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -30,14 +30,14 @@ namespace Tarvic::Frontends::Shared {
 // in tree order; Return or Space presses the focused one and taps it on
 // release. Escape taps the close control of the screen or pop-up on top of the
 // scene's stack, and the configured letters tap their menu buttons (see
-// WindowConfig).
+// FrontEndConfig).
 //
 // It never keeps a pointer it has not checked: the pressed and focused
 // elements are looked up in the scene again before every use, since a tap may
 // close the screen they belong to.
 class TapInput {
 public:
-    TapInput(Engine::Scene& scene, WindowConfig config);
+    TapInput(Engine::Scene& scene, FrontEndConfig config);
 
     void PointerDown(Engine::Vec2 point);
     void PointerMove(Engine::Vec2 point);
@@ -57,7 +57,7 @@ public:
         return ScrollAt(point, -notches * config_.scrollStep);
     }
 
-    // A key by name (WindowConfig::KeyName). `modified`: Ctrl, Alt or the
+    // A key by name (FrontEndConfig::KeyName). `modified`: Ctrl, Alt or the
     // system key is held (such keys belong to the desktop, not the menu).
     void KeyDown(std::string_view key, bool shift, bool repeat, bool modified);
     void KeyUp(std::string_view key);
@@ -80,7 +80,7 @@ public:
     std::vector<Engine::Button*> FocusOrder() const;
     // The shown pressed element while it is still in the scene, else nullptr.
     const Engine::Button* Pressed() const;
-    const WindowConfig& Config() const { return config_; }
+    const FrontEndConfig& Config() const { return config_; }
 
 private:
     Engine::Button* Alive(const Engine::Button* button) const;
@@ -90,7 +90,7 @@ private:
     void BringIntoView(const Engine::Button& button);
 
     Engine::Scene* scene_;
-    WindowConfig config_;
+    FrontEndConfig config_;
 
     // The pointer held down: what it pressed, where it went down, the list it drags.
     bool pointerDown_ = false;

@@ -87,7 +87,7 @@ void WebApp::Start(const Core::GameScene::ViewsSetup& views) {
     options.fileWriter = std::make_shared<PageFileWriter>();
     device_ = std::make_unique<Platform::Device>(std::move(options));
     // The settings are assets: read once the device has installed them.
-    config_ = Shared::WindowConfig::Load();
+    config_ = Shared::FrontEndConfig::Load();
     // In place: a draw list is bound to its back end while it lives.
     list_.reset();
     list_.emplace(backend_, config_.Style());
@@ -203,7 +203,7 @@ void WebApp::Wheel(float x, float y, float notches) {
 bool WebApp::KeyDown(std::string_view key, bool shift, bool repeat, bool modified) {
     if (!Running())
         return false;
-    const auto name = Shared::WindowConfig::KeyName(key);
+    const auto name = Shared::FrontEndConfig::KeyName(key);
     if (!name)
         return false;
     Layout();
@@ -215,7 +215,7 @@ bool WebApp::KeyDown(std::string_view key, bool shift, bool repeat, bool modifie
 void WebApp::KeyUp(std::string_view key) {
     if (!Running())
         return;
-    if (const auto name = Shared::WindowConfig::KeyName(key))
+    if (const auto name = Shared::FrontEndConfig::KeyName(key))
         input_->KeyUp(*name);
 }
 

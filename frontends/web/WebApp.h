@@ -9,8 +9,8 @@
 #include "core/GameScene.h"
 #include "engine/Geometry.h"
 #include "frontends/shared/DrawList.h"
+#include "frontends/shared/FrontEndConfig.h"
 #include "frontends/shared/TapInput.h"
-#include "frontends/shared/WindowConfig.h"
 #include "frontends/web/CanvasBackend.h"
 
 namespace Tarvic::Core {
@@ -58,7 +58,7 @@ public:
     void HoverEnd();
     void PointerCancel();
     void Wheel(float x, float y, float notches);
-    // Keys by name (Shared::WindowConfig::KeyName); true when the game took it.
+    // Keys by name (Shared::FrontEndConfig::KeyName); true when the game took it.
     bool KeyDown(std::string_view key, bool shift, bool repeat, bool modified);
     void KeyUp(std::string_view key);
     void Blur();
@@ -95,7 +95,7 @@ private:
     std::unique_ptr<Core::Game> game_;
     std::unique_ptr<Engine::FrameLoop> loop_;
     std::unique_ptr<Shared::TapInput> input_;
-    Shared::WindowConfig config_;
+    Shared::FrontEndConfig config_;
     CanvasBackend backend_;
     // Made again once the settings give the style.
     std::optional<Shared::DrawList> list_;

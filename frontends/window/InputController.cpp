@@ -8,7 +8,7 @@
 
 namespace Tarvic::Frontends::Window {
 
-InputController::InputController(Engine::Scene& scene, Shared::WindowConfig config)
+InputController::InputController(Engine::Scene& scene, Shared::FrontEndConfig config)
     : taps_(scene, std::move(config)), scrollStep_(taps_.Config().scrollStep) {}
 
 void InputController::SetOutput(int outputWidth, int outputHeight, float pixelsPerPointX,

@@ -7,8 +7,8 @@
 
 #include "engine/Geometry.h"
 #include "engine/LayoutEngine.h"
+#include "frontends/shared/FrontEndConfig.h"
 #include "frontends/shared/TapInput.h"
-#include "frontends/shared/WindowConfig.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -27,7 +27,7 @@ class InputController {
 public:
     enum class Action { None, Quit, ToggleFullscreen, Redraw };
 
-    InputController(Engine::Scene& scene, Shared::WindowConfig config);
+    InputController(Engine::Scene& scene, Shared::FrontEndConfig config);
 
     // Where the reference screen lies in the output, and how many output
     // pixels one window coordinate is (2 on a doubled high-DPI screen).

@@ -32,7 +32,7 @@ TextCache::Align ToCache(Engine::TextAlign align) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Shared::WindowConfig config)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Shared::FrontEndConfig config)
     : renderer_(renderer),
       config_(std::move(config)),
       pictures_(renderer),
@@ -99,7 +99,7 @@ void SceneRenderer::Replay(const std::vector<Shared::DrawStep>& steps, int outpu
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Bars where the output is not of the screen's proportions.
     if (list_.Letterboxed(outputWidth, outputHeight)) {
-        const SDL_Color bars = ToSdl(config_.letterbox);
+        const SDL_Color bars = ToSdl(config_.style.letterbox);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
         SDL_RenderClear(renderer_);

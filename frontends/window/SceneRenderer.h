@@ -11,7 +11,7 @@
 #include "engine/Geometry.h"
 #include "engine/LayoutEngine.h"
 #include "frontends/shared/DrawList.h"
-#include "frontends/shared/WindowConfig.h"
+#include "frontends/shared/FrontEndConfig.h"
 #include "frontends/window/FontCache.h"
 #include "frontends/window/PictureCache.h"
 #include "frontends/window/TextCache.h"
@@ -34,7 +34,7 @@ public:
     using Stats = Shared::DrawList::Stats;
 
     explicit SceneRenderer(SDL_Renderer* renderer,
-                           Shared::WindowConfig config = Shared::WindowConfig::Load());
+                           Shared::FrontEndConfig config = Shared::FrontEndConfig::Load());
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -62,7 +62,7 @@ public:
     const Engine::Viewport& LastViewport() const { return list_.LastViewport(); }
     // The steps on screen (checks over what a player sees).
     const Shared::DrawList& List() const { return list_; }
-    const Shared::WindowConfig& Config() const { return config_; }
+    const Shared::FrontEndConfig& Config() const { return config_; }
     FontCache& Fonts() { return fonts_; }
     PictureCache& Pictures() { return pictures_; }
     TextCache& Texts() { return texts_; }
@@ -103,7 +103,7 @@ private:
     SDL_Renderer* renderer_;
     // The points of a chart step, kept between steps.
     std::vector<SDL_Point> points_;
-    Shared::WindowConfig config_;
+    Shared::FrontEndConfig config_;
     FontCache fonts_;
     PictureCache pictures_;
     TextCache texts_;

@@ -38,9 +38,14 @@ std::shared_ptr<NotificationService> DesktopNotificationService::ForGame(
         DesktopNotifier probe;
         why = probe.Unavailable();
     }
-    if (!why)
+    // No server now, but a bus: the waiter is cheap, and asks again when an
+    // alert is due, so a server that starts later still shows it.
+    if (!why || DesktopNotifier::BusAnswers(DesktopNotifier::SessionBusAddress())) {
+        if (why)
+            Log::Info("notifications: " + *why + "; the waiter asks again when an alert is due");
         return std::make_shared<DesktopNotificationService>(dataDirectory, launchTime,
                                                             std::move(options));
+    }
     Log::Info("notifications: " + *why +
               "; alerts stay in the schedule file and the next start reads them");
     const auto local = std::make_shared<LocalNotificationService>(dataDirectory, launchTime);
@@ -116,8 +121,13 @@ void DesktopNotificationService::OnAppQuit() {
 void DesktopNotificationService::StartWaiterIfNeeded() {
     if (options_.waiter.empty() || directory_.empty() || local_.Scheduled().empty())
         return;
-    if (FileLock::IsHeld(directory_ / NotificationFile::WaiterLockName))
-        return;
+    // A waiter runs already; unless it serves another bus (of a session that
+    // may have ended: the new waiter finds out, and takes over if so).
+    if (FileLock::IsHeld(directory_ / NotificationFile::WaiterLockName)) {
+        const auto holder = NotificationFile::ReadWaiter(directory_);
+        if (!holder || holder->bus == DesktopNotifier::SessionBusAddress())
+            return;
+    }
     // The waiter reads the schedule from the disk: what was handed to the
     // file writer must be there first.
     Services::GetFileWriter().Flush();

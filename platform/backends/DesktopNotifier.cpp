@@ -34,6 +34,12 @@ struct Libnotify {
     decltype(&g_signal_connect_data) connect = nullptr;
     decltype(&g_variant_new_string) newString = nullptr;
     decltype(&g_error_free) freeError = nullptr;
+    // GIO's, through libnotify's own dependency on it: the session bus.
+    decltype(&g_dbus_address_get_for_bus_sync) busAddress = nullptr;
+    decltype(&g_dbus_connection_new_for_address_sync) connectTo = nullptr;
+    decltype(&g_dbus_connection_close_sync) closeConnection = nullptr;
+    decltype(&g_bus_get_sync) sessionBus = nullptr;
+    decltype(&g_dbus_connection_set_exit_on_close) exitOnClose = nullptr;
     std::string missing;
 
     // nullptr, with `why`, where the library or one of its calls is missing.
@@ -73,6 +79,11 @@ private:
         find(library.connect, "g_signal_connect_data");
         find(library.newString, "g_variant_new_string");
         find(library.freeError, "g_error_free");
+        find(library.busAddress, "g_dbus_address_get_for_bus_sync");
+        find(library.connectTo, "g_dbus_connection_new_for_address_sync");
+        find(library.closeConnection, "g_dbus_connection_close_sync");
+        find(library.sessionBus, "g_bus_get_sync");
+        find(library.exitOnClose, "g_dbus_connection_set_exit_on_close");
         return library;
     }
 };
@@ -139,6 +150,8 @@ DesktopNotifier::DesktopNotifier() = default;
 
 DesktopNotifier::~DesktopNotifier() {
     shown_.clear();
+    if (bus_)
+        Notify().unref(bus_);
     if (initialised_)
         Notify().uninit();
 }
@@ -228,6 +241,60 @@ std::vector<DesktopNotifier::Event> DesktopNotifier::TakeEvents() {
 
 bool DesktopNotifier::HasEvents() const {
     return !events_.empty();
+}
+
+std::string DesktopNotifier::SessionBusAddress() {
+    if (NoSessionBus())
+        return {};
+    std::string why;
+    const Libnotify* library = Libnotify::Get(why);
+    if (library == nullptr) {
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        return address != nullptr ? address : "";
+    }
+    gchar* address = library->busAddress(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (address == nullptr)
+        return {};
+    std::string text = address;
+    library->free(address);
+    return text;
+}
+
+bool DesktopNotifier::BusAnswers(const std::string& address) {
+    std::string why;
+    const Libnotify* library = address.empty() ? nullptr : Libnotify::Get(why);
+    if (library == nullptr)
+        return false;
+    GError* error = nullptr;
+    GDBusConnection* connection = library->connectTo(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (connection == nullptr) {
+        if (error)
+            library->freeError(error);
+        return false;
+    }
+    library->closeConnection(connection, nullptr, nullptr);
+    library->unref(connection);
+    return true;
+}
+
+bool DesktopNotifier::StayOnSessionBus() {
+    if (bus_)
+        return true;
+    std::string why;
+    const Libnotify* library = NoSessionBus() ? nullptr : Libnotify::Get(why);
+    if (library == nullptr)
+        return false;
+    GError* error = nullptr;
+    bus_ = library->sessionBus(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (error)
+        library->freeError(error);
+    if (bus_)
+        library->exitOnClose(bus_, TRUE);
+    return bus_ != nullptr;
 }
 
 }  // namespace Tarvic::Platform

@@ -7,6 +7,9 @@
 
 #include "platform/backends/NotificationWaiter.h"
 
+// GLib's bus connection (GDBusConnection), kept out of this header.
+struct _GDBusConnection;
+
 namespace Tarvic::Platform {
 
 // Shows notifications through the desktop's notification server (the
@@ -34,11 +37,21 @@ public:
     std::vector<Event> TakeEvents() override;
     bool HasEvents() const;
 
+    // The address of the session bus this process would use; empty without one.
+    static std::string SessionBusAddress();
+    // Whether a bus of that address takes a connection now.
+    static bool BusAnswers(const std::string& address);
+    // Joins the session bus for good: when the bus ends with its session,
+    // this process ends with it (GLib's rule for the shared connection), so
+    // a waiter never outlives the desktop it shows on. False without a bus.
+    bool StayOnSessionBus();
+
     struct Shown;
 
 private:
     bool initialised_ = false;
     bool serverFound_ = false;
+    _GDBusConnection* bus_ = nullptr;
     std::vector<std::unique_ptr<Shown>> shown_;
     std::vector<Event> events_;
 };

@@ -307,4 +307,23 @@ std::vector<ReceivedNotification> TakeOpened(const std::filesystem::path& dataDi
     return opened;
 }
 
+std::optional<WaiterRecord> ReadWaiter(const std::filesystem::path& dataDirectory) {
+    const auto text = Files::ReadFile(dataDirectory / WaiterBusName, 64u * 1024u);
+    if (!text)
+        return std::nullopt;
+    const Json json = Json::parse(*text, nullptr, false);
+    if (!json.is_object())
+        return std::nullopt;
+    const auto pid = WholeNumber(json.value("pid", Json()), 1, MaxId);
+    if (!pid)
+        return std::nullopt;
+    return WaiterRecord{*pid, Text(json, "bus")};
+}
+
+bool WriteWaiter(const std::filesystem::path& dataDirectory, const WaiterRecord& record,
+                 std::string* error) {
+    const Json json{{"pid", record.pid}, {"bus", record.bus}};
+    return Files::WriteAtomically(dataDirectory / WaiterBusName, json.dump() + "\n", error);
+}
+
 }  // namespace Tarvic::Platform::NotificationFile

@@ -21,6 +21,18 @@ constexpr const char* OpenedFolder = "notifications-opened";
 constexpr const char* GameLockName = "game.lock";
 // Held by the one waiter of the data directory.
 constexpr const char* WaiterLockName = "notify.lock";
+// The waiter that holds it: its process and the session bus it serves.
+constexpr const char* WaiterBusName = "notify.bus";
+
+struct WaiterRecord {
+    int pid = 0;
+    std::string bus;
+};
+// Written by the waiter once it holds its lock; nullopt when none is kept
+// or the file is not one.
+std::optional<WaiterRecord> ReadWaiter(const std::filesystem::path& dataDirectory);
+bool WriteWaiter(const std::filesystem::path& dataDirectory, const WaiterRecord& record,
+                 std::string* error = nullptr);
 
 using Json = nlohmann::ordered_json;
 

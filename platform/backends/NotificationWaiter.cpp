@@ -1,9 +1,16 @@
 #include "platform/backends/NotificationWaiter.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/Process.h"
 #include "platform/backends/NotificationFile.h"
 
 namespace Tarvic::Platform {
@@ -30,18 +37,62 @@ std::vector<int> NotificationWaiter::Shown() const {
     return ids;
 }
 
+std::optional<FileLock> NotificationWaiter::TakeOverFromEndedSession(
+    const std::filesystem::path& lockFile) {
+    const auto holder = NotificationFile::ReadWaiter(directory_);
+    if (parts_.bus.empty() || !holder || holder->bus == parts_.bus)
+        return std::nullopt;
+    if (!holder->bus.empty() && parts_.busAnswers && parts_.busAnswers(holder->bus))
+        return std::nullopt;  // another session that lives: one waiter is enough
+    Log::Info("notify: the waiter of an ended session (bus " + holder->bus +
+              ") gives way to this one");
+    // Only a waiter of ours is asked to end.
+    std::string command;
+    std::ifstream("/proc/" + std::to_string(holder->pid) + "/cmdline") >> command;
+    if (command.find("tarvic-notify") != std::string::npos)
+        ::kill(holder->pid, SIGTERM);
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(static_cast<long long>(limits_.takeOver.TotalMilliseconds()));
+    for (;;) {
+        if (auto lock = FileLock::TryLock(lockFile))
+            return lock;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool NotificationWaiter::WorthRetrying() const {
+    return !parts_.bus.empty() && (!parts_.busAnswers || parts_.busAnswers(parts_.bus));
+}
+
 NotificationWaiter::Outcome NotificationWaiter::Run() {
     const auto lockFile = directory_ / NotificationFile::WaiterLockName;
     auto lock = FileLock::TryLock(lockFile);
+    if (!lock)
+        lock = TakeOverFromEndedSession(lockFile);
     if (!lock) {
         Log::Info("notify: another waiter watches " + directory_.string());
         return Outcome::anotherWaiter;
     }
+    std::string error;
+    if (!NotificationFile::WriteWaiter(directory_, {static_cast<int>(::getpid()), parts_.bus},
+                                       &error))
+        Log::Error("notify: cannot record the bus it serves: " + error);
     Log::Info("notify: waiting for the notifications of " + directory_.string());
+    // Removed with its package, it ends: it would show the old program's
+    // texts, or none.
+    const std::filesystem::path self = Process::OwnExecutable();
     for (;;) {
         const auto wake = Step();
         if (unreadable_)
             return Outcome::unreadableSchedule;
+        std::error_code ignored;
+        if (!self.empty() && !std::filesystem::exists(self, ignored)) {
+            Log::Info("notify: " + self.string() + " was removed; ending");
+            return Outcome::removed;
+        }
         if (wake) {
             parts_.sleeper.WaitUntil(*wake);
             continue;
@@ -92,6 +143,7 @@ std::optional<DateTime> NotificationWaiter::Step() {
     };
 
     bool gameDelivers = false;
+    retrying_ = false;
     if (!dueNow(*schedule).empty()) {
         // Asked before the game's lock is taken: the first answer is a call
         // over the bus.
@@ -137,6 +189,8 @@ std::optional<DateTime> NotificationWaiter::Step() {
             sooner(entry.notification.fireTime);
         else if (gameDelivers)
             sooner(now + limits_.gameRecheck);
+        else if (retrying_)
+            sooner(now + limits_.serverRetry);
     }
     for (const auto& [id, shown] : shown_)
         sooner(shown.shownAt + limits_.clickable);
@@ -148,7 +202,20 @@ std::optional<DateTime> NotificationWaiter::Step() {
 std::vector<ReceivedNotification> NotificationWaiter::MarkDue(
     const std::vector<ReceivedNotification>& due, const std::optional<std::string>& unavailable) {
     std::vector<ReceivedNotification> marked;
+    const DateTime now = parts_.clock.Now();
     for (const auto& entry : due) {
+        // A server may yet start on a bus that lives: ask again, for as long
+        // as the notification could still be clicked.
+        if (unavailable && WorthRetrying() &&
+            now < entry.notification.fireTime + limits_.clickable) {
+            if (!saidRetrying_)
+                Log::Info("notify: " + *unavailable + "; asking again every " +
+                          std::to_string(static_cast<int>(limits_.serverRetry.TotalSeconds())) +
+                          " s");
+            saidRetrying_ = true;
+            retrying_ = true;
+            continue;
+        }
         if (unavailable) {
             if (!saidUnavailable_)
                 Log::Info("notify: " + *unavailable +

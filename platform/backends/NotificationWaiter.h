@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -61,6 +62,11 @@ public:
         Notifier& notifier;
         Sleeper& sleeper;
         GameLauncher& launcher;
+        // The session bus this waiter serves (its address), recorded beside
+        // the lock; empty where there is none.
+        std::string bus = {};
+        // Whether a bus of that address still answers; none: every one does.
+        std::function<bool(const std::string&)> busAnswers = {};
     };
 
     struct Limits {
@@ -71,9 +77,14 @@ public:
         TimeSpan longestSleep = TimeSpan::FromSeconds(60);
         // How soon to look again when the game ran at a fire time.
         TimeSpan gameRecheck = TimeSpan::FromSeconds(5);
+        // How soon to ask again when the bus answers but no notification
+        // server does (one may start later in the session).
+        TimeSpan serverRetry = TimeSpan::FromSeconds(60);
+        // How long the waiter of an ended session is given to end.
+        TimeSpan takeOver = TimeSpan::FromSeconds(5);
     };
 
-    enum class Outcome { finished, anotherWaiter, unreadableSchedule };
+    enum class Outcome { finished, anotherWaiter, unreadableSchedule, removed };
 
     NotificationWaiter(std::filesystem::path dataDirectory, Parts parts);
     NotificationWaiter(std::filesystem::path dataDirectory, Parts parts, Limits limits);
@@ -103,6 +114,10 @@ private:
     void Show(const std::vector<ReceivedNotification>& marked,
               const std::vector<NotificationChannel>& channels);
     bool SomethingPending(const std::vector<ReceivedNotification>& pending) const;
+    // The lock of a waiter whose session bus is gone, once that waiter ended.
+    std::optional<FileLock> TakeOverFromEndedSession(const std::filesystem::path& lockFile);
+    // True while the bus this waiter serves answers, without a server on it.
+    bool WorthRetrying() const;
 
     std::filesystem::path directory_;
     Parts parts_;
@@ -112,6 +127,9 @@ private:
     std::set<int> leftToGame_;
     bool saidGameRuns_ = false;
     bool saidUnavailable_ = false;
+    bool saidRetrying_ = false;
+    // Something due waits for a server to answer.
+    bool retrying_ = false;
     bool unreadable_ = false;
 };
 

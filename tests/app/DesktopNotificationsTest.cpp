@@ -295,6 +295,54 @@ TEST_F(DesktopNotificationsTest, TheAlertArrivesOnceWhileNoGameRunsWithItsTextsI
     EXPECT_EQ(LogLinesWith("was shown while the game was closed"), 1u);
 }
 
+// The player logs out with a warning scheduled and back in: the waiter of
+// the first session (whose bus is gone) keeps no lock from the second's, and
+// the warning arrives on the desktop of the session that lives.
+TEST_F(DesktopNotificationsTest, TheWarningFollowsTheLiveDesktopSession) {
+    PlayAndQuit();
+    ASSERT_TRUE(Eventually([&] { return Waiters().size() == 1; }));
+    const auto first = NotificationFile::ReadWaiter(data);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->bus, busAddress) << "the waiter records the bus it serves";
+    const std::string firstBus = busAddress;
+    StopBus();
+    fs::remove(record);
+    fs::remove(scratch / "bus-address");
+    ASSERT_NO_FATAL_FAILURE(StartBus());
+    ASSERT_NE(busAddress, firstBus);
+
+    PlayAndQuit();
+    FireIn(2);
+    ASSERT_TRUE(Eventually([&] { return !Calls("Notify").empty(); }, 30s))
+        << Slurp(data / "tarvic.log");
+    // One waiter stays (one started while another was taking the lock ends).
+    EXPECT_TRUE(Eventually([&] { return Waiters().size() == 1; }));
+    const auto second = NotificationFile::ReadWaiter(data);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->bus, busAddress);
+}
+
+// Removed with its package (here: its program file deleted), a waiter that
+// sleeps towards a far warning ends at its next look.
+TEST_F(DesktopNotificationsTest, AWaiterWhoseProgramIsRemovedEnds) {
+    ScheduleByHand(3600, false);
+    const fs::path copy = scratch / "bin" / "tarvic-notify";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(TARVIC_NOTIFY_PATH, copy);
+    const auto started = Testing::RunProgram(copy.string(), {"--data-dir", data.string()},
+                                             Testing::ProgramOptions(scratch));
+    EXPECT_EQ(started.status, 0) << started.errors;
+    ASSERT_TRUE(Eventually([&] { return Running(copy.string()).size() == 1; }));
+    fs::remove(copy);
+    // Any look at the data directory is its next look.
+    FireIn(3600);
+    EXPECT_TRUE(Eventually([&] { return Running(copy.string()).empty(); }))
+        << Slurp(data / "tarvic.log");
+    for (const pid_t left : Running(copy.string()))
+        ::kill(left, SIGTERM);
+    EXPECT_EQ(LogLinesWith("was removed; ending"), 1u);
+}
+
 TEST_F(DesktopNotificationsTest, ACancelBeforeTheFireTimeShowsNothingAndARescheduleOnlyTheNewOne) {
     PlayAndQuit();
     ASSERT_TRUE(Eventually([&] { return Waiters().size() == 1; }));

@@ -147,9 +147,12 @@ TEST_F(PackageTest, HoldsTheGameForTheDesktopWithItsDependenciesAndLintianFindsN
     // calls, read-only relocations bound at once. Not control-flow marks:
     // Debian 12's own start files (crt1.o) carry none, so no program linked
     // there has them.
-    for (const char* program : {"tarvic", "tarvic-cli", "tarvic-save", "tarvic-notify"}) {
+    for (const char* program : {"games/tarvic", "games/tarvic-cli", "games/tarvic-save",
+                                "games/tarvic-notify", "libexec/tarvic/tarvic-window"}) {
+        if (!fs::exists(root / "usr" / program))
+            continue;  // the window is not built
         const auto hardening =
-            Run("hardening-check", {"--nocfprotection", (root / "usr/games" / program).string()});
+            Run("hardening-check", {"--nocfprotection", (root / "usr" / program).string()});
         EXPECT_EQ(hardening.status, 0) << hardening.Text();
     }
 

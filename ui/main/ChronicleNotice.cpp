@@ -8,6 +8,8 @@
 #include "model/GameModel.h"
 #include "platform/Services.h"
 #include "platform/TimeSpan.h"
+#include "services/AnalyticsReporter.h"
+#include "ui/main/EndingPopup.h"
 #include "ui/shared/Wording.h"
 
 namespace Tarvic::Scripts::UI {
@@ -43,6 +45,11 @@ void ChronicleNotice::OnFrame() {
     auto* model = Core::GlobalRepository::GameModel.get();
     if (model == nullptr)
         return;
+    if (!model->History().EndingShown() && showEnding && EndingPopup::IsDue() && showEnding()) {
+        model->History().SetEndingShown();
+        model->Save();
+        Memdra::Analytics::AnalyticsReporter::LogEvent("age_ended");
+    }
     const auto fresh = model->History().TakeNewMilestones(*model);
     if (fresh.empty())
         return;

@@ -22,6 +22,7 @@
 #include "ui/main/BackgroundManager.h"
 #include "ui/main/BottomMenu.h"
 #include "ui/main/ChronicleNotice.h"
+#include "ui/main/EndingPopup.h"
 #include "ui/main/EventPopup.h"
 #include "ui/main/Fps.h"
 #include "ui/main/PopulationAlertPopup.h"
@@ -219,6 +220,15 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
     if (Engine::SceneObject* notice = canvas->FindChild("ChronicleNotice")) {
         auto& view = notice->AddComponent<ChronicleNotice>();
         view.openChronicle = [home] { OpenChronicle(*home); };
+        view.showEnding = [home] {
+            const Views shown = Find(*home);
+            if (shown.PopupCanvas == nullptr || home->Screens().HasPopup())
+                return false;
+            if (auto* popup = Engine::Templates::Create<EndingPopup>(EndingPopup::Template,
+                                                                     *shown.PopupCanvas))
+                popup->Init();
+            return true;
+        };
     }
     if (Engine::SceneObject* gear = canvas->FindChild("SettingsButton")) {
         if (auto* settings = gear->GetComponent<SettingsButton>()) {

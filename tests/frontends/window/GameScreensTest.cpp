@@ -448,7 +448,7 @@ TEST_F(GameScreensTest, EffectChipsHugTheirTextAndFlowInARow) {
 // moving away, leaving the window or pressing elsewhere puts it away.
 TEST_F(GameScreensTest, AResourcePictureSaysItsNameUnderTheMouseAndAHeldFinger) {
     FinishTutorial();
-    InputController input(Scene(), Shared::WindowConfig{});
+    InputController input(Scene(), Shared::FrontEndConfig{});
     Canvas canvas(Width / 2, Height / 2);
     SceneRenderer renderer(canvas.Renderer());
     const auto draw = [&] {
@@ -572,6 +572,15 @@ TEST_F(GameScreensTest, TheSettlementGrows) {
     }
     ASSERT_EQ(model.GetBuildingByLabel(Core::Model::Building::BuildingLabel::walls)->Status(),
               Core::Model::Building::BuildingStatus::finished);
+    // The end of the age comes once the pop-ups on top are gone.
+    for (int tries = 0; tries < 5 && !Engine::TapRouter::FindTappable(
+                                         Scene().Root(), "EndingPopup/Panel/CloseButton");
+         ++tries) {
+        CloseEveryPopUp();
+        Run("frame 120");
+    }
+    ASSERT_TRUE(Engine::TapRouter::FindTappable(Scene().Root(), "EndingPopup/Panel/CloseButton"));
+    Shoot("ending");
     CloseEveryPopUp();
     Shoot("main-late");
     // Twelve days of it in the chronicle, over each span.

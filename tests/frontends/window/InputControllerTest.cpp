@@ -124,7 +124,7 @@ protected:
     }
 
     Engine::SceneObject* game = nullptr;
-    Shared::WindowConfig config;
+    Shared::FrontEndConfig config;
     std::unique_ptr<InputController> input;
     Engine::Viewport viewport{};
     std::vector<std::string> taps;

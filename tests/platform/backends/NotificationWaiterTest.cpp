@@ -261,6 +261,46 @@ TEST_F(NotificationWaiterTest, WithoutAServerItLeavesTheScheduleToTheGameAndEnds
     }
 }
 
+// A bus that lives but no server on it yet (the desktop still starting, or
+// the server restarting): the waiter asks again each minute and shows once
+// one answers; only past the time a click could count is it left to the game.
+TEST_F(NotificationWaiterTest, WithABusButNoServerItAsksAgainUntilOneAnswers) {
+    for (const bool serverComes : {true, false}) {
+        SCOPED_TRACE(serverComes ? "a server starts" : "none ever does");
+        std::filesystem::remove(DataDir() / NotificationFile::FileName);
+        notifier.shown.clear();
+        notifier.unavailable = "no desktop notification server answers on the session bus";
+        const DateTime fire = Clock().Now();
+        Schedule(fire);
+        NotificationWaiter::Parts parts{Clock(), notifier, *sleeper, launcher};
+        parts.bus = "unix:path=/run/user/1000/bus";
+        parts.busAnswers = [&](const std::string& address) { return address == parts.bus; };
+        NotificationWaiter waiter(DataDir(), parts);
+        sleeper->wakes.clear();
+        sleeper->hook = [&](std::size_t sleeps, DateTime) {
+            if (serverComes && sleeps == 10)
+                notifier.unavailable.reset();
+            if (!notifier.shown.empty())
+                notifier.events.push_back({Event::Kind::closed, notifier.shown[0].id});
+            return false;
+        };
+        EXPECT_EQ(waiter.Run(), NotificationWaiter::Outcome::finished);
+        ASSERT_GE(sleeper->wakes.size(), 2u);
+        EXPECT_EQ(sleeper->wakes[1] - sleeper->wakes[0], TimeSpan::FromSeconds(60));
+        const auto file = File();
+        ASSERT_TRUE(file);
+        if (serverComes) {
+            EXPECT_EQ(notifier.shown.size(), 1u);
+            EXPECT_EQ(file->delivered.size(), 1u);
+        } else {
+            // Twelve hours of asking, then the game's next start lists it.
+            EXPECT_TRUE(notifier.shown.empty());
+            EXPECT_EQ(file->pending.size(), 1u);
+            EXPECT_GE(Clock().Now(), fire + TimeSpan::FromHours(12));
+        }
+    }
+}
+
 TEST_F(NotificationWaiterTest, OneWaiterPerDataDirectory) {
     Schedule(Clock().Now().AddMinutes(5));
     auto first = FileLock::TryLock(DataDir() / NotificationFile::WaiterLockName);

@@ -31,35 +31,29 @@ namespace Tarvic::Frontends::Shared {
 // or "#RRGGBB[AA]". Sizes are reference units, from 0 to 1000. The file is
 // read as the templates are (keys starting with "_" are comments, errors say
 // where: Engine::JsonReader).
-class WindowConfig {
+class FrontEndConfig {
 public:
     // By the key's name as KeyName gives it.
     std::map<std::string, std::string> shortcuts;
     std::vector<std::string> closeNames{"CloseButton"};
 
-    Engine::Colour letterbox{27, 18, 10, 255};
-    Engine::Colour screen{243, 230, 200, 255};
-    Engine::Colour focus{43, 29, 14, 255};
-    Engine::Colour focusInner{255, 255, 255, 255};
-    Engine::Colour pressed{0, 0, 0, 56};
-    Engine::Colour disabled{255, 255, 255, 90};
-    Engine::Colour placeholder{168, 154, 136, 255};
-    Engine::Colour placeholderMark{92, 70, 49, 255};
-    float focusWidth = 4.0f;
+    // The colours and the focus width: the drawing's, defined in the file
+    // alone (none of them here: a missing file draws no focus and no bars).
+    DrawStyle style;
     float scrollStep = 80.0f;
     float dragThreshold = 14.0f;
 
     // `config` with what the text gives; false, `error` saying where, and
     // `config` unchanged when the text is broken.
-    static bool Parse(std::string_view json, WindowConfig& config, std::string& error);
+    static bool Parse(std::string_view json, FrontEndConfig& config, std::string& error);
     // From the installed assets; the defaults and one error line when the file
     // is missing or broken.
-    static WindowConfig Load();
+    static FrontEndConfig Load();
 
     // The element path for a key, or empty.
     std::string ShortcutFor(std::string_view keyName) const;
     // What the drawing takes from it.
-    DrawStyle Style() const;
+    const DrawStyle& Style() const { return style; }
 
     // A key's name as the shortcuts take it: one letter in upper case, a
     // digit or sign, "F1" to "F24", or one of the named keys ("Space",

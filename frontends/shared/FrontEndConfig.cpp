@@ -1,4 +1,4 @@
-#include "frontends/shared/WindowConfig.h"
+#include "frontends/shared/FrontEndConfig.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -17,9 +17,9 @@ constexpr double MaxSize = 1000.0;
 
 }  // namespace
 
-bool WindowConfig::Parse(std::string_view json, WindowConfig& out, std::string& error) {
+bool FrontEndConfig::Parse(std::string_view json, FrontEndConfig& out, std::string& error) {
     // Read into a copy: a broken file changes nothing.
-    WindowConfig config = out;
+    FrontEndConfig config = out;
     try {
         const nlohmann::json document = Engine::JsonReader::Parse(json);
         const Engine::Style& style = Engine::Templates::GetStyle();
@@ -58,17 +58,17 @@ bool WindowConfig::Parse(std::string_view json, WindowConfig& out, std::string& 
             {"colours",
              [&](const Engine::JsonReader& colours) {
                  colours.Read({
-                     {"letterbox", colour(config.letterbox)},
-                     {"screen", colour(config.screen)},
-                     {"focus", colour(config.focus)},
-                     {"focusInner", colour(config.focusInner)},
-                     {"pressed", colour(config.pressed)},
-                     {"disabled", colour(config.disabled)},
-                     {"placeholder", colour(config.placeholder)},
-                     {"placeholderMark", colour(config.placeholderMark)},
+                     {"letterbox", colour(config.style.letterbox)},
+                     {"screen", colour(config.style.screen)},
+                     {"focus", colour(config.style.focus)},
+                     {"focusInner", colour(config.style.focusInner)},
+                     {"pressed", colour(config.style.pressed)},
+                     {"disabled", colour(config.style.disabled)},
+                     {"placeholder", colour(config.style.placeholder)},
+                     {"placeholderMark", colour(config.style.placeholderMark)},
                  });
              }},
-            {"focusWidth", size(config.focusWidth)},
+            {"focusWidth", size(config.style.focusWidth)},
             {"scrollStep", size(config.scrollStep)},
             {"dragThreshold", size(config.dragThreshold)},
         });
@@ -80,8 +80,8 @@ bool WindowConfig::Parse(std::string_view json, WindowConfig& out, std::string& 
     return true;
 }
 
-WindowConfig WindowConfig::Load() {
-    WindowConfig config;
+FrontEndConfig FrontEndConfig::Load() {
+    FrontEndConfig config;
     const std::string text = Platform::Services::GetAssets().LoadText("desktop/window");
     if (text.empty())
         return config;  // the loader has said why
@@ -91,7 +91,7 @@ WindowConfig WindowConfig::Load() {
     return config;
 }
 
-std::string WindowConfig::ShortcutFor(std::string_view keyName) const {
+std::string FrontEndConfig::ShortcutFor(std::string_view keyName) const {
     const std::optional<std::string> name = KeyName(keyName);
     if (!name)
         return {};
@@ -99,21 +99,7 @@ std::string WindowConfig::ShortcutFor(std::string_view keyName) const {
     return it != shortcuts.end() ? it->second : std::string();
 }
 
-DrawStyle WindowConfig::Style() const {
-    DrawStyle style;
-    style.letterbox = letterbox;
-    style.screen = screen;
-    style.focus = focus;
-    style.focusInner = focusInner;
-    style.pressed = pressed;
-    style.disabled = disabled;
-    style.placeholder = placeholder;
-    style.placeholderMark = placeholderMark;
-    style.focusWidth = focusWidth;
-    return style;
-}
-
-std::optional<std::string> WindowConfig::KeyName(std::string_view name) {
+std::optional<std::string> FrontEndConfig::KeyName(std::string_view name) {
     auto lower = [](std::string_view text) {
         std::string out(text);
         for (char& c : out) {

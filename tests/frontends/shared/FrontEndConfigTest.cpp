@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "engine/Templates.h"
-#include "frontends/shared/WindowConfig.h"
+#include "frontends/shared/FrontEndConfig.h"
 #include "platform/Assets.h"
 #include "platform/Services.h"
 #include "tests/support/TestEnvironment.h"
@@ -12,7 +12,7 @@
 namespace Tarvic::Frontends::Shared {
 namespace {
 
-class WindowConfigTest : public Tarvic::Testing::TestEnvironment {
+class FrontEndConfigTest : public Tarvic::Testing::TestEnvironment {
 protected:
     void SetUp() override {
         TestEnvironment::SetUp();
@@ -32,8 +32,8 @@ protected:
     }
 };
 
-TEST_F(WindowConfigTest, TheShippedFileNamesKeysCloseControlsAndPaletteColours) {
-    const WindowConfig config = WindowConfig::Load();
+TEST_F(FrontEndConfigTest, TheShippedFileNamesKeysCloseControlsAndPaletteColours) {
+    const FrontEndConfig config = FrontEndConfig::Load();
     EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
     EXPECT_FALSE(config.ShortcutFor("T").empty());
     EXPECT_FALSE(config.ShortcutFor("B").empty());
@@ -43,19 +43,42 @@ TEST_F(WindowConfigTest, TheShippedFileNamesKeysCloseControlsAndPaletteColours) 
     // "parchment" comes from the templates' palette, not from a default here.
     const auto parchment = Engine::Templates::GetStyle().ResolveColour("parchment");
     ASSERT_TRUE(parchment.has_value());
-    EXPECT_EQ(config.screen, *parchment);
+    EXPECT_EQ(config.style.screen, *parchment);
 }
 
-TEST_F(WindowConfigTest, ReadsKeysByTheirNamesAndColoursByPaletteOrHex) {
-    WindowConfig config;
+// The looks have one source: the code holds none, the shipped file sets each.
+TEST_F(FrontEndConfigTest, EveryLookComesFromTheShippedFileAlone) {
+    const DrawStyle none;
+    const FrontEndConfig config = FrontEndConfig::Load();
+    const DrawStyle& shipped = config.Style();
+    const std::pair<const char*, Engine::Colour DrawStyle::*> colours[] = {
+        {"letterbox", &DrawStyle::letterbox},
+        {"screen", &DrawStyle::screen},
+        {"focus", &DrawStyle::focus},
+        {"focusInner", &DrawStyle::focusInner},
+        {"pressed", &DrawStyle::pressed},
+        {"disabled", &DrawStyle::disabled},
+        {"placeholder", &DrawStyle::placeholder},
+        {"placeholderMark", &DrawStyle::placeholderMark},
+    };
+    for (const auto& [name, colour] : colours) {
+        EXPECT_EQ(none.*colour, Engine::Colour{}) << name;
+        EXPECT_GT((shipped.*colour).a, 0) << name << " is not set by the file";
+    }
+    EXPECT_EQ(none.focusWidth, 0.0f);
+    EXPECT_GT(shipped.focusWidth, 0.0f);
+}
+
+TEST_F(FrontEndConfigTest, ReadsKeysByTheirNamesAndColoursByPaletteOrHex) {
+    FrontEndConfig config;
     std::string error;
-    ASSERT_TRUE(WindowConfig::Parse(R"({
+    ASSERT_TRUE(FrontEndConfig::Parse(R"({
         "_comment": "ignored",
         "shortcuts": {"F2": "Menu/Help", "Space": "Go", "t": "Tech"},
         "close": ["CloseButton", "Back"],
         "colours": {"_comment": "also ignored", "focus": "#10203040", "screen": "ink"},
         "focusWidth": 6, "scrollStep": 40.5, "dragThreshold": 0})",
-                                    config, error))
+                                      config, error))
         << error;
     EXPECT_EQ(config.ShortcutFor("F2"), "Menu/Help");
     EXPECT_EQ(config.ShortcutFor("Space"), "Go");
@@ -63,14 +86,14 @@ TEST_F(WindowConfigTest, ReadsKeysByTheirNamesAndColoursByPaletteOrHex) {
     EXPECT_EQ(config.ShortcutFor("t"), "Tech");  // as a browser names it
     EXPECT_EQ(config.ShortcutFor("space"), "Go");
     EXPECT_EQ(config.closeNames, (std::vector<std::string>{"CloseButton", "Back"}));
-    EXPECT_EQ(config.focus, (Engine::Colour{0x10, 0x20, 0x30, 0x40}));
-    EXPECT_EQ(config.screen, *Engine::Templates::GetStyle().ResolveColour("ink"));
-    EXPECT_FLOAT_EQ(config.focusWidth, 6.0f);
+    EXPECT_EQ(config.style.focus, (Engine::Colour{0x10, 0x20, 0x30, 0x40}));
+    EXPECT_EQ(config.style.screen, *Engine::Templates::GetStyle().ResolveColour("ink"));
+    EXPECT_FLOAT_EQ(config.style.focusWidth, 6.0f);
     EXPECT_FLOAT_EQ(config.scrollStep, 40.5f);
     EXPECT_FLOAT_EQ(config.dragThreshold, 0.0f);
 }
 
-TEST_F(WindowConfigTest, ABrokenFileSaysWhereAndChangesNothing) {
+TEST_F(FrontEndConfigTest, ABrokenFileSaysWhereAndChangesNothing) {
     struct Case {
         const char* json;
         const char* where;
@@ -94,48 +117,48 @@ TEST_F(WindowConfigTest, ABrokenFileSaysWhereAndChangesNothing) {
         {R"({"dragThreshold": 1e9})", "dragThreshold: must be from 0 to 1000"},
     };
     for (const Case& broken : cases) {
-        WindowConfig config;
+        FrontEndConfig config;
         config.shortcuts = {{"T", "Kept"}};
         // The good parts before the fault are not taken either.
         std::string json = broken.json;
         std::string error;
-        EXPECT_FALSE(WindowConfig::Parse(json, config, error)) << json;
+        EXPECT_FALSE(FrontEndConfig::Parse(json, config, error)) << json;
         EXPECT_THAT(error, ::testing::StartsWith(broken.where)) << json;
         EXPECT_EQ(config.ShortcutFor("T"), "Kept") << json;
         EXPECT_EQ(config.closeNames, std::vector<std::string>{"CloseButton"}) << json;
-        EXPECT_EQ(config.focusWidth, WindowConfig{}.focusWidth) << json;
+        EXPECT_EQ(config.style.focusWidth, FrontEndConfig{}.style.focusWidth) << json;
     }
-    WindowConfig config;
+    FrontEndConfig config;
     std::string error;
-    EXPECT_FALSE(WindowConfig::Parse(R"({"close": ["Back"], "focusWidth": -2})", config, error));
+    EXPECT_FALSE(FrontEndConfig::Parse(R"({"close": ["Back"], "focusWidth": -2})", config, error));
     EXPECT_EQ(config.closeNames, std::vector<std::string>{"CloseButton"});
 }
 
-TEST(WindowConfigKeysTest, KeyNamesAreTakenInAnyCaseAndUnknownOnesRefused) {
+TEST(FrontEndConfigKeysTest, KeyNamesAreTakenInAnyCaseAndUnknownOnesRefused) {
     const std::pair<const char*, const char*> known[] = {
         {"t", "T"},           {"T", "T"},          {"7", "7"},         {"/", "/"},
         {"f2", "F2"},         {"F24", "F24"},      {"space", "Space"}, {"RETURN", "Return"},
         {"pageup", "PageUp"}, {"Escape", "Escape"}};
     for (const auto& [name, canonical] : known)
-        EXPECT_EQ(WindowConfig::KeyName(name), std::optional<std::string>(canonical)) << name;
+        EXPECT_EQ(FrontEndConfig::KeyName(name), std::optional<std::string>(canonical)) << name;
     for (const char* unknown : {"", " ", "F0", "F25", "F02", "Fx", "NoSuchKey", "Spacebar", "\t"})
-        EXPECT_EQ(WindowConfig::KeyName(unknown), std::nullopt) << unknown;
+        EXPECT_EQ(FrontEndConfig::KeyName(unknown), std::nullopt) << unknown;
 }
 
-TEST_F(WindowConfigTest, AMissingOrBrokenShippedFileGivesTheDefaultsAndOneErrorLine) {
+TEST_F(FrontEndConfigTest, AMissingOrBrokenShippedFileGivesTheDefaultsAndOneErrorLine) {
     const auto dir = DataDir() / "assets";
     std::filesystem::create_directories(dir / "desktop");
     Platform::Services::SetAssets(std::make_shared<Platform::Assets>(
         std::vector<std::filesystem::path>{dir, TARVIC_SOURCE_ASSETS}));
     { std::ofstream(dir / "desktop" / "window.json") << R"({"close": 1})"; }
-    const WindowConfig broken = WindowConfig::Load();
-    EXPECT_EQ(broken.closeNames, WindowConfig{}.closeNames);
+    const FrontEndConfig broken = FrontEndConfig::Load();
+    EXPECT_EQ(broken.closeNames, FrontEndConfig{}.closeNames);
     ASSERT_EQ(ErrorLines().size(), 1u);
     EXPECT_EQ(ErrorLines().front(), "window: desktop/window: close: must be a list of names");
 
     Platform::Services::SetAssets(
         std::make_shared<Platform::Assets>(std::vector<std::filesystem::path>{DataDir()}));
-    const WindowConfig missing = WindowConfig::Load();
+    const FrontEndConfig missing = FrontEndConfig::Load();
     EXPECT_TRUE(missing.shortcuts.empty());
     EXPECT_EQ(ErrorLines().size(), 2u);
 }
