@@ -237,6 +237,8 @@ protected:
     fs::path GameScript(const fs::path& screen) const {
         const fs::path script = scratch / "game.sh";
         std::ofstream(script) << "#!/bin/sh\necho \"$@\" > '" << screen.string() << ".args'\n"
+                              << "echo \"$XDG_ACTIVATION_TOKEN $DESKTOP_STARTUP_ID\" > '"
+                              << screen.string() << ".token'\n"
                               << "exec '" << TARVIC_GAME_PATH << "' --text \"$@\" > '"
                               << screen.string() << "' 2>&1\n";
         fs::permissions(script, fs::perms::owner_all);
@@ -404,6 +406,10 @@ TEST_F(DesktopNotificationsTest, AClickStartsTheGameFromTheAlert) {
     EXPECT_EQ(Slurp(fs::path(screen.string() + ".args")),
               "--data-dir " + data.string() + " --notification " +
                   std::to_string(entry["id"].get<int>()) + "\n");
+    // The desktop's activation token, for the window to come to the front.
+    const std::string token =
+        "tarvic-test-token-" + std::to_string(Calls("Notify")[0]["id"].get<int>());
+    EXPECT_EQ(Slurp(fs::path(screen.string() + ".token")), token + " " + token + "\n");
     EXPECT_NE(Slurp(screen).find("We need more food!"), std::string::npos) << "the alert pop-up:\n"
                                                                            << Slurp(screen);
     // Over the guide, which this player had not finished: the alert's close
