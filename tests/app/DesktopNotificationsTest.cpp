@@ -303,6 +303,8 @@ TEST_F(DesktopNotificationsTest, TheAlertArrivesOnceWhileNoGameRunsWithItsTextsI
 TEST_F(DesktopNotificationsTest, TheWarningFollowsTheLiveDesktopSession) {
     PlayAndQuit();
     ASSERT_TRUE(Eventually([&] { return Waiters().size() == 1; }));
+    // Once it holds its lock.
+    ASSERT_TRUE(Eventually([&] { return NotificationFile::ReadWaiter(data).has_value(); }));
     const auto first = NotificationFile::ReadWaiter(data);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->bus, busAddress) << "the waiter records the bus it serves";
@@ -319,9 +321,10 @@ TEST_F(DesktopNotificationsTest, TheWarningFollowsTheLiveDesktopSession) {
         << Slurp(data / "tarvic.log");
     // One waiter stays (one started while another was taking the lock ends).
     EXPECT_TRUE(Eventually([&] { return Waiters().size() == 1; }));
-    const auto second = NotificationFile::ReadWaiter(data);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->bus, busAddress);
+    EXPECT_TRUE(Eventually([&] {
+        const auto second = NotificationFile::ReadWaiter(data);
+        return second && second->bus == busAddress;
+    })) << Slurp(data / NotificationFile::WaiterBusName);
 }
 
 // Removed with its package (here: its program file deleted), a waiter that
