@@ -69,6 +69,12 @@ void Tip::Clear(Scene& scene) {
     Set(scene, {});
 }
 
+void Tip::Forget(const Scene& scene) {
+    State& state = TheState();
+    if (state.scene == &scene)
+        state = State{};
+}
+
 const Tip::Pointed& Tip::Current(const Scene& scene) {
     static const Pointed none;
     const State& state = TheState();

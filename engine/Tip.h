@@ -35,6 +35,9 @@ public:
     // The pointer left: no tip is pointed at.
     static void Clear(Scene& scene);
     static const Pointed& Current(const Scene& scene);
+    // The scene is going: what was pointed at in it is forgotten (another
+    // scene made later at the same place starts with nothing pointed at).
+    static void Forget(const Scene& scene);
 
 private:
     std::string text_;

@@ -97,6 +97,10 @@ void TapInput::KeyDown(std::string_view key, bool shift, bool repeat, bool modif
         MoveFocus(shift);
         return;
     }
+    if (const auto direction = DirectionalFocus::FromKey(key); direction && !modified) {
+        MoveFocusToward(*direction);
+        return;
+    }
     if (repeat)
         return;
     if (IsActivateKey(key)) {
@@ -267,6 +271,40 @@ const Engine::Button* TapInput::MoveFocus(bool backwards) {
         next = at == order.begin() ? order.back() : *(at - 1);
     else
         next = at + 1 == order.end() ? order.front() : *(at + 1);
+    focus_ = next;
+    BringIntoView(*next);
+    return next;
+}
+
+const Engine::Button* TapInput::MoveFocusToward(DirectionalFocus::Direction direction) {
+    std::vector<Engine::Button*> order = FocusOrder();
+    // Only what the top screen or pop-up holds, when it holds any.
+    if (const Engine::SceneObject* top = scene_->Screens().Top()) {
+        std::vector<Engine::Button*> within;
+        for (Engine::Button* button : order) {
+            if (Within(button->Owner(), *top))
+                within.push_back(button);
+        }
+        if (!within.empty())
+            order = std::move(within);
+    }
+    if (order.empty()) {
+        focus_ = nullptr;
+        return nullptr;
+    }
+    const auto at = std::find(order.begin(), order.end(), focus_);
+    Engine::Button* next = nullptr;
+    if (at == order.end()) {
+        next = order.front();
+    } else {
+        std::vector<Engine::Rect> boxes;
+        boxes.reserve(order.size());
+        for (const Engine::Button* button : order)
+            boxes.push_back(*PlacedRect(button->Owner()));
+        const auto found = DirectionalFocus::Nearest(
+            boxes, boxes[static_cast<std::size_t>(at - order.begin())], direction);
+        next = found ? order[*found] : *at;
+    }
     focus_ = next;
     BringIntoView(*next);
     return next;

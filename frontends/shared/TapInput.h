@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "frontends/shared/DirectionalFocus.h"
 #include "frontends/shared/FrontEndConfig.h"
 
 namespace Tarvic::Engine {
@@ -27,7 +28,9 @@ namespace Tarvic::Frontends::Shared {
 //
 // Keyboard: Tab and Shift+Tab move the focus through the elements a tap could
 // reach now (tappable, able to act, not covered by a pop-up that blocks taps),
-// in tree order; Return or Space presses the focused one and taps it on
+// in tree order; the arrow keys move it to the nearest such element that way
+// (DirectionalFocus), among those of the screen or pop-up on top of the
+// scene's stack; Return or Space presses the focused one and taps it on
 // release. Escape taps the close control of the screen or pop-up on top of the
 // scene's stack, and the configured letters tap their menu buttons (see
 // FrontEndConfig).
@@ -66,6 +69,10 @@ public:
 
     // Tab and Shift+Tab; the focused element, or nullptr when there is none to go to.
     const Engine::Button* MoveFocus(bool backwards);
+    // An arrow key, a D-pad or a stick: the focus goes to the nearest reachable
+    // element that way within the top screen or pop-up, and stays when there is
+    // none. With no focus yet (or one outside the top), the first of the top.
+    const Engine::Button* MoveFocusToward(DirectionalFocus::Direction direction);
     // Taps the focused element; false when there is none or it did not act.
     bool ActivateFocus();
     // Escape; true when a close control was tapped.

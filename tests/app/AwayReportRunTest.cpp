@@ -203,23 +203,25 @@ analytics
     EXPECT_EQ(reports[0]["params"]["seconds_away"], "60");
 }
 
-TEST_F(AwayReportRunTest, TheReportWaitsForTheGuideAndThenForTheAlert) {
-    // The guide was never finished: it comes first at the next start.
+TEST_F(AwayReportRunTest, TheReportWaitsForTheAlertAndThenForTheGuide) {
+    // The guide was never finished: it comes again at the next start, under
+    // the alert, which the player reads first.
     const Printed run = Run(std::string(ThreeThingsUnderWay) + R"(away 3d
-screen        # 0 the guide
-tap NextButton
-tap NextButton
-tap NextButton
-tap NextButton
-screen        # 1 the alert
+screen        # 0 the alert over the guide
 tap CloseButton
+screen        # 1 the guide
+tap NextButton
+tap NextButton
+tap NextButton
+tap NextButton
 screen        # 2 the report
 )");
     ASSERT_EQ(run.status, 0) << run.Text();
     ASSERT_EQ(run.screens.size(), 3u) << run.Text();
-    EXPECT_THAT(run.screens[0], Contains("Seek Knowledge"));
+    EXPECT_THAT(run.screens[0], Contains("We need more food!"));
     EXPECT_THAT(run.screens[0], Not(Contains("While You Were Away")));
-    EXPECT_THAT(run.screens[1], Contains("We need more food!"));
+    EXPECT_THAT(run.screens[1], Contains("Seek Knowledge"));
+    EXPECT_THAT(run.screens[1], Not(Contains("We need more food!")));
     EXPECT_THAT(run.screens[1], Not(Contains("While You Were Away")));
     EXPECT_THAT(run.Report(2), Contains("[k] Bonfire")) << run.Text();
 }

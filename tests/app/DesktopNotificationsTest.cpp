@@ -406,6 +406,12 @@ TEST_F(DesktopNotificationsTest, AClickStartsTheGameFromTheAlert) {
                   std::to_string(entry["id"].get<int>()) + "\n");
     EXPECT_NE(Slurp(screen).find("We need more food!"), std::string::npos) << "the alert pop-up:\n"
                                                                            << Slurp(screen);
+    // Over the guide, which this player had not finished: the alert's close
+    // is what a tap reaches, not the guide's next step.
+    const std::string shown = Slurp(screen);
+    EXPECT_NE(shown.find("Seek Knowledge"), std::string::npos) << "the guide is there:\n" << shown;
+    EXPECT_NE(shown.find("[-] NEXT"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("[1] CLOSE"), std::string::npos) << shown;
     const auto names = AnalyticsNames();
     const auto opened = std::find(names.begin(), names.end(), "notification_opened");
     ASSERT_NE(opened, names.end());

@@ -48,6 +48,7 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
     binding.Bind("ScreensParent", views.ScreensParent)
         .Bind("EventPopupPlace", views.EventPopupPlace)
         .Bind("PopupCanvas", views.PopupCanvas)
+        .Bind("AlertPlace", views.AlertPlace)
         .BindView("Background", views.backgroundManager)
         .BindView("BottomMenu", views.bottomMenu)
         .BindView("PopulationBar", views.populationBar)
@@ -173,9 +174,10 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
         population->PopulationBar = views.populationBar;
         population->CreateAlertPopup =
             [home](MainScreen::PopulationAlertPopup::PopulationAlertType alert) {
-                Engine::SceneObject* place = Find(*home).PopupCanvas;
+                // Over the guide too: a click on the desktop's warning asked for it.
+                Engine::SceneObject* place = Find(*home).AlertPlace;
                 if (place == nullptr) {
-                    Platform::Log::Error("alert pop-up: no pop-up canvas");
+                    Platform::Log::Error("alert pop-up: no place for it");
                     return;
                 }
                 if (auto* popup = Engine::Templates::Create<MainScreen::PopulationAlertPopup>(
@@ -257,6 +259,7 @@ MainScene::Views MainScene::Find(Engine::Scene& scene) {
     views.ScreensParent = canvas->FindChild("ScreensParent");
     views.EventPopupPlace = canvas->FindChild("EventPopupPlace");
     views.PopupCanvas = canvas->FindChild("PopupCanvas");
+    views.AlertPlace = canvas->FindChild("AlertPlace");
     const auto component = [canvas]<typename T>(const char* name, T*& field) {
         Engine::SceneObject* element = canvas->FindChild(name);
         field = element != nullptr ? element->GetComponent<T>() : nullptr;

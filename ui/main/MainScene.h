@@ -39,6 +39,8 @@ public:
         Engine::SceneObject* ScreensParent = nullptr;
         Engine::SceneObject* EventPopupPlace = nullptr;
         Engine::SceneObject* PopupCanvas = nullptr;
+        // Above the guide: the population alert.
+        Engine::SceneObject* AlertPlace = nullptr;
         BottomMenu* bottomMenu = nullptr;
         BackgroundManager* backgroundManager = nullptr;
         MainScreen::PopulationBar* populationBar = nullptr;

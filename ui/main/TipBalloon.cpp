@@ -18,6 +18,10 @@ void TipBalloon::BindElements(Engine::TemplateBinding& binding) {
         layout = Balloon->GetComponent<Engine::Layout>();
 }
 
+void TipBalloon::OnDestroy() {
+    Engine::Tip::Forget(GetScene());
+}
+
 void TipBalloon::OnFrame() {
     const Engine::Tip::Pointed& pointed = Engine::Tip::Current(GetScene());
     Balloon->SetActive(pointed.shown);

@@ -28,6 +28,7 @@ public:
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
     void OnFrame() override;
+    void OnDestroy() override;
 
 private:
     Engine::Layout* layout = nullptr;

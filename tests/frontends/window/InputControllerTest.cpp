@@ -324,6 +324,42 @@ TEST_F(InputControllerTest, APanelThatIsTappableAndStopsTapsHidesWhatItCoversFro
                                    "CloseButton", "Item1", "Item2", "Item3", "Sheet"));
 }
 
+TEST_F(InputControllerTest, ArrowsMoveTheFocusByPlaceWithinTheTopScreenOrPopUp) {
+    // No focus yet: the first of the screen on top, not the menu under it.
+    Press(SDLK_DOWN);
+    EXPECT_EQ(FocusName(), "CloseButton");
+    Press(SDLK_DOWN);
+    EXPECT_EQ(FocusName(), "Item1") << "the list's row under the close control";
+    Press(SDLK_DOWN);
+    EXPECT_EQ(FocusName(), "Item2");
+    Press(SDLK_RIGHT);
+    EXPECT_EQ(FocusName(), "Item2") << "nothing to the right: it stays";
+    Press(SDLK_UP);
+    Press(SDLK_UP);
+    Press(SDLK_UP);
+    EXPECT_EQ(FocusName(), "CloseButton") << "the top of the screen, never the menu";
+
+    // A pop-up over the screen keeps the arrows inside it.
+    ShowPopup();
+    Press(SDLK_DOWN);
+    EXPECT_EQ(FocusName(), "Ok");
+    Press(SDLK_DOWN);
+    EXPECT_EQ(FocusName(), "Ok") << "the menu under the pop-up is not reached";
+    Press(SDLK_UP);
+    EXPECT_EQ(input->Focus()->Owner().Path(), "Game/Popup/CloseButton");
+    Press(SDLK_RETURN);
+    EXPECT_THAT(taps, ElementsAre("Popup/CloseButton"));
+}
+
+TEST_F(InputControllerTest, AClickPutsTheRingAwayAndTheNextKeyBringsItBack) {
+    Press(SDLK_DOWN);
+    ASSERT_NE(input->Focus(), nullptr);
+    Click(60, 620);
+    EXPECT_EQ(input->Focus(), nullptr) << "no ring after a click";
+    Press(SDLK_RIGHT);
+    EXPECT_EQ(FocusName(), "CloseButton");
+}
+
 TEST_F(InputControllerTest, EscapeClosesTheTopmostScreenOrPopUp) {
     Press(SDLK_ESCAPE);
     EXPECT_THAT(taps, ElementsAre("Screen/CloseButton"));

@@ -195,7 +195,7 @@ TEST_F(EventViewsTest, AlertPopupSaysExactlyWhatTheFoodBalanceDid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         manager.ShowAlertPopup(c.alert);
-        PopulationAlertPopup& popup = *Under<PopulationAlertPopup>(*Views().PopupCanvas).back();
+        PopulationAlertPopup& popup = *Under<PopulationAlertPopup>(*Views().AlertPlace).back();
         EXPECT_EQ(popup.Title->Text(), c.title);
         EXPECT_EQ(popup.Text->Text(), c.text);
         EXPECT_EQ(popup.PositiveIcon->IsActiveSelf(), c.positiveIcon);
@@ -210,11 +210,11 @@ TEST_F(EventViewsTest, AlertPopupSaysExactlyWhatTheFoodBalanceDid) {
     }
     EXPECT_EQ(pictures.size(), 4u);
     // Every alert adds a pop-up; earlier ones stay until closed.
-    EXPECT_EQ(Under<PopulationAlertPopup>(*Views().PopupCanvas).size(), 4u);
+    EXPECT_EQ(Under<PopulationAlertPopup>(*Views().AlertPlace).size(), 4u);
 
     for (const AlertType quiet : {AlertType::none, AlertType::populationLimit}) {
         manager.ShowAlertPopup(quiet);
-        PopulationAlertPopup& popup = *Under<PopulationAlertPopup>(*Views().PopupCanvas).back();
+        PopulationAlertPopup& popup = *Under<PopulationAlertPopup>(*Views().AlertPlace).back();
         EXPECT_FALSE(popup.PositiveIcon->IsActiveSelf());
         EXPECT_FALSE(popup.NegativeIcon->IsActiveSelf());
         EXPECT_EQ(popup.Title->Text(), "");
@@ -222,16 +222,16 @@ TEST_F(EventViewsTest, AlertPopupSaysExactlyWhatTheFoodBalanceDid) {
 
     // The newest lies on top; its close button closes it alone.
     Frame();
-    Under<PopulationAlertPopup>(*Views().PopupCanvas).back()->Close();
+    Under<PopulationAlertPopup>(*Views().AlertPlace).back()->Close();
     Frame();
-    EXPECT_EQ(Under<PopulationAlertPopup>(*Views().PopupCanvas).size(), 5u);
+    EXPECT_EQ(Under<PopulationAlertPopup>(*Views().AlertPlace).size(), 5u);
 }
 
 TEST_F(EventViewsTest, AFallingFoodBalanceShowsTheStarvingAlert) {
     Launch();
     // More mouths than food: the manager's change handler opens the alert.
     Model().SetPopulation(static_cast<float>(Model().PopulationLimit()));
-    const auto popups = Under<PopulationAlertPopup>(*Views().PopupCanvas);
+    const auto popups = Under<PopulationAlertPopup>(*Views().AlertPlace);
     ASSERT_FALSE(popups.empty());
     EXPECT_EQ(popups.back()->Title->Text(), "People are starving!");
     Frame();

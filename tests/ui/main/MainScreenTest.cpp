@@ -257,7 +257,7 @@ TEST_F(MainScreenTest, ManagersForgetTheViewsWhenTheCanvasGoes) {
     Frame();
     bool logged = false;
     for (const auto& line : LogLines().Lines())
-        logged = logged || line.text == "alert pop-up: no pop-up canvas";
+        logged = logged || line.text == "alert pop-up: no place for it";
     EXPECT_TRUE(logged);
 }
 
