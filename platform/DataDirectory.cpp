@@ -72,6 +72,13 @@ std::optional<std::filesystem::path> UserDirsEntry(const std::filesystem::path& 
 
 }  // namespace
 
+std::filesystem::path CacheDirectory() {
+    // The XDG base directory rules ignore a relative XDG_CACHE_HOME.
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg == '/')
+        return std::filesystem::path(xdg) / "tarvic";
+    return HomeDirectory().value_or(std::filesystem::path(".")) / ".cache" / "tarvic";
+}
+
 std::filesystem::path DocumentsDirectory() {
     const std::filesystem::path home = HomeDirectory().value_or(std::filesystem::path("."));
     std::optional<std::filesystem::path> wanted;

@@ -20,5 +20,9 @@ std::string DataDirectoryProblem(const std::filesystem::path& directory);
 // ~/Documents; created when missing. The home folder when none of them can
 // be made.
 std::filesystem::path DocumentsDirectory();
+// The per-user cache of the game, for what can be made again at any time
+// (pictures drawn at a size): $XDG_CACHE_HOME/tarvic, else ~/.cache/tarvic.
+// Not created here.
+std::filesystem::path CacheDirectory();
 
 }  // namespace Tarvic::Platform

@@ -17,6 +17,7 @@
 #include "frontends/terminal/TextMode.h"
 #include "platform/BackgroundFileWriter.h"
 #include "platform/CommandLine.h"
+#include "platform/DataDirectory.h"
 #include "platform/Device.h"
 #include "platform/GameLock.h"
 #include "platform/Log.h"
@@ -117,6 +118,7 @@ Frontends::Window::WindowApp::Options WindowOptions(const Options& options) {
     window.window.sizeAsked = options.sizeAsked;
     window.screenshot = options.screenshot;
     window.frames = options.frames;
+    window.pictureCache = Platform::CacheDirectory() / "pictures";
     return window;
 }
 #endif

@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
 
 #include "platform/Log.h"
 
@@ -45,7 +48,56 @@ bool IsOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
+// FNV-1a over the file's bytes: a picture changed by an update gets a new name.
+std::string ContentKey(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        for (std::streamsize i = 0; i < in.gcount(); ++i) {
+            hash ^= static_cast<unsigned char>(buffer[i]);
+            hash *= 0x100000001b3ull;
+        }
+    }
+    if (in.bad())
+        return {};
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 }  // namespace
+
+SDL_Surface* PictureCache::LoadOrDraw(const std::filesystem::path& file, bool sized, int width,
+                                      int height, std::string& error) {
+    if (!sized || disk_.empty())
+        return LoadSurface(file, width, height, error);
+    const std::string key = ContentKey(file);
+    if (key.empty())
+        return LoadSurface(file, width, height, error);
+    const std::filesystem::path kept =
+        disk_ / (key + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    std::error_code missing;
+    if (std::filesystem::exists(kept, missing)) {
+        if (SDL_Surface* surface = IMG_Load(kept.string().c_str()); surface != nullptr) {
+            ++readFromDisk_;
+            return surface;
+        }
+    }
+    SDL_Surface* surface = LoadSurface(file, width, height, error);
+    if (surface == nullptr)
+        return nullptr;
+    // Written aside and moved in place, so that a start never reads half a file;
+    // a cache that cannot be written only costs the drawing next time.
+    std::error_code ignored;
+    std::filesystem::create_directories(disk_, ignored);
+    const std::filesystem::path partial = kept.string() + ".part";
+    if (IMG_SavePNG(surface, partial.string().c_str()) == 0)
+        std::filesystem::rename(partial, kept, ignored);
+    else
+        std::filesystem::remove(partial, ignored);
+    return surface;
+}
 
 PictureCache::PictureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
@@ -104,7 +156,7 @@ SDL_Texture* PictureCache::Get(const std::filesystem::path& file, int width, int
     }
 
     std::string error;
-    SDL_Surface* surface = LoadSurface(file, width, height, error);
+    SDL_Surface* surface = LoadOrDraw(file, sized, width, height, error);
     SDL_Texture* texture = nullptr;
     bool allOpaque = false;
     if (surface != nullptr) {

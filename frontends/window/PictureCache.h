@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -32,6 +33,13 @@ public:
     SDL_Texture* Get(const std::filesystem::path& file, int width, int height,
                      bool* opaque = nullptr);
 
+    // Keeps each SVG drawn at a size as a PNG in `directory`, named by the
+    // file's content and the size, and reads it from there at later starts
+    // instead of drawing it again. Off until set.
+    void KeepDrawnPicturesIn(std::filesystem::path directory) { disk_ = std::move(directory); }
+    // How many pictures came from that folder instead of being drawn.
+    std::uint64_t ReadFromDisk() const { return readFromDisk_; }
+
     // Ends a redraw: textures not asked for during it are freed.
     void Sweep();
     std::size_t Count() const { return textures_.size(); }
@@ -52,7 +60,12 @@ private:
     };
     using Key = std::tuple<std::string, int, int>;
 
+    SDL_Surface* LoadOrDraw(const std::filesystem::path& file, bool sized, int width, int height,
+                            std::string& error);
+
     SDL_Renderer* renderer_;
+    std::filesystem::path disk_;
+    std::uint64_t readFromDisk_ = 0;
     std::map<Key, Entry> textures_;
     std::set<std::string> failed_;
     std::uint64_t rasterised_ = 0;

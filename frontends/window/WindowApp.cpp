@@ -45,6 +45,8 @@ WindowApp::WindowApp(const Options& options) : options_(options) {
     runtime_ = std::make_unique<SdlRuntime>(true);
     window_ = std::make_unique<Window>(WindowOptions(options_));
     renderer_ = std::make_unique<SceneRenderer>(window_->Renderer());
+    if (!options_.pictureCache.empty())
+        renderer_->Pictures().KeepDrawnPicturesIn(options_.pictureCache);
     settleUntil_ = SDL_GetTicks64() + SettleMilliseconds;
 }
 

@@ -34,6 +34,8 @@ public:
         Window::Options window;
         std::optional<std::filesystem::path> screenshot;
         std::int64_t frames = 1;
+        // Where SVG pictures drawn at a size are kept for later starts (none when empty).
+        std::filesystem::path pictureCache;
         // How the loop waits for the next frame (tests; a real sleep when empty).
         std::function<void(std::chrono::nanoseconds)> sleep;
     };

@@ -1,8 +1,9 @@
 // The built game killed at random moments, a few hundred times: after every
-// kill the save loads, and the time it credits is within one save interval
-// of the time that passed. A research of the save is credited one point a
-// second; the save says up to which moment, so the points and the moment
-// must agree with the moment the research began.
+// kill the save loads, the time it credits is within one save interval of
+// the time that passed, and a game that played past its first periodic save
+// has a save no older than one interval. A research of the save is credited
+// one point a second; the save says up to which moment, so the points and
+// the moment must agree with the moment the research began.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -44,6 +45,14 @@ using Core::Model::Tech;
 constexpr int Lanes = 12;
 constexpr int KillsPerLane = 25;
 constexpr double SaveInterval = 5.0;
+// Beside them, lanes whose runs all play past their first periodic save: by
+// then the game has had this long to start (a loaded CI machine) and save.
+constexpr int LateLanes = 4;
+constexpr int KillsPerLateLane = 3;
+constexpr double StartAllowance = 2.5;
+// How much older than one interval a save may be at a late kill: a frame and
+// the write on its way.
+constexpr double SaveAllowance = 1.0;
 
 // Now on the real clock, as the game reads it.
 Platform::DateTime RealNow() {
@@ -57,6 +66,7 @@ struct Kill {
     std::string unreadable;  // why the save did not load; empty when it did
     double creditError = 0;  // seconds the next launch would credit wrongly
     double saveAge = 0;      // seconds from the save's moment to the kill
+    bool late = false;       // killed after its first periodic save was due
 };
 
 class KillTest : public Testing::TestEnvironment {
@@ -126,12 +136,18 @@ protected:
         // anywhere up to past the first five-second save.
         std::uniform_real_distribution<double> early(0.0, 0.6);
         std::uniform_real_distribution<double> later(0.6, 6.5);
+        std::uniform_real_distribution<double> late(SaveInterval + StartAllowance,
+                                                    SaveInterval + StartAllowance + 2.5);
         std::bernoulli_distribution isEarly(0.7);
-        for (int run = 0; run < KillsPerLane; ++run) {
+        const bool lateLane = lane >= Lanes;
+        for (int run = 0; run < (lateLane ? KillsPerLateLane : KillsPerLane); ++run) {
             Kill kill;
             kill.lane = lane;
             kill.run = run;
-            kill.lifetime = isEarly(random) ? early(random) : later(random);
+            kill.late = lateLane;
+            kill.lifetime = kill.late         ? late(random)
+                            : isEarly(random) ? early(random)
+                                              : later(random);
             int input = -1;
             const pid_t pid = Start(directory, input);
             if (pid < 0) {
@@ -168,14 +184,14 @@ TEST_F(KillTest, EverySaveLoadsAndCreditsTheTimeThatPassed) {
     const auto began = std::chrono::steady_clock::now();
     const Platform::DateTime start = RealNow();
     std::vector<fs::path> directories;
-    for (int lane = 0; lane < Lanes; ++lane) {
+    for (int lane = 0; lane < Lanes + LateLanes; ++lane) {
         directories.push_back(DataDir() / ("lane-" + std::to_string(lane)));
         PrepareSave(directories.back(), start);
     }
     std::vector<Kill> kills;
     std::mutex mutex;
     std::vector<std::thread> lanes;
-    for (int lane = 0; lane < Lanes; ++lane)
+    for (int lane = 0; lane < Lanes + LateLanes; ++lane)
         lanes.emplace_back([&, lane] {
             PlayLane(lane, directories[static_cast<std::size_t>(lane)], start, kills, mutex);
         });
@@ -184,9 +200,11 @@ TEST_F(KillTest, EverySaveLoadsAndCreditsTheTimeThatPassed) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
-    ASSERT_EQ(kills.size(), static_cast<std::size_t>(Lanes * KillsPerLane));
+    ASSERT_EQ(kills.size(),
+              static_cast<std::size_t>(Lanes * KillsPerLane + LateLanes * KillsPerLateLane));
     double worstError = 0;
     double oldestSave = 0;
+    double oldestLateSave = 0;
     int unreadable = 0;
     for (const Kill& kill : kills) {
         const std::string where = "lane " + std::to_string(kill.lane) + ", kill " +
@@ -200,13 +218,20 @@ TEST_F(KillTest, EverySaveLoadsAndCreditsTheTimeThatPassed) {
         EXPECT_LE(std::abs(kill.creditError), SaveInterval)
             << where << ": the next launch credits " << kill.creditError << " s wrongly";
         EXPECT_GE(kill.saveAge, -0.01) << where << ": the save's moment is after the kill";
+        // A game that has played past its first periodic save has saved
+        // within the last interval: a kill loses at most that much.
+        if (kill.late) {
+            EXPECT_LE(kill.saveAge, SaveInterval + SaveAllowance)
+                << where << ": the save is " << kill.saveAge << " s old";
+            oldestLateSave = std::max(oldestLateSave, kill.saveAge);
+        }
         worstError = std::max(worstError, std::abs(kill.creditError));
         oldestSave = std::max(oldestSave, kill.saveAge);
     }
     std::printf(
         "%zu kills in %.1f s: %d unreadable saves, credit off by at most %.6f s, "
-        "the save at most %.2f s older than the kill\n",
-        kills.size(), seconds, unreadable, worstError, oldestSave);
+        "the save at most %.2f s older than the kill (%.2f s after the first periodic save)\n",
+        kills.size(), seconds, unreadable, worstError, oldestSave, oldestLateSave);
 }
 
 }  // namespace
