@@ -81,7 +81,8 @@ void BM_MidGameFrameStepAndWalk(benchmark::State& state) {
                                        std::filesystem::copy_options::overwrite_existing);
     }
     RememberingBackend backend;
-    Frontends::Shared::DrawList list(backend, Frontends::Shared::FrontEndConfig{}.Style());
+    // The looks the page draws with, from the front ends' data file.
+    Frontends::Shared::DrawList list(backend, Frontends::Shared::FrontEndConfig::Load().Style());
     for (auto _ : state) {
         game.Frame();
         list.Collect(game.GetScene(), 720, 1280);

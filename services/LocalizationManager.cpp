@@ -192,6 +192,19 @@ std::optional<LocalizationManager::Locale> LocalizationManager::FindLocale(std::
     return std::nullopt;
 }
 
+void LocalizationManager::ChooseAtStart(Locale locale) {
+    Tarvic::Platform::Services::GetSettings().SetString(LocaleSettingsKey, GetLocaleName(locale));
+}
+
+std::string LocalizationManager::LanguageCodes() {
+    std::string codes;
+    for (std::size_t i = 0; i < LocaleTable.size(); ++i) {
+        codes += i == 0 ? "" : i + 1 == LocaleTable.size() ? " or " : ", ";
+        codes += std::string_view(LocaleTable[i].name).substr(0, 2);
+    }
+    return codes;
+}
+
 std::string LocalizationManager::GetCountedValue(const std::string& key, std::int64_t n) const {
     const auto& rules = Tarvic::Platform::Services::GetLanguageRules();
     const std::string tag = GetCurrentLanguageTag();

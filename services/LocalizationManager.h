@@ -52,6 +52,11 @@ public:
     // The locale a name, a tag or a system language stands for ("de", "de_DE.UTF-8",
     // "pt-PT"); none for what the game has no texts in.
     static std::optional<Locale> FindLocale(std::string_view name);
+    // The language asked for on the command line, kept as the player's choice
+    // for the manager of this start and the next ones.
+    static void ChooseAtStart(Locale locale);
+    // "en, de, fr, es, pt, pl, ru or tr": the codes --language takes.
+    static std::string LanguageCodes();
 
 protected:
     void OnCreate() override;

@@ -26,6 +26,7 @@
 #include "platform/Services.h"
 #include "platform/backends/DesktopNotificationService.h"
 #include "services/AnalyticsReporter.h"
+#include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/MainScene.h"
 
@@ -54,6 +55,8 @@ constexpr const char* Usage =
     "  --notifications on|off\n"
     "                      warn on the desktop, also while the game is closed, when\n"
     "                      the tribe stops growing (on by default; the choice is kept)\n"
+    "  --language CODE     play in that language: en, de, fr, es, pt, pl, ru, tr\n"
+    "                      (default: the system's at the first start; the choice is kept)\n"
     "  --notification ID   started by a click on notification ID\n"
     "  --verbose           write debug lines to the log (tarvic.log) too\n"
     "  --help, --version\n"
@@ -74,6 +77,7 @@ struct Options {
     std::optional<std::filesystem::path> dataDirectory;
     std::optional<bool> notifications;
     std::optional<int> launchedFrom;
+    std::optional<Memdra::Localization::LocalizationManager::Locale> language;
 };
 
 int Fail(const std::string& why) {
@@ -189,6 +193,11 @@ int main(int argc, char** argv) {
                    options.notifications = choice == "on";
                    return choice == "on" || choice == "off";
                })
+        .Value("--language", "takes " + Memdra::Localization::LocalizationManager::LanguageCodes(),
+               [&](std::string_view code) {
+                   options.language = Memdra::Localization::LocalizationManager::FindLocale(code);
+                   return options.language.has_value();
+               })
         .Value("--notification", "takes a notification number",
                [&](std::string_view id) {
                    int parsed = 0;
@@ -236,6 +245,8 @@ int main(int argc, char** argv) {
         const Platform::Device installed(std::move(device));
         if (options.notifications)
             PushNotificationManager::SetNotificationsEnabled(*options.notifications);
+        if (options.language)
+            Memdra::Localization::LocalizationManager::ChooseAtStart(*options.language);
         return Play(options);
     } catch (const Platform::GameLock::AlreadyRunning& running) {
         std::fprintf(stderr, "%s\n", running.what());

@@ -257,6 +257,8 @@ Driver::Driver(Options options)
         Platform::Log::RemoveSink(log_);
         throw;
     }
+    if (options.language)
+        Memdra::Localization::LocalizationManager::ChooseAtStart(*options.language);
     AddBuiltInCommands();
     // A game that launches itself again (an import) is waited for as the
     // driver's own launches are.
@@ -464,6 +466,7 @@ const char* const Driver::Usage =
     "  --clock TIME        start the clock at the local time YYYY-MM-DDTHH:MM:SS\n"
     "                      (default: now)\n"
     "  --seed N            a seeded random source, the same game every time\n"
+    "  --language CODE     play in that language: en, de, fr, es, pt, pl, ru, tr\n"
     "  --verbose           keep debug lines in the log\n"
     "  --help, --version\n"
     "\n"
@@ -502,6 +505,11 @@ int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostre
                [&](std::string_view value) {
                    options.seed = Platform::NumberText::Parse<std::uint64_t>(value);
                    return options.seed.has_value();
+               })
+        .Value("--language", "takes " + Memdra::Localization::LocalizationManager::LanguageCodes(),
+               [&](std::string_view code) {
+                   options.language = Memdra::Localization::LocalizationManager::FindLocale(code);
+                   return options.language.has_value();
                })
         .Value("--script", "takes a file", [&](std::string_view value) {
             script = std::filesystem::path(value);

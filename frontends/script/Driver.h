@@ -17,6 +17,7 @@
 #include "platform/DateTime.h"
 #include "platform/Device.h"
 #include "platform/TimeSpan.h"
+#include "services/LocalizationManager.h"
 
 namespace Tarvic::Platform {
 class FakeClock;
@@ -53,6 +54,8 @@ public:
         Core::GameScene::ViewsSetup views;                   // the screens, once they exist
         // The game's lock of the data directory, held as a program holds it.
         bool holdGameLock = false;
+        // The language to play in; the system's (or the one kept) when absent.
+        std::optional<Memdra::Localization::LocalizationManager::Locale> language;
     };
 
     // Thrown by a command that cannot do what it was asked; the text says why.

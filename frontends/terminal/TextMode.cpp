@@ -24,10 +24,24 @@
 #include "frontends/terminal/LineSource.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
+#include "services/LocalizationManager.h"
 
 namespace Tarvic::Frontends::Terminal {
 
 namespace {
+
+// A text of the terminal's own, in the game's language, "{name}" filled in.
+std::string Words(const std::string& key, const std::map<std::string, std::string>& values = {}) {
+    const auto* texts = Memdra::Localization::LocalizationManager::instance;
+    std::string text = texts != nullptr ? texts->GetLocalizedValue(key, true) : key;
+    for (const auto& [name, value] : values) {
+        const std::string token = "{" + name + "}";
+        for (auto at = text.find(token); at != std::string::npos;
+             at = text.find(token, at + value.size()))
+            text.replace(at, token.size(), value);
+    }
+    return text;
+}
 
 // The terminal has no file picker: the prompt asks for the path.
 class TypedPaths : public Core::FrontEnd {
@@ -169,7 +183,7 @@ int TextMode::Run() {
     Engine::FrameLoop loop(game_->GetScene());
     Platform::DateTime frameStart = Platform::Now();
     loop.RunFrame();
-    notice_ = HelpText;
+    notice_ = HelpText();
     Show(Draw::Always);
     while (!quit_ && !Stopped() && *out_) {
         const auto interval = Platform::TimeSpan::FromChrono(loop.FrameInterval());
@@ -217,7 +231,7 @@ TextMode::Draw TextMode::Handle(std::string line) {
         return Draw::IfDue;
     }
     if (command == "h" || command == "help" || command == "?") {
-        notice_ = HelpText;
+        notice_ = HelpText();
         return Draw::Always;
     }
     if (AllDigits(typed))
@@ -227,15 +241,18 @@ TextMode::Draw TextMode::Handle(std::string line) {
         Core::FrontEnd::OfferFile(TypedPath(typed));
         return Draw::Always;
     }
-    notice_ = "not a key: \"" + Printable(typed, QuotedLength) +
-              "\"; type a number from the screen, h for help, q to quit";
+    notice_ = Words("terminal_not_a_key", {{"typed", Printable(typed, QuotedLength)}});
     return Draw::Always;
+}
+
+std::string TextMode::HelpText() {
+    return Words("terminal_help");
 }
 
 TextMode::Draw TextMode::Tap(const std::string& typed) {
     const int key = Platform::NumberText::Parse<int>(typed).value_or(0);
     if (key < 1 || static_cast<std::size_t>(key) > shownKeys_.size()) {
-        notice_ = "no button has the key " + Printable(typed, QuotedLength);
+        notice_ = Words("terminal_no_such_key", {{"key", Printable(typed, QuotedLength)}});
         return Draw::Always;
     }
     // The key means the button the player saw; frames since may have taken
@@ -247,11 +264,11 @@ TextMode::Draw TextMode::Tap(const std::string& typed) {
         return now.button == wanted.button && now.button->Owner().Name() == wanted.name;
     });
     if (found == keys.end()) {
-        notice_ = "key " + typed + " is gone: the screen has changed";
+        notice_ = Words("terminal_key_gone", {{"key", typed}});
         return Draw::Always;
     }
     if (!found->button->Tap()) {
-        notice_ = "key " + typed + " did nothing";
+        notice_ = Words("terminal_key_did_nothing", {{"key", typed}});
         return Draw::Always;
     }
     return Draw::IfChanged;

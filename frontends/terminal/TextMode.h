@@ -69,9 +69,8 @@ public:
 
     // Goes before each screen when the terminal is not cleared.
     static constexpr const char* Separator = "----------------------------------------";
-    static constexpr const char* HelpText =
-        "keys: a number and Enter taps the button of that key; Enter alone shows the screen\n"
-        "again; h shows this help; q, Ctrl+C or Ctrl+D quits";
+    // The help, in the language of the game (its key is terminal_help).
+    static std::string HelpText();
 
 private:
     enum class Draw { IfDue, IfChanged, Always };

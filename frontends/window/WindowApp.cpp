@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "core/Game.h"
 #include "engine/FrameLoop.h"
@@ -16,6 +17,7 @@
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/TimeSpan.h"
+#include "platform/backends/NotificationService.h"
 
 namespace Tarvic::Frontends::Window {
 
@@ -66,9 +68,17 @@ void WindowApp::Begin(Core::Game& game) {
     // A request left while no window game ran is not for this one.
     Platform::GameLock::TakeShowRequest(Platform::Services::GetDataDirectory());
     lastShowCheck_ = std::chrono::steady_clock::now();
+    // A click on the desktop's warning opens the alert in this window: the
+    // window comes forward, minimised or under others.
+    Platform::NotificationService::SetClickedHandler(
+        [this](const std::string& activationToken) { clickedToken_ = activationToken; });
 }
 
 void WindowApp::ShowIfAsked() {
+    if (clickedToken_) {
+        Platform::Log::Info("window: a click on the desktop's notification asked for this window");
+        window_->BringToFront(*std::exchange(clickedToken_, std::nullopt));
+    }
     // A second start of the game on this folder asks for this window.
     const auto now = std::chrono::steady_clock::now();
     if (now - lastShowCheck_ < std::chrono::seconds(1))
@@ -135,6 +145,7 @@ bool WindowApp::DrawIfChanged() {
 void WindowApp::End() {
     if (game_ == nullptr)
         return;
+    Platform::NotificationService::SetClickedHandler({});
     input_.reset();
     loop_.reset();
     RememberPlacement();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "frontends/window/SdlRuntime.h"
 #include "frontends/window/Window.h"
@@ -84,6 +85,8 @@ private:
     std::unique_ptr<Engine::FrameLoop> loop_;
     Core::Game* game_ = nullptr;
     std::chrono::steady_clock::time_point lastShowCheck_;
+    // Set by a click on the desktop's notification: the activation token.
+    std::optional<std::string> clickedToken_;
     Uint64 settleUntil_ = 0;
 };
 

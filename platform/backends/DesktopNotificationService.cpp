@@ -109,6 +109,7 @@ void DesktopNotificationService::Poll(DateTime now) {
     for (const auto& entry : opened) {
         Log::Info("notification " + std::to_string(entry.id) + " clicked on the desktop");
         local_.Deliver(entry);
+        NotificationService::ClickedOnDesktop({});
     }
 }
 

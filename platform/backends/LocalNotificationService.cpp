@@ -249,4 +249,22 @@ std::string LocalNotificationService::ScheduledJson() const {
     return list.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+NotificationService::ClickedHandler& Clicked() {
+    static NotificationService::ClickedHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+void NotificationService::SetClickedHandler(ClickedHandler handler) {
+    Clicked() = std::move(handler);
+}
+
+void NotificationService::ClickedOnDesktop(const std::string& activationToken) {
+    if (Clicked())
+        Clicked()(activationToken);
+}
+
 }  // namespace Tarvic::Platform

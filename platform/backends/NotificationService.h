@@ -71,6 +71,13 @@ public:
     virtual void OnAppQuit() {}
 
     // The service the game talks to is Services::GetNotifications().
+
+    // A click on one of the game's notifications on the desktop, handed to
+    // this running game: the front end that shows the game brings it to the
+    // front (with the desktop's activation token, where it gave one).
+    using ClickedHandler = std::function<void(const std::string& activationToken)>;
+    static void SetClickedHandler(ClickedHandler handler);
+    static void ClickedOnDesktop(const std::string& activationToken);
 };
 
 }  // namespace Tarvic::Platform

@@ -457,6 +457,36 @@ TEST_F(DesktopNotificationsTest, AClickWhileTheGameRunsIsHandledByThatGame) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(screen);
 }
 
+// The same click while the game plays in a window (SDL's offscreen driver
+// here): the window comes forward, restored if it was minimised.
+TEST_F(DesktopNotificationsTest, AClickWhileTheWindowGamePlaysBringsTheWindowForward) {
+    ScheduleByHand(2);
+    ASSERT_TRUE(Eventually([&] { return !Calls("Notify").empty(); }));
+    const fs::path screen = scratch / "window.txt";
+    const pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const std::string command = "exec '" + std::string(TARVIC_GAME_PATH) + "' --data-dir '" +
+                                    data.string() + "' < /dev/null > '" + screen.string() +
+                                    "' 2>&1";
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_TRUE(Eventually([&] {
+        return Platform::FileLock::IsHeld(data / NotificationFile::GameLockName);
+    })) << Slurp(screen);
+    ServerCall("Click", {std::to_string(Calls("Notify")[0]["id"].get<int>()), "default"});
+    EXPECT_TRUE(Eventually([&] { return Has(AnalyticsNames(), "notification_opened"); }));
+    EXPECT_TRUE(Eventually([&] {
+        return LogLinesWith("a click on the desktop's notification asked for this window") == 1;
+    })) << Slurp(data / "tarvic.log");
+    ::kill(game, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(Eventually([&] { return ::waitpid(game, &status, WNOHANG) == game; }));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(screen);
+}
+
 TEST_F(DesktopNotificationsTest, WithoutASessionBusTheScheduleWaitsForTheNextStart) {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (scratch / "no-bus").string()).c_str(), 1);
     PlayAndQuit();

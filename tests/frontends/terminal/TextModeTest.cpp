@@ -404,8 +404,8 @@ TEST_F(TextModeTest, BadInputGetsOneLineOfHelpAndPlayGoesOn) {
         {"\x1b[2J", "not a key: \"?[2J\""},
         {"  -3 ", "not a key: \"-3\""},
         {std::string(100000, 'x'), "not a key: \"" + std::string(24, 'x') + "...\""},
-        {"h", TextMode::HelpText},
-        {"HELP", TextMode::HelpText},
+        {"h", "keys: a number and Enter taps the button of that key"},
+        {"HELP", "keys: a number and Enter taps the button of that key"},
     };
     std::vector<Step> steps;
     for (const Case& each : cases) {
