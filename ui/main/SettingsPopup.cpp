@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
 
 #include "core/FrontEnd.h"
 #include "core/Game.h"
@@ -189,7 +190,15 @@ void SettingsPopup::Offer(const std::string& bytes, const std::string& name) {
     waitingForFile = true;
     offered.reset();
     ConfirmButton->SetActive(false);
-    auto checked = SaveTransfer::Check(bytes);
+    SaveTransfer::Checked checked;
+    try {
+        checked = SaveTransfer::Check(bytes);
+    } catch (const std::exception& fault) {
+        // A fault of the check itself (the fuzzer hunts these): the game
+        // plays on and the file is refused, as one the game cannot read.
+        Platform::Log::Error("import of " + name + ": the check failed: " + fault.what());
+        checked.error = "this game could not check it";
+    }
     if (!checked) {
         Platform::Log::Error("import of " + name + " refused: " + checked.error);
         ShowMessage(
