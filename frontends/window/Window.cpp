@@ -255,7 +255,9 @@ void Window::KeepOnScreen() {
 }
 
 void Window::BringToFront(const std::string& activationToken) {
-    (void)activationToken;
+    // SDL hands a desktop's token to a Wayland compositor as the window shows.
+    if (!activationToken.empty())
+        setenv("XDG_ACTIVATION_TOKEN", activationToken.c_str(), 1);
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0)
         SDL_RestoreWindow(window_);
     SDL_ShowWindow(window_);

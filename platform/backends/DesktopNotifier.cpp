@@ -40,6 +40,8 @@ struct Libnotify {
     decltype(&g_dbus_connection_close_sync) closeConnection = nullptr;
     decltype(&g_bus_get_sync) sessionBus = nullptr;
     decltype(&g_dbus_connection_set_exit_on_close) exitOnClose = nullptr;
+    // libnotify 0.8 and later: the desktop's token of a click; optional.
+    const char* (*activationToken)(NotifyNotification*) = nullptr;
     std::string missing;
 
     // nullptr, with `why`, where the library or one of its calls is missing.
@@ -84,6 +86,8 @@ private:
         find(library.closeConnection, "g_dbus_connection_close_sync");
         find(library.sessionBus, "g_bus_get_sync");
         find(library.exitOnClose, "g_dbus_connection_set_exit_on_close");
+        library.activationToken = reinterpret_cast<const char* (*)(NotifyNotification*)>(
+            ::dlsym(handle, "notify_notification_get_activation_token"));
         return library;
     }
 };
@@ -206,9 +210,14 @@ bool DesktopNotifier::Show(const ReceivedNotification& entry,
     notify.setTimeout(notification, NOTIFY_EXPIRES_DEFAULT);
     notify.addAction(
         notification, "default", "Open Tarvic",
-        [](NotifyNotification*, char*, gpointer data) {
+        [](NotifyNotification* clicked, char*, gpointer data) {
             auto* self = static_cast<Shown*>(data);
-            self->owner->events_.push_back({Event::Kind::opened, self->id});
+            std::string token;
+            if (Notify().activationToken != nullptr) {
+                if (const char* given = Notify().activationToken(clicked))
+                    token = given;
+            }
+            self->owner->events_.push_back({Event::Kind::opened, self->id, token});
         },
         shown.get(), nullptr);
     shown->closedHandler =

@@ -14,7 +14,7 @@ public:
     GameProcessLauncher(std::filesystem::path game, std::filesystem::path dataDirectory)
         : game_(std::move(game)), dataDirectory_(std::move(dataDirectory)) {}
 
-    bool LaunchGame(int id, std::string* error) override;
+    bool LaunchGame(int id, const std::string& activationToken, std::string* error) override;
 
 private:
     std::filesystem::path game_;

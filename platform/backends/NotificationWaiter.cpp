@@ -260,13 +260,13 @@ void NotificationWaiter::Show(const std::vector<ReceivedNotification>& marked,
 void NotificationWaiter::HandleEvents() {
     for (const auto& event : parts_.notifier.TakeEvents()) {
         if (event.kind == Notifier::Event::Kind::opened)
-            Opened(event.id);
+            Opened(event.id, event.activationToken);
         else
             shown_.erase(event.id);
     }
 }
 
-void NotificationWaiter::Opened(int id) {
+void NotificationWaiter::Opened(int id, const std::string& activationToken) {
     const auto found = shown_.find(id);
     if (found == shown_.end()) {
         Log::Info("notify: notification " + Id(id) + " clicked, but it is not ours any more");
@@ -284,7 +284,7 @@ void NotificationWaiter::Opened(int id) {
         return;
     }
     Log::Info("notify: notification " + Id(id) + " clicked; starting the game");
-    if (!parts_.launcher.LaunchGame(id, &error))
+    if (!parts_.launcher.LaunchGame(id, activationToken, &error))
         Log::Error("notify: cannot start the game: " + error);
 }
 

@@ -30,6 +30,8 @@ public:
             enum class Kind { opened, closed };
             Kind kind;
             int id;
+            // For an opening: the desktop's activation token, where it gave one.
+            std::string activationToken = {};
         };
         virtual ~Notifier() = default;
         // Why nothing can be shown (no session bus, no server), or nullopt.
@@ -54,7 +56,8 @@ public:
     class GameLauncher {
     public:
         virtual ~GameLauncher() = default;
-        virtual bool LaunchGame(int id, std::string* error) = 0;
+        // With the desktop's activation token for its window (empty: none).
+        virtual bool LaunchGame(int id, const std::string& activationToken, std::string* error) = 0;
     };
 
     struct Parts {
@@ -107,7 +110,7 @@ private:
     };
 
     void HandleEvents();
-    void Opened(int id);
+    void Opened(int id, const std::string& activationToken);
     // Marks what is due as delivered (under the game's lock) and gives it.
     std::vector<ReceivedNotification> MarkDue(const std::vector<ReceivedNotification>& due,
                                               const std::optional<std::string>& unavailable);

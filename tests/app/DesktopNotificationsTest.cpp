@@ -237,6 +237,8 @@ protected:
     fs::path GameScript(const fs::path& screen) const {
         const fs::path script = scratch / "game.sh";
         std::ofstream(script) << "#!/bin/sh\necho \"$@\" > '" << screen.string() << ".args'\n"
+                              << "echo \"$XDG_ACTIVATION_TOKEN $DESKTOP_STARTUP_ID\" > '"
+                              << screen.string() << ".token'\n"
                               << "exec '" << TARVIC_GAME_PATH << "' --text \"$@\" > '"
                               << screen.string() << "' 2>&1\n";
         fs::permissions(script, fs::perms::owner_all);
@@ -301,6 +303,8 @@ TEST_F(DesktopNotificationsTest, TheAlertArrivesOnceWhileNoGameRunsWithItsTextsI
 TEST_F(DesktopNotificationsTest, TheWarningFollowsTheLiveDesktopSession) {
     PlayAndQuit();
     ASSERT_TRUE(Eventually([&] { return Waiters().size() == 1; }));
+    // Once it holds its lock.
+    ASSERT_TRUE(Eventually([&] { return NotificationFile::ReadWaiter(data).has_value(); }));
     const auto first = NotificationFile::ReadWaiter(data);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->bus, busAddress) << "the waiter records the bus it serves";
@@ -317,9 +321,10 @@ TEST_F(DesktopNotificationsTest, TheWarningFollowsTheLiveDesktopSession) {
         << Slurp(data / "tarvic.log");
     // One waiter stays (one started while another was taking the lock ends).
     EXPECT_TRUE(Eventually([&] { return Waiters().size() == 1; }));
-    const auto second = NotificationFile::ReadWaiter(data);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->bus, busAddress);
+    EXPECT_TRUE(Eventually([&] {
+        const auto second = NotificationFile::ReadWaiter(data);
+        return second && second->bus == busAddress;
+    })) << Slurp(data / NotificationFile::WaiterBusName);
 }
 
 // Removed with its package (here: its program file deleted), a waiter that
@@ -404,6 +409,10 @@ TEST_F(DesktopNotificationsTest, AClickStartsTheGameFromTheAlert) {
     EXPECT_EQ(Slurp(fs::path(screen.string() + ".args")),
               "--data-dir " + data.string() + " --notification " +
                   std::to_string(entry["id"].get<int>()) + "\n");
+    // The desktop's activation token, for the window to come to the front.
+    const std::string token =
+        "tarvic-test-token-" + std::to_string(Calls("Notify")[0]["id"].get<int>());
+    EXPECT_EQ(Slurp(fs::path(screen.string() + ".token")), token + " " + token + "\n");
     EXPECT_NE(Slurp(screen).find("We need more food!"), std::string::npos) << "the alert pop-up:\n"
                                                                            << Slurp(screen);
     // Over the guide, which this player had not finished: the alert's close

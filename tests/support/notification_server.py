@@ -83,10 +83,16 @@ class Server(dbus.service.Object):
     def ActionInvoked(self, nid, key):
         pass
 
+    @dbus.service.signal(NAME, signature="us")
+    def ActivationToken(self, nid, token):
+        pass
+
     @dbus.service.method(TEST, in_signature="us", out_signature="")
     def Click(self, nid, key):
         """As a player's click: the action, then the notification closes."""
         self.log("Click", id=int(nid), key=str(key))
+        # The desktop's token for the window the click brings forward.
+        self.ActivationToken(nid, "tarvic-test-token-%d" % int(nid))
         self.ActionInvoked(nid, key)
         self.NotificationClosed(nid, 2)
 

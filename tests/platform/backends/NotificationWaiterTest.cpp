@@ -66,10 +66,12 @@ private:
 
 class RecordingLauncher final : public NotificationWaiter::GameLauncher {
 public:
-    bool LaunchGame(int id, std::string*) override {
+    bool LaunchGame(int id, const std::string& activationToken, std::string*) override {
         launched.push_back(id);
+        tokens.push_back(activationToken);
         return true;
     }
+    std::vector<std::string> tokens;
     std::vector<int> launched;
 };
 
