@@ -1,6 +1,7 @@
 #include "engine/TapRouter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Button.h"
 #include "engine/Layout.h"
@@ -11,18 +12,32 @@ namespace Tarvic::Engine {
 
 namespace {
 
-// The topmost tappable button under the point; an element that blocks taps
-// drawn later stops the search there (nullptr).
-Button* Probe(const SceneObject& root, Vec2 point) {
+// How far the point lies outside the rectangle (0 inside).
+float Distance(const Rect& rect, Vec2 point) {
+    const float dx = std::max({rect.x - point.x, 0.0f, point.x - rect.Right()});
+    const float dy = std::max({rect.y - point.y, 0.0f, point.y - rect.Bottom()});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The topmost tappable button under the point; with `reach`, of the buttons
+// whose tap area holds it the nearest one (the topmost of equals). An element
+// that blocks taps drawn later stops the search there (nullptr).
+Button* Probe(const SceneObject& root, Vec2 point, bool reach) {
     Button* hit = nullptr;
+    float nearest = 0.0f;
     SceneWalker::Walk(root, [&](const SceneWalker::Element& element) {
         const bool inside = element.placed != nullptr && element.placed->Contains(point);
-        if (inside) {
-            Button* button = element.object.GetComponent<Button>();
-            if (button != nullptr && button->IsTappable())
+        Button* button =
+            element.placed != nullptr ? element.object.GetComponent<Button>() : nullptr;
+        if (button != nullptr && button->IsTappable() &&
+            (inside || (reach && TapRouter::TapArea(*element.placed).Contains(point)))) {
+            const float distance = Distance(*element.placed, point);
+            if (hit == nullptr || distance <= nearest) {
                 hit = button;
-            else if (element.layout->BlocksTaps())
-                hit = nullptr;
+                nearest = distance;
+            }
+        } else if (inside && element.layout->BlocksTaps()) {
+            hit = nullptr;
         }
         // A clipping element hides its children outside it.
         return inside || element.layout == nullptr || !element.layout->ClipsChildren();
@@ -125,8 +140,18 @@ std::string ListPaths(const std::vector<Button*>& buttons) {
 
 }  // namespace
 
+Rect TapRouter::TapArea(const Rect& rect) {
+    const float width = std::max(rect.width, LeastTapSize);
+    const float height = std::max(rect.height, LeastTapSize);
+    return {rect.x - (width - rect.width) / 2.0f, rect.y - (height - rect.height) / 2.0f, width,
+            height};
+}
+
 Button* TapRouter::HitTest(const SceneObject& root, Vec2 point) {
-    return Probe(root, point);
+    // A button drawn under the point wins over one that only reaches it.
+    if (Button* drawn = Probe(root, point, false))
+        return drawn;
+    return Probe(root, point, true);
 }
 
 bool TapRouter::TapAt(const SceneObject& root, Vec2 point) {

@@ -22,10 +22,18 @@ struct TapLookup {
 // pass), by name for the scripted driver.
 class TapRouter {
 public:
+    // A thumb's width in reference units: 44 CSS pixels on a phone 360 wide.
+    static constexpr float LeastTapSize = 88.0f;
+    // Where a button drawn in `rect` takes taps: the rectangle grown evenly to
+    // at least LeastTapSize each way, so that a small button (the gear, a
+    // close cross, a tab) keeps its look and still takes a thumb.
+    static Rect TapArea(const Rect& rect);
+
     // The topmost tappable button under a point in reference units, among
-    // shown elements; later siblings and children lie on top. Elements whose
-    // layout blocks taps stop the search there (nullptr), and a clipping
-    // element hides the parts of its children outside it.
+    // shown elements; later siblings and children lie on top. A button drawn
+    // under the point comes first; else the nearest whose tap area holds it.
+    // Elements whose layout blocks taps stop the search there (nullptr), and
+    // a clipping element hides the parts of its children outside it.
     static Button* HitTest(const SceneObject& root, Vec2 point);
     // HitTest, then Tap(); true when an operation ran.
     static bool TapAt(const SceneObject& root, Vec2 point);

@@ -94,6 +94,46 @@ TEST_F(TapRouterTest, APopupBlocksWhatLiesBelowIt) {
     EXPECT_EQ(taps, (std::vector<std::string>{"Ok", "Screen/List/First"}));
 }
 
+// A button smaller than a thumb takes taps around it, out to LeastTapSize
+// (88 units), unless another button is drawn there or a pop-up covers it.
+TEST_F(TapRouterTest, ASmallButtonTakesAThumbAroundItButNeverFromAButtonDrawnThere) {
+    Templates::Define("small", R"({
+      "name": "Small",
+      "children": [
+        {"name": "Gear", "layout": {"anchor": "top-left", "position": [100, 100], "size": [60, 60]},
+         "button": true},
+        {"name": "Tab", "layout": {"anchor": "top-left", "position": [300, 100], "size": [200, 60]},
+         "button": true},
+        {"name": "Card", "layout": {"anchor": "top-left", "position": [300, 164], "size": [200, 200]},
+         "button": true},
+        {"name": "Cover", "active": false,
+         "layout": {"anchor": "top-left", "position": [0, 0], "size": [150, 150], "blocksTaps": true}}
+      ]})");
+    screen->SetActive(false);
+    SceneObject* small = Templates::Instantiate("small", scene.Root());
+    ASSERT_NE(small, nullptr);
+    LayoutEngine::Compute(scene.Root(), 720, 1280);
+    const auto named = [&](const char* name) { return &Part<Button>(*small, name); };
+    // The gear is drawn at 100..160; its tap area is 86..174 each way.
+    const struct {
+        float x, y;
+        const char* expected;
+    } cases[] = {
+        {130, 130, "Gear"},  {90, 130, "Gear"}, {170, 172, "Gear"}, {84, 130, nullptr},
+        {130, 176, nullptr}, {400, 90, "Tab"},  {400, 162, "Tab"},  // in the gap below it
+        {400, 166, "Card"},                                         // drawn there: the card's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(At(c.x, c.y), c.expected ? named(c.expected) : nullptr) << c.x << "," << c.y;
+    EXPECT_EQ(TapRouter::TapArea({100, 100, 60, 60}).width, TapRouter::LeastTapSize);
+    EXPECT_EQ(TapRouter::TapArea({300, 100, 200, 60}).width, 200.0f) << "no wider than drawn";
+
+    small->FindChild("Cover")->SetActive(true);
+    LayoutEngine::Compute(scene.Root(), 720, 1280);
+    EXPECT_EQ(At(90, 130), nullptr) << "a pop-up over the gear's reach swallows the tap";
+    EXPECT_EQ(At(170, 172), named("Gear")) << "outside the pop-up it still reaches";
+}
+
 // Keys, focus and taps by name reach only what a touch could.
 TEST_F(TapRouterTest, WhatAPopupCoversCannotBeTappedByNameEither) {
     screen->FindChild("Popup")->SetActive(true);

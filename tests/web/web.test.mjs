@@ -207,6 +207,8 @@ async function researchPastASave(page) {
   await savesSince(page, started, 1);
   const points = researchPoints(await screen(page));
   assert.ok(points !== null && points >= 4, `the research is under way (${points})`);
+  // The page's own write of it, a few milliseconds, on its way by itself.
+  await page.waitForFunction(() => !window.tarvicPage.storage.writing);
   return points;
 }
 
@@ -293,7 +295,7 @@ test('a broken stored save is recovered from its backup, as on the desktop', asy
     await page.reload();
     await waitStarted(page);
     const log = await readFile(page, '/data/tarvic.log');
-    assert.match(log, /the save file could not be read \(.*\); continuing from its backup/);
+    assert.match(log, /the save file could not be used \(.*\); continuing from its backup/);
     // Told on the screen too, as on the desktop.
     assert.match(await screen(page), /last save could not be read/);
     await tap(page, 'CloseButton', { touch: true });

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Button.h"
 #include "engine/Layout.h"
+#include "engine/LayoutEngine.h"
 #include "engine/SceneObject.h"
+#include "engine/TapRouter.h"
 #include "engine/TextFit.h"
 #include "engine/TextLabel.h"
 #include "frontends/window/SceneRenderer.h"
@@ -88,7 +91,70 @@ public:
         return phonePixels >= 24.0f || (label.Bold() && phonePixels >= 18.66f);
     }
 
+    // 44x44 CSS pixels: the least a thumb hits surely (at 360x640 a window
+    // pixel is a phone's CSS pixel).
+    static constexpr float LeastTapTarget = 44.0f;
+
+    // Every button a tap can reach that a thumb would miss: its centre does
+    // not tap it, or a point of the 44x44 square (phone pixels) around it, as
+    // the window shows it through `viewport`, taps nothing. (Where two
+    // buttons lie closer than a thumb, their squares share the space between
+    // them, and a point there taps the nearer one.) `scale` is the window's
+    // pixels per phone pixel.
+    static std::vector<Fault> SmallTapTargets(const Engine::SceneObject& root,
+                                              const Engine::Viewport& viewport, float scale) {
+        std::vector<Fault> faults;
+        const float half = (LeastTapTarget / 2.0f - 0.5f) * scale;
+        for (Engine::Button* button : Engine::TapRouter::Tappables(root)) {
+            const auto* layout = button->Owner().GetComponent<Engine::Layout>();
+            if (layout == nullptr || !layout->HasRect())
+                continue;
+            if (ScrolledOut(button->Owner(), layout->ComputedRect()))
+                continue;
+            const Engine::Rect box = layout->PixelRect();
+            const float cx = box.x + box.width / 2.0f;
+            const float cy = box.y + box.height / 2.0f;
+            // The first point of the square's grid that misses, if any.
+            const auto miss = [&]() -> std::string {
+                for (const float dx : {-half, 0.0f, half}) {
+                    for (const float dy : {-half, 0.0f, half}) {
+                        // A thumb by the screen's edge lands on the edge.
+                        const Engine::Vec2 at = viewport.ToReference({cx + dx, cy + dy});
+                        const Engine::Vec2 point{
+                            std::clamp(at.x, 0.0f, Engine::LayoutEngine::ReferenceWidth - 0.01f),
+                            std::clamp(at.y, 0.0f, Engine::LayoutEngine::ReferenceHeight - 0.01f)};
+                        const Engine::Button* hit = Engine::TapRouter::HitTest(root, point);
+                        const bool centre = dx == 0.0f && dy == 0.0f;
+                        if (centre ? hit != button : hit == nullptr)
+                            return "a thumb " + std::to_string(std::lround(dx / scale)) + "," +
+                                   std::to_string(std::lround(dy / scale)) +
+                                   " px from its centre at 360x640 taps " +
+                                   (hit != nullptr ? hit->Owner().Path() : std::string("nothing"));
+                    }
+                }
+                return {};
+            };
+            if (const std::string what = miss(); !what.empty())
+                faults.push_back({button->Owner().Path(), what});
+        }
+        return faults;
+    }
+
 private:
+    // A list that clips its children has scrolled the element's centre out
+    // of sight: there it takes no thumb.
+    static bool ScrolledOut(const Engine::SceneObject& element, const Engine::Rect& rect) {
+        const Engine::Vec2 centre{rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
+        for (const Engine::SceneObject* node = element.Parent(); node != nullptr;
+             node = node->Parent()) {
+            const auto* layout = node->GetComponent<Engine::Layout>();
+            if (layout != nullptr && layout->ClipsChildren() && layout->HasRect() &&
+                !layout->ComputedRect().Contains(centre))
+                return true;
+        }
+        return false;
+    }
+
     static Shared::PixelRect Intersection(const Shared::PixelRect& a, const Shared::PixelRect& b) {
         const Shared::PixelRect both = a.Intersect(b);
         return both.Empty() ? Shared::PixelRect{} : both;

@@ -15,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/FrontEnd.h"
 #include "core/GlobalRepository.h"
 #include "core/PopulationManager.h"
+#include "core/SaveTransfer.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/Layout.h"
@@ -37,6 +39,7 @@
 #include "tests/frontends/window/SdlFixture.h"
 #include "ui/main/MainScene.h"
 #include "ui/main/ResourceStrip.h"
+#include "ui/main/SettingsPopup.h"
 
 namespace Tarvic::Frontends::Window {
 namespace {
@@ -185,6 +188,9 @@ protected:
                 }
             }
             if (width == Width / 2) {
+                for (const DrawAudit::Fault& fault :
+                     DrawAudit::SmallTapTargets(Scene().Root(), renderer.LastViewport(), 1.0f))
+                    ADD_FAILURE() << shot << ": " << fault.path << ": " << fault.what;
                 for (const auto& step : renderer.List().Drawn()) {
                     if (step.label != nullptr)
                         figures.smallestPhoneText =
@@ -284,6 +290,13 @@ TEST_F(GameScreensTest, MainScreenAndTheThreeMenuScreens) {
     Tap("CloseButton");
     Tap("SettingsButton");
     Shoot("settings");
+    // An import offered: what it holds, and the button that plays it.
+    ASSERT_TRUE(Core::FrontEnd::OfferBytes(
+        Core::SaveTransfer::Encode(Scripts::UI::SettingsPopup::Current()->currentGame()),
+        "carried.tarvic"));
+    driver->RunFrames(1);
+    ASSERT_TRUE(Engine::TapRouter::FindTappable(Scene().Root(), "ConfirmButton"));
+    Shoot("settings-import");
     CloseEveryPopUp();
     Tap("ChronicleButton");
     Shoot("chronicle-new");
