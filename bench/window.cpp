@@ -3,6 +3,7 @@
 // technology screen open, and what the 60 fps loop costs on a screen that does
 // not change, next to the same loop made to redraw every frame.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -67,13 +68,21 @@ double ProcessCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// SDL up, the window open, the game launched and its first frame drawn.
+// SDL up, the window open, the game launched and its first frame drawn; with
+// cached:1 the pictures come from the cache folder a first start filled, as
+// at every start after the first.
 void BM_LaunchToFirstDrawnFrame(benchmark::State& state) {
+    const bool cached = state.range(0) != 0;
+    const std::filesystem::path cache = std::filesystem::temp_directory_path() /
+                                        ("tarvic-bench-pictures-" + std::to_string(::getpid()));
     for (auto _ : state) {
         Bench::BenchSandbox sandbox(Bench::BenchSandbox::ClockKind::System);
+        WindowApp::Options options = Offscreen(720, 1280);
+        if (cached)
+            options.pictureCache = cache;
         const auto start = std::chrono::steady_clock::now();
         Core::Game game(&Scripts::UI::MainScene::Setup);
-        WindowApp window(Offscreen(720, 1280));
+        WindowApp window(options);
         window.Begin(game);
         window.StepFrame();
         if (!window.DrawIfChanged())
@@ -84,6 +93,9 @@ void BM_LaunchToFirstDrawnFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LaunchToFirstDrawnFrame)
+    ->ArgName("cached")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10)

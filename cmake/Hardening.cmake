@@ -3,7 +3,15 @@
 # fortified libc calls, read-only relocations bound at start. Not where the
 # sanitizers or the fuzzers instrument the code, nor in the browser build.
 option(TARVIC_HARDENING "Build with Debian's hardening flags" ON)
+# What the package test may ask of the programs: "full", "unfortified" (a
+# debug build) or "none".
+set(TARVIC_HARDENED "none")
 if(TARVIC_HARDENING AND NOT EMSCRIPTEN AND NOT TARVIC_SANITIZE AND NOT TARVIC_BUILD_FUZZERS)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(TARVIC_HARDENED "unfortified")
+  else()
+    set(TARVIC_HARDENED "full")
+  endif()
   include(CheckPIESupported)
   check_pie_supported()
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)

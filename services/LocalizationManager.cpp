@@ -149,12 +149,11 @@ std::string LocalizationManager::GetLanguageOwnName(Locale locale) {
     static const std::map<std::string, std::string, std::less<>> names = [] {
         std::map<std::string, std::string, std::less<>> read;
         const auto data = nlohmann::json::parse(
-            Tarvic::Platform::Services::GetAssets().LoadText("Localization/languages"), nullptr,
-            false);
+            Tarvic::Platform::Services::GetAssets().LoadText("languages"), nullptr, false);
         const auto list = data.is_object() ? data.find("languages") : data.end();
         if (list == data.end() || !list->is_array()) {
             Tarvic::Platform::Log::Error(
-                "Localization/languages has no \"languages\" list; languages show by code");
+                "languages has no \"languages\" list; languages show by code");
             return read;
         }
         for (const auto& entry : *list)

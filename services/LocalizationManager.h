@@ -46,7 +46,7 @@ public:
 
     static std::string GetLocaleName(Locale locale);
     static std::string GetLanguageTag(Locale locale);
-    // The language by its own name ("Deutsch"), from Localization/languages;
+    // The language by its own name ("Deutsch"), from the asset "languages";
     // the locale's name when that file lacks it.
     static std::string GetLanguageOwnName(Locale locale);
     // The locale a name, a tag or a system language stands for ("de", "de_DE.UTF-8",

@@ -55,6 +55,30 @@ bool FrontEndConfig::Parse(std::string_view json, FrontEndConfig& out, std::stri
                      config.closeNames.push_back(name.String());
                  });
              }},
+            {"tabs",
+             [&](const Engine::JsonReader& tabs) {
+                 const auto name = [](std::string& field) {
+                     return [&field](const Engine::JsonReader& value) {
+                         if (value.String().empty())
+                             value.Fail("must be an element name");
+                         field = value.String();
+                     };
+                 };
+                 const auto key = [](std::string& field) {
+                     return [&field](const Engine::JsonReader& value) {
+                         const std::optional<std::string> keyName = KeyName(value.String());
+                         if (!keyName)
+                             value.Fail("no such key");
+                         field = *keyName;
+                     };
+                 };
+                 tabs.Read({
+                     {"row", name(config.tabRow)},
+                     {"selected", name(config.tabSelected)},
+                     {"previous", key(config.previousTabKey)},
+                     {"next", key(config.nextTabKey)},
+                 });
+             }},
             {"colours",
              [&](const Engine::JsonReader& colours) {
                  colours.Read({

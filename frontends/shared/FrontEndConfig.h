@@ -36,6 +36,13 @@ public:
     // By the key's name as KeyName gives it.
     std::map<std::string, std::string> shortcuts;
     std::vector<std::string> closeNames{"CloseButton"};
+    // The row of category tabs the tab keys cycle ("tabs": {"row", "selected",
+    // "previous", "next"}): its children are the tabs, the selected one shows
+    // its mark.
+    std::string tabRow = "Tabs";
+    std::string tabSelected = "Selected";
+    std::string previousTabKey = "Q";
+    std::string nextTabKey = "E";
 
     // The colours and the focus width: the drawing's, defined in the file
     // alone (none of them here: a missing file draws no focus and no bars).

@@ -115,8 +115,19 @@ void TapInput::KeyDown(std::string_view key, bool shift, bool repeat, bool modif
         return;
     }
     // Ctrl+T and the like belong to the desktop, not to the menu.
-    if (!modified)
-        Shortcut(key);
+    if (modified)
+        return;
+    // A browser names letters in lower case.
+    const std::optional<std::string> name = FrontEndConfig::KeyName(key);
+    if (name && *name == config_.previousTabKey) {
+        CycleTabs(-1);
+        return;
+    }
+    if (name && *name == config_.nextTabKey) {
+        CycleTabs(1);
+        return;
+    }
+    Shortcut(key);
 }
 
 void TapInput::KeyUp(std::string_view key) {
@@ -354,20 +365,105 @@ bool TapInput::CloseTop() {
     return close != nullptr && close->Tap();
 }
 
-bool TapInput::Shortcut(std::string_view key) {
-    const std::string path = config_.ShortcutFor(key);
-    if (path.empty())
-        return false;
-    const Engine::TapLookup found = Engine::TapRouter::FindTappable(scene_->Root(), path);
-    if (!found) {
-        Platform::Log::Info("input: key " + std::string(key) + ": " + found.error);
-        return false;
+const Engine::SceneObject* TapInput::AliveObject(const Engine::SceneObject* object) const {
+    const Engine::SceneObject* found = nullptr;
+    if (object != nullptr) {
+        SceneWalker::Walk(scene_->Root(), [&](const SceneWalker::Element& element) {
+            if (&element.object == object)
+                found = object;
+            return found == nullptr;
+        });
     }
-    // A menu under a pop-up that stops taps stays shut, as it does for the mouse.
-    const auto order = FocusOrder();
-    if (std::find(order.begin(), order.end(), found.button) == order.end())
+    return found;
+}
+
+Engine::TapLookup TapInput::FindNear(const Engine::SceneObject& from, std::string_view path) const {
+    // The nearest enclosing element that holds exactly one match: of several
+    // finished trips, the keys pick from the one the focus is in.
+    Engine::TapLookup found;
+    for (const Engine::SceneObject* at = &from; at != nullptr; at = at->Parent()) {
+        found = Engine::TapRouter::FindTappable(*at, path);
+        if (found)
+            return found;
+    }
+    return found;
+}
+
+bool TapInput::Shortcut(std::string_view key) {
+    const std::string paths = config_.ShortcutFor(key);
+    if (paths.empty())
         return false;
-    return found.button->Tap();
+    const Engine::SceneObject* from = nullptr;
+    if (const Engine::Button* focus = Alive(Focus()))
+        from = &focus->Owner();
+    else if (const Engine::SceneObject* top = scene_->Screens().Top())
+        from = top;
+    else
+        from = &scene_->Root();
+    // "Loot1, CollectButton": each tapped in turn, near the one before.
+    bool first = true;
+    std::size_t start = 0;
+    while (start < paths.size()) {
+        std::size_t end = paths.find(',', start);
+        if (end == std::string::npos)
+            end = paths.size();
+        std::string_view path = std::string_view(paths).substr(start, end - start);
+        while (!path.empty() && path.front() == ' ')
+            path.remove_prefix(1);
+        while (!path.empty() && path.back() == ' ')
+            path.remove_suffix(1);
+        start = end + 1;
+        const Engine::SceneObject* scope = AliveObject(from);
+        const Engine::TapLookup found = FindNear(scope != nullptr ? *scope : scene_->Root(), path);
+        if (!found) {
+            Platform::Log::Info("input: key " + std::string(key) + ": " + found.error);
+            return !first;
+        }
+        if (first) {
+            // A menu under a pop-up that stops taps stays shut, as it does for the mouse.
+            const auto order = FocusOrder();
+            if (std::find(order.begin(), order.end(), found.button) == order.end())
+                return false;
+        }
+        from = found.button->Owner().Parent();
+        if (!found.button->Tap())
+            return !first;
+        first = false;
+    }
+    return !first;
+}
+
+bool TapInput::CycleTabs(int step) {
+    // The row of tabs of the top screen (or the main one); the selected tab
+    // shows its "Selected" mark.
+    const Engine::SceneObject* top = scene_->Screens().Top();
+    const Engine::SceneObject& scope = top != nullptr ? *top : scene_->Root();
+    const Engine::SceneObject* row = nullptr;
+    SceneWalker::Walk(scope, [&](const SceneWalker::Element& element) {
+        if (element.object.Name() == config_.tabRow)
+            row = &element.object;
+        return row == nullptr;
+    });
+    if (row == nullptr)
+        return false;
+    const auto order = FocusOrder();
+    std::vector<Engine::Button*> tabs;
+    std::size_t selected = 0;
+    for (const auto& child : row->Children()) {
+        auto* button = child->GetComponent<Engine::Button>();
+        if (button == nullptr || !child->IsShown() ||
+            std::find(order.begin(), order.end(), button) == order.end())
+            continue;
+        const Engine::SceneObject* mark = child->FindChild(config_.tabSelected);
+        if (mark != nullptr && mark->IsShown())
+            selected = tabs.size();
+        tabs.push_back(button);
+    }
+    if (tabs.size() < 2)
+        return false;
+    const auto count = static_cast<long>(tabs.size());
+    const long next = ((static_cast<long>(selected) + step) % count + count) % count;
+    return tabs[static_cast<std::size_t>(next)]->Tap();
 }
 
 }  // namespace Tarvic::Frontends::Shared

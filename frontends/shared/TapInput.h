@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/TapRouter.h"
 #include "frontends/shared/DirectionalFocus.h"
 #include "frontends/shared/FrontEndConfig.h"
 
@@ -77,8 +78,14 @@ public:
     bool ActivateFocus();
     // Escape; true when a close control was tapped.
     bool CloseTop();
-    // A shortcut key; true when its element was tapped.
+    // A shortcut key; true when its element (the first of its chain) was
+    // tapped. Its paths are looked for near the focus first (the nearest
+    // enclosing element holding exactly one match), then near the one tapped
+    // before.
     bool Shortcut(std::string_view key);
+    // Q and E: the tab after or before the selected one in the top screen's
+    // row of tabs, wrapping; false when there is no such row.
+    bool CycleTabs(int step);
 
     // The focused element while it can still be reached, else nullptr.
     const Engine::Button* Focus() const;
@@ -92,6 +99,8 @@ public:
 private:
     Engine::Button* Alive(const Engine::Button* button) const;
     Engine::LayoutGroup* AliveGroup(const Engine::LayoutGroup* group) const;
+    const Engine::SceneObject* AliveObject(const Engine::SceneObject* object) const;
+    Engine::TapLookup FindNear(const Engine::SceneObject& from, std::string_view path) const;
     Engine::LayoutGroup* ScrollableAt(Engine::Vec2 point) const;
     void Release(bool tap, Engine::Vec2 point, bool& tapped);
     void BringIntoView(const Engine::Button& button);

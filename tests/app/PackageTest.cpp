@@ -147,12 +147,18 @@ TEST_F(PackageTest, HoldsTheGameForTheDesktopWithItsDependenciesAndLintianFindsN
     // calls, read-only relocations bound at once. Not control-flow marks:
     // Debian 12's own start files (crt1.o) carry none, so no program linked
     // there has them.
+    // A sanitizer build is not hardened (its instrumentation stands in), and
+    // a debug build cannot fortify: their packages are never shipped.
+    const std::string hardened = TARVIC_HARDENED;
     for (const char* program : {"games/tarvic", "games/tarvic-cli", "games/tarvic-save",
                                 "games/tarvic-notify", "libexec/tarvic/tarvic-window"}) {
-        if (!fs::exists(root / "usr" / program))
-            continue;  // the window is not built
-        const auto hardening =
-            Run("hardening-check", {"--nocfprotection", (root / "usr" / program).string()});
+        if (!fs::exists(root / "usr" / program) || hardened == "none")
+            continue;  // no window built, or a build not hardened
+        std::vector<std::string> arguments{"--nocfprotection"};
+        if (hardened == "unfortified")
+            arguments.push_back("--nofortify");
+        arguments.push_back((root / "usr" / program).string());
+        const auto hardening = Run("hardening-check", arguments);
         EXPECT_EQ(hardening.status, 0) << hardening.Text();
     }
 

@@ -19,7 +19,7 @@ TURKISH_CAPITALS = "\u0130"
 
 def characters(assets):
     wanted = {}
-    for path in sorted((assets / "Localization").glob("*.json")):
+    for path in sorted((assets / "Localization").glob("*.json")) + [assets / "languages.json"]:
         data = json.loads(path.read_text(encoding="utf-8"))
         # The texts of a language, or the list of languages by their own names.
         texts = [(item["key"], item["value"]) for item in data.get("items", [])]

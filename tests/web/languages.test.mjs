@@ -65,3 +65,15 @@ test('every letter of every language has a glyph in the page\'s fonts', () => {
   execFileSync('/usr/bin/python3', [join(root, 'tests', 'assets', 'check_glyphs.py'),
                                     join(root, 'assets'), ...fonts], { stdio: 'pipe' });
 });
+
+test('the page\'s own notes speak the player\'s language, before the game and after', async () => {
+  const context = await browser.newContext({ ...PHONE, locale: 'de-DE' });
+  await openGame(context, server.url);
+  // A second tab is told before its game starts, from the page's own texts.
+  const second = await openGame(context, server.url);
+  const note = second.page.locator('#message .note[data-name=tab]');
+  assert.match(await note.textContent(), /Tarvic ist in einem anderen Tab/);
+  assert.match(await note.locator('button').getAttribute('aria-label'), /Schließen/);
+  // The game's log keeps the English words.
+  await context.close();
+});

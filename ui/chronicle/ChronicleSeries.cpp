@@ -86,6 +86,14 @@ ChronicleSeries ChronicleSeries::Of(const Chronicle& chronicle, Range range,
                 series.away.push_back({from, sample.minute});
         }
     }
+    // The line runs on to the present with the latest sample (a young game
+    // has one sample only).
+    if (!series.samples.empty() && series.samples.back().minute < chronicle.MinuteOf(now)) {
+        auto present = series.samples.back();
+        present.minute = chronicle.MinuteOf(now);
+        present.away = 0.0f;
+        series.samples.push_back(present);
+    }
     for (const auto& finish : chronicle.Finishes()) {
         if (finish.minute >= series.start && finish.minute <= series.end)
             series.finishes.push_back(finish);

@@ -7,6 +7,46 @@ export const game = {
 };
 
 const messageBox = document.getElementById('message');
+
+// The page's own texts in every language (the web_ keys of the game's
+// localization files, put in the page when the site is made), for the notes
+// that come before the module runs or without it.
+const pageTexts = JSON.parse(document.getElementById('page-texts')?.textContent || '{}');
+
+function localeOf(tag) {
+  const id = String(tag || '').toLowerCase().replace('-', '_');
+  if (pageTexts[id]) return id;
+  // Another country's variant takes the one there is (pt_PT reads pt_br).
+  const language = id.split('_')[0];
+  return Object.keys(pageTexts).find((locale) => locale.split('_')[0] === language) || null;
+}
+
+// The game's language once it runs; the browser's before.
+function pageLocale() {
+  const running = game.started ? localeOf(call('language')) : null;
+  if (running) return running;
+  for (const tag of navigator.languages || [navigator.language]) {
+    const locale = localeOf(tag);
+    if (locale) return locale;
+  }
+  return 'en_us';
+}
+
+function fill(text, values) {
+  for (const [name, value] of Object.entries(values)) text = text.split('{' + name + '}').join(String(value));
+  return text;
+}
+
+// A text of the page in the player's language, "{name}" filled in.
+export function pageText(key, values = {}) {
+  const own = pageTexts[pageLocale()] || {};
+  return fill(own[key] ?? pageTexts.en_us?.[key] ?? key, values);
+}
+
+// The same in English, for the game's log.
+export function logText(key, values = {}) {
+  return fill(pageTexts.en_us?.[key] ?? key, values);
+}
 const pendingLog = [];
 
 // A hook of the module (see frontends/web/Bridge.h): its answer, or null.
@@ -44,7 +84,7 @@ export function showNote(name, text, { closable = false, closed = null } = {}) {
     close.type = 'button';
     close.className = 'close';
     close.textContent = '\u00D7';
-    close.setAttribute('aria-label', (game.started && call('text', 'popup_close')) || 'Close');
+    close.setAttribute('aria-label', pageText('web_close'));
     close.addEventListener('click', function () {
       hideNote(name);
       if (closed) closed();

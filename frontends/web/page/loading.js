@@ -1,7 +1,7 @@
 // Loading: the module (tarvic.js, which runs after these scripts and calls
 // back through window.Module), the game's pictures and font, the storage
 // read, then the game's start; and the offline copy's worker.
-import { game, call, showNote, placeNotes, logError, flushLog } from './game.js';
+import { game, call, showNote, placeNotes, logError, flushLog, pageText } from './game.js';
 import { canvas, FONT_FAMILY, addPicture, picturesLoaded } from './canvas.js';
 import { storageClaimed, mountStorage, askLastingStorage } from './storage.js';
 import { resize, setVisible } from './input.js';
@@ -76,7 +76,7 @@ function boot(started) {
     if (document.visibilityState !== 'visible') setVisible(false);
     started();
   }).catch(function (error) {
-    showNote('start', 'The game could not start: ' + error);
+    showNote('start', pageText('web_start_failed', { error }));
     console.error(error);
   });
 }
@@ -89,8 +89,7 @@ export function load(started) {
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     onAbort: function (what) {
-      showNote('abort', 'The game stopped on an error (' + what + '). Reload the page to go on ' +
-                         'from the last save.');
+      showNote('abort', pageText('web_aborted', { error: what }));
     },
   };
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {

@@ -39,6 +39,18 @@ def characters(source_root):
     return "".join(sorted(chars))
 
 
+def page_texts(source_root):
+    """The page's own texts (the web_ keys) of every language, as JSON to put
+    in the page, safe inside its script element."""
+    texts = {}
+    for path in sorted((source_root / "assets" / "Localization").glob("*.json")):
+        items = json.loads(path.read_text(encoding="utf-8")).get("items", [])
+        own = {item["key"]: item["value"] for item in items if item["key"].startswith("web_")}
+        if own:
+            texts[path.stem] = own
+    return json.dumps(texts, ensure_ascii=False, sort_keys=True).replace("</", "<\\/")
+
+
 def find_font(name):
     for directory in FONT_DIRECTORIES:
         if directory and (pathlib.Path(directory) / name).is_file():
@@ -98,7 +110,8 @@ def main():
     preloads = "\n".join(f'<link rel="modulepreload" href="{name}">' for name in modules)
     html = (page / "index.html").read_text()
     html = (html.replace("@FONT_REGULAR@", fonts["regular"]).replace("@FONT_BOLD@", fonts["bold"])
-            .replace("@FONT_FORMAT@", font_format).replace("@MODULE_PRELOADS@", preloads))
+            .replace("@FONT_FORMAT@", font_format).replace("@MODULE_PRELOADS@", preloads)
+            .replace("@PAGE_TEXTS@", page_texts(source_root)))
     (site / "index.html").write_text(html)
     shutil.copyfile(assets / "icons" / "tarvic.svg", site / "icon.svg")
     # The home screen's icons: the drawn sizes the launchers ask for.

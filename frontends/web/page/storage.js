@@ -2,7 +2,7 @@
 // module's file system at /data, read once before the game starts and
 // written through whenever the game has written a file (tarvic_page_store,
 // at the end of each save) and when the page goes out of sight.
-import { game, call, showNote, hideNote, logError, logInfo } from './game.js';
+import { game, call, showNote, hideNote, logError, logInfo, pageText, logText } from './game.js';
 
 const DATA = '/data';
 
@@ -16,10 +16,10 @@ export const storage = {
   waiters: [],
 };
 
-function storageFailure(text) {
+function storageFailure(key, values) {
   storage.failed = true;
-  showNote('storage', text);
-  logError(text);
+  showNote('storage', pageText(key, values));
+  logError(logText(key, values));
 }
 
 // The database is opened while the module loads (the way the module's
@@ -64,25 +64,21 @@ function readStorage() {
       FS.mkdir(DATA);
       FS.mount(IDBFS, {}, DATA);
     } catch (error) {
-      storageFailure('The browser refused its storage (' + error + '): this game plays, ' +
-                     'but nothing of it will be kept.');
+      storageFailure('web_storage_refused', { error });
       resolve();
       return;
     }
     try {
       FS.syncfs(true, function (error) {
         if (error) {
-          storageFailure('The browser refused its storage (' + (error.message || error) +
-                         '; private browsing?): this game plays, but nothing of it will ' +
-                         'be kept.');
+          storageFailure('web_storage_refused_private', { error: error.message || error });
         } else {
           storage.readable = true;
         }
         resolve();
       });
     } catch (error) {
-      storageFailure('The browser refused its storage (' + error + '): this game plays, ' +
-                     'but nothing of it will be kept.');
+      storageFailure('web_storage_refused', { error });
       resolve();
     }
   });
@@ -95,8 +91,7 @@ function claimStorage() {
     navigator.locks.request('tarvic-data', { ifAvailable: true }, function (lock) {
       if (!lock) {
         storage.exclusive = false;
-        showNote('tab', 'Tarvic is open in another tab or window: this one plays without ' +
-                 'keeping anything. Close it and go on in the other.', { closable: true });
+        showNote('tab', pageText('web_other_tab'), { closable: true });
         resolve();
         return undefined;
       }
@@ -131,8 +126,7 @@ export function store() {
   game.module.FS.syncfs(false, function (error) {
     storage.writing = false;
     if (error) {
-      storageFailure('The browser did not keep the last save (' + (error.message || error) +
-                     '; storage full?). The game goes on and tries again at the next save.');
+      storageFailure('web_save_not_kept', { error: error.message || error });
     } else if (storage.failed) {
       storage.failed = false;
       hideNote('storage');
@@ -177,7 +171,7 @@ export function askLastingStorage() {
       // no local storage: the note shows
     }
     if (!closed) {
-      showNote('lasting', call('text', 'web_storage_not_lasting'), {
+      showNote('lasting', pageText('web_storage_not_lasting'), {
         closable: true,
         closed: function () {
           try {

@@ -360,6 +360,82 @@ TEST_F(InputControllerTest, AClickPutsTheRingAwayAndTheNextKeyBringsItBack) {
     EXPECT_EQ(FocusName(), "CloseButton");
 }
 
+// Two finished trips side by side, each with its shares and a collect button
+// that shows after a pick, under a row of tabs; the second tab is selected.
+constexpr const char* TripsJson = R"({
+  "name": "Trips",
+  "layout": {"anchor": "stretch"},
+  "children": [
+    {"name": "Tabs", "layout": {"anchor": "stretch-top", "size": [0, 100]}, "row": {},
+     "children": [
+      {"name": "DayTab", "layout": {"size": [200, 0]}, "button": true,
+       "children": [{"name": "Selected", "active": false}]},
+      {"name": "WeekTab", "layout": {"size": [200, 0]}, "button": true,
+       "children": [{"name": "Selected"}]},
+      {"name": "AllTab", "layout": {"size": [200, 0]}, "button": true,
+       "children": [{"name": "Selected", "active": false}]}]},
+    {"name": "Left", "layout": {"anchor": "top-left", "position": [0, 200], "size": [360, 400]},
+     "children": [
+      {"name": "Loot1", "layout": {"anchor": "top-left", "size": [100, 100]}, "button": true},
+      {"name": "Loot2", "layout": {"anchor": "top-right", "size": [100, 100]}, "button": true},
+      {"name": "CollectButton", "active": false, "layout": {"anchor": "stretch-bottom",
+       "size": [0, 80]}, "button": true}]},
+    {"name": "Right", "layout": {"anchor": "top-left", "position": [360, 200], "size": [360, 400]},
+     "children": [
+      {"name": "Loot1", "layout": {"anchor": "top-left", "size": [100, 100]}, "button": true},
+      {"name": "Loot2", "layout": {"anchor": "top-right", "size": [100, 100]}, "button": true},
+      {"name": "CollectButton", "active": false, "layout": {"anchor": "stretch-bottom",
+       "size": [0, 80]}, "button": true}]}
+  ]})";
+
+TEST_F(InputControllerTest, KeysPickAndCollectAShareNearTheFocusAndCycleTheTabs) {
+    game->SetActive(false);
+    Engine::SceneObject& trips = Build("trips", TripsJson);
+    scene.Screens().Push(trips, Engine::ScreenStack::Kind::Screen);
+    std::vector<std::string> tapped;
+    for (const char* side : {"Left", "Right"}) {
+        Engine::SceneObject& card = *trips.FindChild(side);
+        for (const char* loot : {"Loot1", "Loot2"}) {
+            Part<Engine::Button>(card, loot).SetOnTap([&tapped, &card, side, loot] {
+                tapped.push_back(std::string(side) + "/" + loot);
+                card.FindChild("CollectButton")->SetActive(true);  // shown on a pick
+            });
+        }
+        Part<Engine::Button>(card, "CollectButton").SetOnTap([&tapped, side] {
+            tapped.push_back(std::string(side) + "/CollectButton");
+        });
+    }
+    for (const char* tab : {"DayTab", "WeekTab", "AllTab"})
+        Part<Engine::Button>(*trips.FindChild("Tabs"), tab).SetOnTap([&tapped, tab] {
+            tapped.push_back(tab);
+        });
+    Shared::FrontEndConfig keys;
+    keys.shortcuts = {{"1", "Loot1, CollectButton"}, {"2", "Loot2, CollectButton"}};
+    input = std::make_unique<InputController>(scene, keys);
+    Layout();
+
+    // No focus: two trips match, and the key picks neither.
+    Press(SDLK_1);
+    EXPECT_THAT(tapped, IsEmpty());
+    // The focus on the right trip picks there, and its collect button follows.
+    for (SDL_Keycode key : {SDLK_DOWN, SDLK_RIGHT, SDLK_RIGHT, SDLK_DOWN})
+        Press(key);
+    ASSERT_EQ(input->Focus()->Owner().Parent()->Name(), "Right");
+    Press(SDLK_2);
+    EXPECT_THAT(tapped, ElementsAre("Right/Loot2", "Right/CollectButton"));
+
+    tapped.clear();
+    Press(SDLK_e);
+    Press(SDLK_q);
+    Press(SDLK_q, KMOD_LCTRL);  // the desktop's, not the game's
+    EXPECT_THAT(tapped, ElementsAre("AllTab", "DayTab"));
+    // The mark stays on WeekTab here (nothing moves it): the last one wraps to the first.
+    trips.FindChild("Tabs/WeekTab/Selected")->SetActive(false);
+    trips.FindChild("Tabs/AllTab/Selected")->SetActive(true);
+    Press(SDLK_e);
+    EXPECT_THAT(tapped, ElementsAre("AllTab", "DayTab", "DayTab"));
+}
+
 TEST_F(InputControllerTest, EscapeClosesTheTopmostScreenOrPopUp) {
     Press(SDLK_ESCAPE);
     EXPECT_THAT(taps, ElementsAre("Screen/CloseButton"));
