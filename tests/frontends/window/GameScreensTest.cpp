@@ -306,7 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::ValuesIn(std::next(Memdra::Localization::LocalizationManager::Locales.begin()),
                         Memdra::Localization::LocalizationManager::Locales.end()),
     [](const auto& language) { return LocaleName(language.param); });
-});
 
 TEST_P(GameScreensInEveryLanguageTest, FirstRunGuide) {
     for (int step = 1; step <= 20; ++step) {
