@@ -73,9 +73,9 @@ void BM_SwitchLanguage(benchmark::State& state) {
         LocalizationManager::instance->SetLocale(there ? LocalizationManager::Locale::en_us
                                                        : locale);
         playing.Frame();
-        micros.push_back(std::chrono::duration<double, std::micro>(
-                             std::chrono::steady_clock::now() - start)
-                             .count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
         there = !there;
     }
     state.counters["median_us"] = Median(micros);
@@ -97,9 +97,9 @@ void BM_TechnologiesFrame(benchmark::State& state) {
         playing.sandbox.Forward(1.0 / 60.0);
         const auto start = std::chrono::steady_clock::now();
         playing.game.Frame();
-        micros.push_back(std::chrono::duration<double, std::micro>(
-                             std::chrono::steady_clock::now() - start)
-                             .count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     state.counters["median_us"] = Median(micros);
     state.SetLabel(LocalizationManager::GetLocaleName(locale));
