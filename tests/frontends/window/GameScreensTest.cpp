@@ -6,6 +6,8 @@
 // (build/.../screenshots, or $TARVIC_SCREENSHOT_DIR).
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <SDL_ttf.h>
 
 #include <array>
@@ -298,14 +300,20 @@ INSTANTIATE_TEST_SUITE_P(
     English, GameScreensInEveryLanguageTest,
     ::testing::Values(Memdra::Localization::LocalizationManager::Locale::en_us),
     [](const auto& language) { return LocaleName(language.param); });
-// Off until the other languages fit: tech tile names, the food balance, the
-// chronicle's tabs and lines still run out of their boxes there
-// (--gtest_also_run_disabled_tests lists what is left).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_OtherLanguages, GameScreensInEveryLanguageTest,
-    ::testing::ValuesIn(std::next(Memdra::Localization::LocalizationManager::Locales.begin()),
-                        Memdra::Localization::LocalizationManager::Locales.end()),
-    [](const auto& language) { return LocaleName(language.param); });
+// The other languages are asked for by hand until they fit (tech tile names,
+// the food balance, the chronicle's tabs and lines still run out of their
+// boxes there): TARVIC_AUDIT_LANGUAGES=all tests_frontends_window
+// --gtest_filter='OtherLanguages/*' lists what is left.
+std::vector<Memdra::Localization::LocalizationManager::Locale> OtherLanguagesAsked() {
+    const char* asked = std::getenv("TARVIC_AUDIT_LANGUAGES");
+    if (asked == nullptr || std::string_view(asked) != "all")
+        return {};
+    return {std::next(Memdra::Localization::LocalizationManager::Locales.begin()),
+            Memdra::Localization::LocalizationManager::Locales.end()};
+}
+INSTANTIATE_TEST_SUITE_P(OtherLanguages, GameScreensInEveryLanguageTest,
+                         ::testing::ValuesIn(OtherLanguagesAsked()),
+                         [](const auto& language) { return LocaleName(language.param); });
 
 TEST_P(GameScreensInEveryLanguageTest, FirstRunGuide) {
     for (int step = 1; step <= 20; ++step) {
