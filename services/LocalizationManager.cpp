@@ -54,13 +54,6 @@ const LocaleNames& Names(LocalizationManager::Locale locale) {
     return LocaleTable[0];
 }
 
-std::string Replace(std::string text, std::string_view token, const std::string& value) {
-    for (std::size_t at = text.find(token); at != std::string::npos;
-         at = text.find(token, at + value.size()))
-        text.replace(at, token.size(), value);
-    return text;
-}
-
 }  // namespace
 
 void LocalizationManager::OnCreate() {
@@ -191,6 +184,17 @@ std::optional<LocalizationManager::Locale> LocalizationManager::FindLocale(std::
     return std::nullopt;
 }
 
+std::string LocalizationManager::Fill(std::string text,
+                                      const std::map<std::string, std::string>& values) {
+    for (const auto& [name, value] : values) {
+        const std::string token = "{" + name + "}";
+        for (std::size_t at = text.find(token); at != std::string::npos;
+             at = text.find(token, at + value.size()))
+            text.replace(at, token.size(), value);
+    }
+    return text;
+}
+
 void LocalizationManager::ChooseAtStart(Locale locale) {
     Tarvic::Platform::Services::GetSettings().SetString(LocaleSettingsKey, GetLocaleName(locale));
 }
@@ -211,7 +215,7 @@ std::string LocalizationManager::GetCountedValue(const std::string& key, std::in
     // A language's file may leave out forms it writes like "other".
     const std::string chosen =
         localizedText.contains(key + "_" + form) ? key + "_" + form : key + "_other";
-    return Replace(GetLocalizedValue(chosen, true), "{n}", rules.Integer(n, tag));
+    return Fill(GetLocalizedValue(chosen, true), {{"n", rules.Integer(n, tag)}});
 }
 
 std::string LocalizationManager::FormatInteger(std::int64_t n) const {

@@ -38,6 +38,8 @@ public:
     // choose (key + "_one", "_few", "_many", "_other"...), its "{n}" written as
     // the language writes numbers.
     std::string GetCountedValue(const std::string& key, std::int64_t n) const;
+    // `text` with each "{name}" replaced by its value: what every screen fills in.
+    static std::string Fill(std::string text, const std::map<std::string, std::string>& values);
     // Numbers as the current language writes them: grouped, and short ("12K").
     std::string FormatInteger(std::int64_t n) const;
     std::string FormatCompact(std::int64_t n) const;

@@ -33,14 +33,8 @@ namespace {
 // A text of the terminal's own, in the game's language, "{name}" filled in.
 std::string Words(const std::string& key, const std::map<std::string, std::string>& values = {}) {
     const auto* texts = Memdra::Localization::LocalizationManager::instance;
-    std::string text = texts != nullptr ? texts->GetLocalizedValue(key, true) : key;
-    for (const auto& [name, value] : values) {
-        const std::string token = "{" + name + "}";
-        for (auto at = text.find(token); at != std::string::npos;
-             at = text.find(token, at + value.size()))
-            text.replace(at, token.size(), value);
-    }
-    return text;
+    return Memdra::Localization::LocalizationManager::Fill(
+        texts != nullptr ? texts->GetLocalizedValue(key, true) : key, values);
 }
 
 // The terminal has no file picker: the prompt asks for the path.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "core/GlobalRepository.h"
 #include "engine/Button.h"
@@ -40,13 +41,7 @@ std::string AwayReportPopup::Text(const std::string& key) {
 
 std::string AwayReportPopup::Fill(std::string text,
                                   const std::map<std::string, std::string>& values) {
-    for (const auto& [name, value] : values) {
-        const std::string token = "{" + name + "}";
-        for (std::size_t at = text.find(token); at != std::string::npos;
-             at = text.find(token, at + value.size()))
-            text.replace(at, token.size(), value);
-    }
-    return text;
+    return Memdra::Localization::LocalizationManager::Fill(std::move(text), values);
 }
 
 std::string AwayReportPopup::DurationText(double seconds) {

@@ -1,5 +1,7 @@
 #include "ui/shared/Wording.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -36,13 +38,7 @@ std::string Wording::Number(std::int64_t n) {
 }
 
 std::string Wording::Fill(std::string text, const std::map<std::string, std::string>& values) {
-    for (const auto& [name, value] : values) {
-        const std::string token = "{" + name + "}";
-        for (std::size_t at = text.find(token); at != std::string::npos;
-             at = text.find(token, at + value.size()))
-            text.replace(at, token.size(), value);
-    }
-    return text;
+    return Memdra::Localization::LocalizationManager::Fill(std::move(text), values);
 }
 
 std::string Wording::Duration(double seconds) {
