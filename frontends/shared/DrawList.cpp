@@ -404,12 +404,43 @@ std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int
     return result.text;
 }
 
+int DrawList::DrawnSize(const Engine::TextLabel& label, const Engine::Rect& rect) {
+    const int size = PixelSize(label, viewport_.scale);
+    if (!(label.LeastFontSize() > 0.0f) || label.LeastFontSize() >= label.FontSize())
+        return size;
+    // The largest size, down to the least, at which the whole text fits:
+    // on one line first, as a wrapped text that needs its second line for a
+    // word or two reads worse a little smaller on one; then wrapped.
+    const float least = label.LeastFontSize() * viewport_.scale;
+    const int smallest =
+        std::clamp(static_cast<int>(std::ceil(least)), DrawBackend::MinPixelSize, size);
+    const int width = std::max(1, static_cast<int>(rect.width));
+    const auto fits = [&](int candidate, int height) {
+        const int before = stats_.cutTexts;
+        FitText(label, candidate, width, height);
+        const bool cut = stats_.cutTexts != before;
+        stats_.cutTexts = before;
+        return !cut;
+    };
+    if (label.Wrap()) {
+        for (int candidate = size; candidate >= smallest; --candidate) {
+            if (fits(candidate, 1))
+                return candidate;
+        }
+    }
+    for (int candidate = size; candidate > smallest; --candidate) {
+        if (fits(candidate, static_cast<int>(rect.height)))
+            return candidate;
+    }
+    return smallest;
+}
+
 void DrawList::DrawText(const Engine::TextLabel& label, const Engine::Rect& rect) {
     const Engine::Colour colour = label.TextColour();
     if (label.Text().empty() || colour.a == 0 || rect.width <= 0.0f)
         return;
     const Engine::TextAlign align = label.Alignment();
-    const int size = PixelSize(label, viewport_.scale);
+    const int size = DrawnSize(label, rect);
     std::string text = FitText(label, size, std::max(1, static_cast<int>(rect.width)),
                                static_cast<int>(rect.height));
     // The lines are broken already: the back end breaks only at their ends.

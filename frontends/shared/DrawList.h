@@ -135,6 +135,9 @@ private:
     void DrawPlaceholder(const Engine::Rect& rect, Engine::Colour tint);
     void DrawPlot(const Engine::Plot& plot, const Engine::Rect& rect);
     void DrawText(const Engine::TextLabel& label, const Engine::Rect& rect);
+    // The pixels a label is drawn at in `rect`: its size, or smaller (down
+    // to its least) where the text does not fit whole.
+    int DrawnSize(const Engine::TextLabel& label, const Engine::Rect& rect);
     void DrawButtonState(const Engine::Button& button, const Engine::SceneObject& object,
                          const Engine::Rect& rect);
     void DrawFocusRing();

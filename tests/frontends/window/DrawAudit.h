@@ -214,18 +214,18 @@ private:
 
         // Size: the least size scaled from the phone's to this window's.
         const float least = LeastTextAtPhoneSize * scale * 2.0f;
-        if (static_cast<float>(SceneRenderer::PixelSize(label, scale)) + 0.5f < least)
+        if (static_cast<float>(step.PixelSize()) + 0.5f < least)
             Add(path, "text \"" + label.Text() + "\" is drawn at " +
-                          std::to_string(SceneRenderer::PixelSize(label, scale)) + " px");
+                          std::to_string(step.PixelSize()) + " px");
 
         // Whole, unless it is a description; no word broken where its language keeps it.
         if (const auto* layout =
                 element != nullptr ? element->GetComponent<Engine::Layout>() : nullptr) {
             const Engine::Rect box = layout->PixelRect();
             bool split = false;
-            const std::string fitted = renderer_->FitText(
-                label, SceneRenderer::PixelSize(label, scale),
-                std::max(1, static_cast<int>(box.width)), static_cast<int>(box.height), &split);
+            const std::string fitted = renderer_->FitText(label, step.PixelSize(),
+                                                          std::max(1, static_cast<int>(box.width)),
+                                                          static_cast<int>(box.height), &split);
             if (split)
                 Add(path, "text \"" + label.Text() + "\" breaks inside a word: \"" + fitted + "\"");
             const auto ends = [](const std::string& text, std::string_view end) {
