@@ -6,8 +6,6 @@
 // (build/.../screenshots, or $TARVIC_SCREENSHOT_DIR).
 #include <gtest/gtest.h>
 
-#include <string_view>
-
 #include <SDL_ttf.h>
 
 #include <array>
@@ -296,24 +294,17 @@ protected:
     Locale Language() const override { return GetParam(); }
 };
 
+// Each test of each language is its own CTest entry, so the languages run
+// side by side on the machine's cores.
 INSTANTIATE_TEST_SUITE_P(
     English, GameScreensInEveryLanguageTest,
     ::testing::Values(Memdra::Localization::LocalizationManager::Locale::en_us),
     [](const auto& language) { return LocaleName(language.param); });
-// The other languages are asked for by hand until they fit (tech tile names,
-// the food balance, the chronicle's tabs and lines still run out of their
-// boxes there): TARVIC_AUDIT_LANGUAGES=all tests_frontends_window
-// --gtest_filter='OtherLanguages/*' lists what is left.
-std::vector<Memdra::Localization::LocalizationManager::Locale> OtherLanguagesAsked() {
-    const char* asked = std::getenv("TARVIC_AUDIT_LANGUAGES");
-    if (asked == nullptr || std::string_view(asked) != "all")
-        return {};
-    return {std::next(Memdra::Localization::LocalizationManager::Locales.begin()),
-            Memdra::Localization::LocalizationManager::Locales.end()};
-}
-INSTANTIATE_TEST_SUITE_P(OtherLanguages, GameScreensInEveryLanguageTest,
-                         ::testing::ValuesIn(OtherLanguagesAsked()),
-                         [](const auto& language) { return LocaleName(language.param); });
+INSTANTIATE_TEST_SUITE_P(
+    OtherLanguages, GameScreensInEveryLanguageTest,
+    ::testing::ValuesIn(std::next(Memdra::Localization::LocalizationManager::Locales.begin()),
+                        Memdra::Localization::LocalizationManager::Locales.end()),
+    [](const auto& language) { return LocaleName(language.param); });
 
 TEST_P(GameScreensInEveryLanguageTest, FirstRunGuide) {
     for (int step = 1; step <= 20; ++step) {
