@@ -17,6 +17,7 @@
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
+#include "ui/main/KeysPopup.h"
 #include "ui/main/LanguagePopup.h"
 #include "ui/main/SettingsButton.h"
 #include "ui/shared/ScreenCaptions.h"
@@ -91,6 +92,7 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
         .Bind("LanguageButton", languageButton)
         .Bind("Panel/Buttons/LanguageButton/Label", languageLabel)
+        .Bind("KeysButton", keysButton)
         .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
@@ -106,6 +108,7 @@ void SettingsPopup::OnBound() {
     notificationsButton->SetOnTap([this] { ToggleNotifications(); });
     confirmButton->SetOnTap([this] { Confirm(); });
     languageButton->SetOnTap([this] { ChooseLanguage(); });
+    keysButton->SetOnTap([this] { ShowKeys(); });
     // The texts set here follow a change of language as the bound ones do.
     updateLocale =
         Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
@@ -143,6 +146,11 @@ void SettingsPopup::ShowTexts() {
 void SettingsPopup::ChooseLanguage() {
     if (Engine::SceneObject* place = Owner().Parent())
         Engine::Templates::Create<LanguagePopup>(LanguagePopup::Template, *place);
+}
+
+void SettingsPopup::ShowKeys() {
+    if (Engine::SceneObject* place = Owner().Parent())
+        Engine::Templates::Create<KeysPopup>(KeysPopup::Template, *place);
 }
 
 void SettingsPopup::ShowNotificationsSwitch() {

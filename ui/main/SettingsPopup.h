@@ -20,10 +20,12 @@ namespace Tarvic::Scripts::UI {
 // (dropped on the window, its path typed in the terminal, picked in a web
 // page; they come through Core::FrontEnd), checks it fully and asks before it replaces the game;
 // the game that is replaced is kept as a dated copy in the data directory. A third button switches
-// the warnings of the population alert on and off; a fourth opens the choice of the language.
+// the warnings of the population alert on and off; a fourth opens the choice of the language, a
+// fifth the list of keys and pad buttons.
 //
 // Template (assets/ui/main/SettingsPopup.json): "ExportButton",
-// "ImportButton", "NotificationsButton" and "LanguageButton" (each with a text label "Label"),
+// "ImportButton", "NotificationsButton", "LanguageButton" (each with a text label "Label"),
+// "KeysButton",
 // "Version" (a text label, the game's version), "Message", "ConfirmButton",
 // "CloseButton".
 class SettingsPopup : public Engine::View {
@@ -45,6 +47,8 @@ public:
     void ToggleNotifications();
     // Opens the choice of the language over the pop-up.
     void ChooseLanguage();
+    // Opens the list of keys and pad buttons over the pop-up.
+    void ShowKeys();
     void Close();
 
     // The game being played, as an export would carry it; set by the main scene.
@@ -80,6 +84,7 @@ private:
     Engine::Button* closeButton = nullptr;
     Engine::TextLabel* notificationsLabel = nullptr;
     Engine::Button* languageButton = nullptr;
+    Engine::Button* keysButton = nullptr;
     Engine::TextLabel* languageLabel = nullptr;
     Engine::Subscription<> updateLocale;
     bool waitingForFile = false;

@@ -338,6 +338,10 @@ TEST_P(GameScreensInEveryLanguageTest, MainScreenAndTheThreeMenuScreens) {
     Tap("CloseButton");
     Tap("SettingsButton");
     Shoot("settings");
+    // The keys and pad buttons, over the settings.
+    Tap("KeysButton");
+    Shoot("keys");
+    Tap("CloseButton");
     // An import offered: what it holds, and the button that plays it.
     ASSERT_TRUE(Core::FrontEnd::OfferBytes(
         Core::SaveTransfer::Encode(Scripts::UI::SettingsPopup::Current()->currentGame()),
