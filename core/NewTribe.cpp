@@ -16,8 +16,7 @@
 
 namespace Tarvic::Core {
 
-std::vector<std::pair<std::string, std::string>> NewTribe::Figures(
-    const Model::GameModel& model) {
+std::vector<std::pair<std::string, std::string>> NewTribe::Figures(const Model::GameModel& model) {
     using Model::Building;
     int technologies = 0;
     for (const auto& tech : model.GetTechnologies())

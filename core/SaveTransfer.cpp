@@ -342,6 +342,8 @@ bool SaveTransfer::Forget(std::string* error) {
          {GameModelStorage::BackupFilePath(), GameModelStorage::StorageFilePath()}) {
         std::error_code failure;
         fs::remove(file, failure);
+        if (!failure && Exists(file))
+            failure = std::make_error_code(std::errc::file_exists);
         if (failure)
             return fail(file.filename().string() + " could not be removed: " + failure.message());
     }

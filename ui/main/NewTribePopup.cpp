@@ -53,9 +53,9 @@ void NewTribePopup::OnDestroy() {
 }
 
 void NewTribePopup::ShowTexts() {
-    text->SetText(AwayReportPopup::Fill(
-        AwayReportPopup::Text(Core::FrontEnd::Get().NewTribePromptKey()),
-        {{"folder", Platform::Services::GetDataDirectory().string()}}));
+    text->SetText(
+        AwayReportPopup::Fill(AwayReportPopup::Text(Core::FrontEnd::Get().NewTribePromptKey()),
+                              {{"folder", Platform::Services::GetDataDirectory().string()}}));
     if (!troubleReason.empty())
         troubleText->SetText(AwayReportPopup::Fill(AwayReportPopup::Text("new_tribe_failed"),
                                                    {{"reason", troubleReason}}));

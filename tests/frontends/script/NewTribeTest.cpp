@@ -92,7 +92,8 @@ protected:
     }
     std::vector<Json> Events(const std::string& name) {
         std::vector<Json> found;
-        for (const auto& line : Platform::AnalyticsBackend::ReadEventsFile(driver->DataDirectory())) {
+        for (const auto& line :
+             Platform::AnalyticsBackend::ReadEventsFile(driver->DataDirectory())) {
             const Json event = Json::parse(line);
             if (event["name"] == name)
                 found.push_back(event);
@@ -101,10 +102,11 @@ protected:
     }
     // Every write of a kept tribe fails at `step`.
     static void FailKeeping(Platform::Files::WriteStep step) {
-        Platform::Files::SetFaultInjector([step](Platform::Files::WriteStep at, const fs::path& file) {
-            return at == step &&
-                   file.filename().string().find(Core::NewTribe::KeptStem) != std::string::npos;
-        });
+        Platform::Files::SetFaultInjector(
+            [step](Platform::Files::WriteStep at, const fs::path& file) {
+                return at == step &&
+                       file.filename().string().find(Core::NewTribe::KeptStem) != std::string::npos;
+            });
     }
 
     std::unique_ptr<Driver> driver;
