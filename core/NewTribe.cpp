@@ -11,7 +11,6 @@
 #include "core/PopulationManager.h"
 #include "model/GameModel.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
 #include "services/AnalyticsReporter.h"
 
 namespace Tarvic::Core {
@@ -57,10 +56,10 @@ NewTribe::Outcome NewTribe::Start(const SaveTransfer::Package& current,
     const auto kept = SaveTransfer::KeepAside(current, KeptStem, &why);
     if (!kept) {
         Platform::Log::Error("new tribe refused: the current tribe could not be kept: " + why);
-        // The question named the folder already; the player reads the file's name.
-        const std::string folder = (Platform::Services::GetDataDirectory() / "").string();
-        for (auto at = why.find(folder); at != std::string::npos; at = why.find(folder, at))
-            why.erase(at, folder.size());
+        // The player reads the system's words ("No space left on device");
+        // the log above keeps which step and file.
+        if (const auto cut = why.rfind(": "); cut != std::string::npos)
+            why.erase(0, cut + 2);
         outcome.error = why;
         return outcome;
     }

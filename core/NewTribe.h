@@ -27,7 +27,7 @@ public:
 
     struct Outcome {
         bool ok = false;
-        std::string error;  // why the tribe plays on (the write's refusal)
+        std::string error;  // why the tribe plays on: the system's words
         std::filesystem::path keptCopy;
         // Where the front end handed the kept game as well (a browser's
         // download); none when it stays in the data directory alone.
