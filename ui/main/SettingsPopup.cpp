@@ -14,6 +14,7 @@
 #include "model/GameModel.h"
 #include "platform/Log.h"
 #include "platform/Version.h"
+#include "services/DisplaySettings.h"
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
@@ -91,6 +92,10 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
         .Bind("LanguageButton", languageButton)
         .Bind("Panel/Buttons/LanguageButton/Label", languageLabel)
+        .Bind("TextSizeButton", textSizeButton)
+        .Bind("Panel/Buttons/TextSizeButton/Label", textSizeLabel)
+        .Bind("MotionButton", motionButton)
+        .Bind("Panel/Buttons/MotionButton/Label", motionLabel)
         .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
@@ -106,6 +111,8 @@ void SettingsPopup::OnBound() {
     notificationsButton->SetOnTap([this] { ToggleNotifications(); });
     confirmButton->SetOnTap([this] { Confirm(); });
     languageButton->SetOnTap([this] { ChooseLanguage(); });
+    textSizeButton->SetOnTap([this] { NextTextSize(); });
+    motionButton->SetOnTap([this] { ToggleMotion(); });
     // The texts set here follow a change of language as the bound ones do.
     updateLocale =
         Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
@@ -131,6 +138,11 @@ void SettingsPopup::ShowMessage(const std::string& text) {
 
 void SettingsPopup::ShowTexts() {
     ShowNotificationsSwitch();
+    textSizeLabel->SetText(Fill(
+        "settings_text_size",
+        {{"size", Text("settings_text_size_" + std::to_string(DisplaySettings::TextSize()))}}));
+    motionLabel->SetText(
+        Text(DisplaySettings::ReduceMotion() ? "settings_motion_reduced" : "settings_motion_full"));
     versionLabel->SetText(
         Fill("settings_version", {{"version", std::string(Platform::Version::Text())}}));
     if (const auto* texts = Memdra::Localization::LocalizationManager::instance)
@@ -138,6 +150,16 @@ void SettingsPopup::ShowTexts() {
             Fill("settings_language",
                  {{"language", Memdra::Localization::LocalizationManager::GetLanguageOwnName(
                                    texts->CurrentLocale())}}));
+}
+
+void SettingsPopup::NextTextSize() {
+    DisplaySettings::SetTextSize(DisplaySettings::NextTextSize());
+    ShowTexts();
+}
+
+void SettingsPopup::ToggleMotion() {
+    DisplaySettings::SetReduceMotion(!DisplaySettings::ReduceMotion());
+    ShowTexts();
 }
 
 void SettingsPopup::ChooseLanguage() {

@@ -20,10 +20,13 @@ namespace Tarvic::Scripts::UI {
 // (dropped on the window, its path typed in the terminal, picked in a web
 // page; they come through Core::FrontEnd), checks it fully and asks before it replaces the game;
 // the game that is replaced is kept as a dated copy in the data directory. A third button switches
-// the warnings of the population alert on and off; a fourth opens the choice of the language.
+// the warnings of the population alert on and off; a fourth opens the choice of the language;
+// a fifth takes the next text size (normal, larger, largest) and a sixth switches reduced motion,
+// both shown at once.
 //
 // Template (assets/ui/main/SettingsPopup.json): "ExportButton",
-// "ImportButton", "NotificationsButton" and "LanguageButton" (each with a text label "Label"),
+// "ImportButton", "NotificationsButton", "LanguageButton", "TextSizeButton" and "MotionButton"
+// (each with a text label "Label"),
 // "Version" (a text label, the game's version), "Message", "ConfirmButton",
 // "CloseButton".
 class SettingsPopup : public Engine::View {
@@ -45,6 +48,8 @@ public:
     void ToggleNotifications();
     // Opens the choice of the language over the pop-up.
     void ChooseLanguage();
+    void NextTextSize();
+    void ToggleMotion();
     void Close();
 
     // The game being played, as an export would carry it; set by the main scene.
@@ -81,6 +86,10 @@ private:
     Engine::TextLabel* notificationsLabel = nullptr;
     Engine::Button* languageButton = nullptr;
     Engine::TextLabel* languageLabel = nullptr;
+    Engine::Button* textSizeButton = nullptr;
+    Engine::TextLabel* textSizeLabel = nullptr;
+    Engine::Button* motionButton = nullptr;
+    Engine::TextLabel* motionLabel = nullptr;
     Engine::Subscription<> updateLocale;
     bool waitingForFile = false;
     std::optional<Core::SaveTransfer::Package> offered;
