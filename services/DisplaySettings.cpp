@@ -14,7 +14,7 @@ void DisplaySettings::Apply(bool reduceMotionByDefault) {
     const int percent = settings.GetInt(TextSizeKey, 100);
     if (!Engine::TextScale::Offered(percent))
         Platform::Log::Error("settings: text size " + std::to_string(percent) +
-                            " is not offered, normal size instead");
+                             " is not offered, normal size instead");
     Engine::TextScale::SetPercent(percent);
     Engine::Motion::SetReduced(settings.GetInt(ReduceMotionKey, reduceMotionByDefault ? 1 : 0) !=
                                0);

@@ -55,10 +55,10 @@ TEST_F(DisplaySettingsTest, AStartAppliesWhatIsStoredAndNormalSizeForWhatIsNotOf
         EXPECT_FLOAT_EQ(Engine::TextScale::Factor(), static_cast<float>(c.percent) / 100.0f);
         EXPECT_EQ(Engine::Motion::Reduced(), c.reduced);
         const bool refused = c.textSize && c.percent != *c.textSize;
-        EXPECT_EQ(LogLines().Contains("settings: text size " +
-                                      std::to_string(c.textSize.value_or(0)) +
-                                      " is not offered, normal size instead"),
-                  refused);
+        EXPECT_EQ(
+            LogLines().Contains("settings: text size " + std::to_string(c.textSize.value_or(0)) +
+                                " is not offered, normal size instead"),
+            refused);
     }
 }
 

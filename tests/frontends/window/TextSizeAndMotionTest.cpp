@@ -30,10 +30,10 @@
 namespace Tarvic::Frontends::Window {
 namespace {
 
+using Testing::Canvas;
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using Testing::Canvas;
 
 constexpr int Width = 720;
 constexpr int Height = 1280;
@@ -105,9 +105,9 @@ TEST_F(TextSizeAndMotionTest, EachTapTakesTheNextTextSizeAtOnceAndTheNextStartKe
     EXPECT_THAT(Run("settings"), Not(HasSubstr("text_size")));
     renderer.Draw(game, Width, Height);
     const auto& closeLabel = *Engine::TapRouter::FindTappable(game.Root(), "CloseButton")
-                             .button->Owner()
-                             .FindChild("Label")
-                             ->GetComponent<Engine::TextLabel>();
+                                  .button->Owner()
+                                  .FindChild("Label")
+                                  ->GetComponent<Engine::TextLabel>();
     const float normalClose = closeLabel.FontSize();
 
     for (const auto& [percent, word] :
