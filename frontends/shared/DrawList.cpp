@@ -375,13 +375,15 @@ void DrawList::DrawPlot(const Engine::Plot& plot, const Engine::Rect& rect) {
     }
 }
 
-std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int width,
-                              int height) {
+std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int width, int height,
+                              bool* split) {
     if (width <= 0)
         return label.Text();
     const Fitted& fitted = Fit(label, pixelSize, width, height);
     if (fitted.cut)
         ++stats_.cutTexts;
+    if (split != nullptr)
+        *split = fitted.split;
     return fitted.text;
 }
 
@@ -397,7 +399,8 @@ const DrawList::Fitted& DrawList::Fit(const Engine::TextLabel& label, int pixelS
     int lines = 1;
     if (label.Wrap())
         lines = std::max(1, (height + pixelSize / 2) / lineHeight);
-    auto key = std::make_tuple(label.Text(), label.Bold(), pixelSize, width, lines);
+    auto key = std::make_tuple(label.Text(), label.Bold(), pixelSize, width, lines,
+                               Engine::TextFit::BreaksGeneration());
     if (auto found = fitted_.find(key); found != fitted_.end()) {
         found->second.used = true;
         return found->second;
@@ -407,13 +410,14 @@ const DrawList::Fitted& DrawList::Fit(const Engine::TextLabel& label, int pixelS
             return backend_->MeasureLine(line, label.Bold(), pixelSize);
         });
     return fitted_
-        .emplace(std::move(key), Fitted{result.text, result.cut, true, result.lines, lineHeight})
+        .emplace(std::move(key),
+                 Fitted{result.text, result.cut, result.split, true, result.lines, lineHeight})
         .first->second;
 }
 
 bool DrawList::Whole(const Fitted& fitted, int height) {
     // Inside its element's height: a neighbour may start right below it.
-    return !fitted.cut && fitted.lines * fitted.lineHeight <= height;
+    return !fitted.cut && !fitted.split && fitted.lines * fitted.lineHeight <= height;
 }
 
 DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float scale, int width,

@@ -117,15 +117,19 @@ public:
     // last whole word that does (Engine::TextFit): wrapped texts keep the
     // lines the element's height holds, others one line. A text never goes
     // smaller than its size, so names in one grid share it. The lines are
-    // joined by "\n"; fits are kept while they are drawn.
-    std::string FitText(const Engine::TextLabel& label, int pixelSize, int width, int height);
+    // joined by "\n"; fits are kept while they are drawn. `split`, if given,
+    // tells whether a word broke between characters its language keeps
+    // together (no break point fitted).
+    std::string FitText(const Engine::TextLabel& label, int pixelSize, int width, int height,
+                        bool* split = nullptr);
 
     struct SizedText {
         std::string text;
         int pixelSize = 0;
     };
     // The text at the player's text size (PixelSize). Larger than the data
-    // file's size, a text that would be cut there or run out of its element
+    // file's size, a text that would be cut there, break inside a word or run
+    // out of its element
     // takes the largest size down to the data file's at which it is whole;
     // at the data file's size it is fitted as FitText fits it.
     SizedText FitSized(const Engine::TextLabel& label, float scale, int width, int height);
@@ -151,12 +155,13 @@ private:
     struct Fitted {
         std::string text;
         bool cut = false;
+        bool split = false;
         bool used = false;
         int lines = 0;
         int lineHeight = 0;
     };
     const Fitted& Fit(const Engine::TextLabel& label, int pixelSize, int width, int height);
-    // Not cut, and inside the element's height.
+    // Not cut, no word broken inside, and inside the element's height.
     static bool Whole(const Fitted& fitted, int height);
     struct Sized {
         int pixelSize = 0;
@@ -167,7 +172,8 @@ private:
     // The scale of the output the layout is fitted to, for measuring text.
     float measureScale_ = 1.0f;
     DrawStyle style_;
-    std::map<std::tuple<std::string, bool, int, int, int>, Fitted> fitted_;
+    // Keyed by text, boldness, size, width, lines and the language's break points.
+    std::map<std::tuple<std::string, bool, int, int, int, int>, Fitted> fitted_;
     // The size chosen for a text, its element and its sizes.
     std::map<std::tuple<std::string, bool, int, int, int, int, int>, Sized> sized_;
     // The element being drawn, for the steps it adds.
