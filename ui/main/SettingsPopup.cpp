@@ -19,6 +19,7 @@
 #include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/LanguagePopup.h"
+#include "ui/main/NewTribePopup.h"
 #include "ui/main/SettingsButton.h"
 #include "ui/shared/ScreenCaptions.h"
 
@@ -73,6 +74,10 @@ std::optional<std::string> SettingsPopup::TakeNotice() {
     return Fill(notice->key, notice->values);
 }
 
+void SettingsPopup::LeaveNotice(std::string key, std::map<std::string, std::string> values) {
+    Notice() = PendingNotice{std::move(key), std::move(values)};
+}
+
 bool SettingsPopup::WantsFile() {
     return current != nullptr && current->waitingForFile;
 }
@@ -96,6 +101,7 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Panel/Buttons/TextSizeButton/Label", textSizeLabel)
         .Bind("MotionButton", motionButton)
         .Bind("Panel/Buttons/MotionButton/Label", motionLabel)
+        .Bind("NewTribeButton", newTribeButton)
         .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
@@ -113,6 +119,7 @@ void SettingsPopup::OnBound() {
     languageButton->SetOnTap([this] { ChooseLanguage(); });
     textSizeButton->SetOnTap([this] { NextTextSize(); });
     motionButton->SetOnTap([this] { ToggleMotion(); });
+    newTribeButton->SetOnTap([this] { StartNewTribe(); });
     // The texts set here follow a change of language as the bound ones do.
     updateLocale =
         Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
@@ -165,6 +172,14 @@ void SettingsPopup::ToggleMotion() {
 void SettingsPopup::ChooseLanguage() {
     if (Engine::SceneObject* place = Owner().Parent())
         Engine::Templates::Create<LanguagePopup>(LanguagePopup::Template, *place);
+}
+
+void SettingsPopup::StartNewTribe() {
+    waitingForFile = false;
+    offered.reset();
+    ConfirmButton->SetActive(false);
+    if (Engine::SceneObject* place = Owner().Parent())
+        NewTribePopup::Open(*place, currentGame);
 }
 
 void SettingsPopup::ShowNotificationsSwitch() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -22,11 +23,11 @@ namespace Tarvic::Scripts::UI {
 // the game that is replaced is kept as a dated copy in the data directory. A third button switches
 // the warnings of the population alert on and off; a fourth opens the choice of the language;
 // a fifth takes the next text size (normal, larger, largest) and a sixth switches reduced motion,
-// both shown at once.
+// both shown at once; a seventh asks before it starts a new tribe (NewTribePopup).
 //
 // Template (assets/ui/main/SettingsPopup.json): "ExportButton",
-// "ImportButton", "NotificationsButton", "LanguageButton", "TextSizeButton" and "MotionButton"
-// (each with a text label "Label"),
+// "ImportButton", "NotificationsButton", "LanguageButton", "TextSizeButton", "MotionButton" and
+// "NewTribeButton" (each with a text label "Label"),
 // "Version" (a text label, the game's version), "Message", "ConfirmButton",
 // "CloseButton".
 class SettingsPopup : public Engine::View {
@@ -41,6 +42,8 @@ public:
     // A text to show in a pop-up after the game was launched again (the
     // outcome of an import); taken once.
     static std::optional<std::string> TakeNotice();
+    // Leaves such a text, worded when it is shown.
+    static void LeaveNotice(std::string key, std::map<std::string, std::string> values = {});
 
     void Export();
     void Import();
@@ -50,6 +53,8 @@ public:
     void ChooseLanguage();
     void NextTextSize();
     void ToggleMotion();
+    // Opens the question before a new tribe over the pop-up.
+    void StartNewTribe();
     void Close();
 
     // The game being played, as an export would carry it; set by the main scene.
@@ -90,6 +95,7 @@ private:
     Engine::TextLabel* textSizeLabel = nullptr;
     Engine::Button* motionButton = nullptr;
     Engine::TextLabel* motionLabel = nullptr;
+    Engine::Button* newTribeButton = nullptr;
     Engine::Subscription<> updateLocale;
     bool waitingForFile = false;
     std::optional<Core::SaveTransfer::Package> offered;
