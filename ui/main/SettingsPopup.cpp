@@ -18,6 +18,7 @@
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
+#include "ui/main/KeysPopup.h"
 #include "ui/main/LanguagePopup.h"
 #include "ui/main/NewTribePopup.h"
 #include "ui/main/SettingsButton.h"
@@ -102,6 +103,7 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("MotionButton", motionButton)
         .Bind("Panel/Buttons/MotionButton/Label", motionLabel)
         .Bind("NewTribeButton", newTribeButton)
+        .Bind("KeysButton", keysButton)
         .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
@@ -120,6 +122,7 @@ void SettingsPopup::OnBound() {
     textSizeButton->SetOnTap([this] { NextTextSize(); });
     motionButton->SetOnTap([this] { ToggleMotion(); });
     newTribeButton->SetOnTap([this] { StartNewTribe(); });
+    keysButton->SetOnTap([this] { ShowKeys(); });
     // The texts set here follow a change of language as the bound ones do.
     updateLocale =
         Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
@@ -172,6 +175,11 @@ void SettingsPopup::ToggleMotion() {
 void SettingsPopup::ChooseLanguage() {
     if (Engine::SceneObject* place = Owner().Parent())
         Engine::Templates::Create<LanguagePopup>(LanguagePopup::Template, *place);
+}
+
+void SettingsPopup::ShowKeys() {
+    if (Engine::SceneObject* place = Owner().Parent())
+        Engine::Templates::Create<KeysPopup>(KeysPopup::Template, *place);
 }
 
 void SettingsPopup::StartNewTribe() {

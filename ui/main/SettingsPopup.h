@@ -23,11 +23,12 @@ namespace Tarvic::Scripts::UI {
 // the game that is replaced is kept as a dated copy in the data directory. A third button switches
 // the warnings of the population alert on and off; a fourth opens the choice of the language;
 // a fifth takes the next text size (normal, larger, largest) and a sixth switches reduced motion,
-// both shown at once; a seventh asks before it starts a new tribe (NewTribePopup).
+// both shown at once; a seventh asks before it starts a new tribe (NewTribePopup); an eighth
+// opens the list of keys and pad buttons.
 //
 // Template (assets/ui/main/SettingsPopup.json): "ExportButton",
-// "ImportButton", "NotificationsButton", "LanguageButton", "TextSizeButton", "MotionButton" and
-// "NewTribeButton" (each with a text label "Label"),
+// "ImportButton", "NotificationsButton", "LanguageButton", "TextSizeButton", "MotionButton",
+// "NewTribeButton" (each with a text label "Label") and "KeysButton",
 // "Version" (a text label, the game's version), "Message", "ConfirmButton",
 // "CloseButton".
 class SettingsPopup : public Engine::View {
@@ -53,6 +54,8 @@ public:
     void ChooseLanguage();
     void NextTextSize();
     void ToggleMotion();
+    // Opens the list of keys and pad buttons over the pop-up.
+    void ShowKeys();
     // Opens the question before a new tribe over the pop-up.
     void StartNewTribe();
     void Close();
@@ -90,6 +93,7 @@ private:
     Engine::Button* closeButton = nullptr;
     Engine::TextLabel* notificationsLabel = nullptr;
     Engine::Button* languageButton = nullptr;
+    Engine::Button* keysButton = nullptr;
     Engine::TextLabel* languageLabel = nullptr;
     Engine::Button* textSizeButton = nullptr;
     Engine::TextLabel* textSizeLabel = nullptr;
