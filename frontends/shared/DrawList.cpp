@@ -426,7 +426,8 @@ int DrawList::OneLineSize(const Engine::TextLabel& label, int top, int least, in
     // one line than with a word or two on a second.
     if (!(label.LeastFontSize() > 0.0f) || !label.Wrap())
         return 0;
-    if (const Fitted& atTop = Fit(label, top, width, height); atTop.lines <= 1 && Whole(atTop, height))
+    if (const Fitted& atTop = Fit(label, top, width, height);
+        atTop.lines <= 1 && Whole(atTop, height))
         return 0;
     for (int candidate = top; candidate >= least; --candidate) {
         const Fitted& fitted = Fit(label, candidate, width, 1);
@@ -446,10 +447,10 @@ DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float sca
                                 ? std::min(label.LeastFontSize(), label.DataFontSize())
                                 : label.DataFontSize();
     const float dataSize = leastSize * scale;
-    const int least = dataSize > 0.0f ? std::clamp(static_cast<int>(std::ceil(dataSize - 0.01f)),
-                                                   DrawBackend::MinPixelSize,
-                                                   DrawBackend::MaxPixelSize)
-                                      : DrawBackend::MinPixelSize;
+    const int least = dataSize > 0.0f
+                          ? std::clamp(static_cast<int>(std::ceil(dataSize - 0.01f)),
+                                       DrawBackend::MinPixelSize, DrawBackend::MaxPixelSize)
+                          : DrawBackend::MinPixelSize;
     int size = top;
     if (least < top) {
         auto key = std::make_tuple(label.Text(), label.Bold(), top, least, width, height,
@@ -457,8 +458,7 @@ DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float sca
         if (auto found = sized_.find(key); found != sized_.end()) {
             found->second.used = true;
             size = found->second.pixelSize;
-        } else if (const int oneLine = OneLineSize(label, top, least, width, height);
-                   oneLine > 0) {
+        } else if (const int oneLine = OneLineSize(label, top, least, width, height); oneLine > 0) {
             size = oneLine;
             sized_.emplace(std::move(key), Sized{size, true});
         } else {
