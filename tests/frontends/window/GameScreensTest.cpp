@@ -326,12 +326,20 @@ INSTANTIATE_TEST_SUITE_P(English, GameScreensInEveryLanguageTest,
                          ::testing::Combine(::testing::Values(Language::en_us),
                                             ::testing::ValuesIn(Engine::TextScale::Percents)),
                          CaseName);
+// Under AddressSanitizer the other languages run at the first size only: the
+// fitting code they reach is the same, and the sizes are met in the release
+// run, which keeps the whole run within its time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::array OtherLanguagesSizes{Engine::TextScale::Percents.front()};
+#else
+constexpr auto OtherLanguagesSizes = Engine::TextScale::Percents;
+#endif
 INSTANTIATE_TEST_SUITE_P(
     OtherLanguages, GameScreensInEveryLanguageTest,
     ::testing::Combine(
         ::testing::ValuesIn(std::next(Memdra::Localization::LocalizationManager::Locales.begin()),
                             Memdra::Localization::LocalizationManager::Locales.end()),
-        ::testing::ValuesIn(Engine::TextScale::Percents)),
+        ::testing::ValuesIn(OtherLanguagesSizes)),
     CaseName);
 
 TEST_P(GameScreensInEveryLanguageTest, FirstRunGuide) {
