@@ -17,6 +17,7 @@
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
+#include "ui/main/KeysPopup.h"
 #include "ui/main/LanguagePopup.h"
 #include "ui/main/NewTribePopup.h"
 #include "ui/main/SettingsButton.h"
@@ -97,6 +98,7 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("LanguageButton", languageButton)
         .Bind("Panel/Buttons/LanguageButton/Label", languageLabel)
         .Bind("NewTribeButton", newTribeButton)
+        .Bind("KeysButton", keysButton)
         .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
@@ -113,6 +115,7 @@ void SettingsPopup::OnBound() {
     confirmButton->SetOnTap([this] { Confirm(); });
     languageButton->SetOnTap([this] { ChooseLanguage(); });
     newTribeButton->SetOnTap([this] { StartNewTribe(); });
+    keysButton->SetOnTap([this] { ShowKeys(); });
     // The texts set here follow a change of language as the bound ones do.
     updateLocale =
         Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
@@ -150,6 +153,11 @@ void SettingsPopup::ShowTexts() {
 void SettingsPopup::ChooseLanguage() {
     if (Engine::SceneObject* place = Owner().Parent())
         Engine::Templates::Create<LanguagePopup>(LanguagePopup::Template, *place);
+}
+
+void SettingsPopup::ShowKeys() {
+    if (Engine::SceneObject* place = Owner().Parent())
+        Engine::Templates::Create<KeysPopup>(KeysPopup::Template, *place);
 }
 
 void SettingsPopup::StartNewTribe() {

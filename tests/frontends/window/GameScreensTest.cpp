@@ -340,6 +340,10 @@ TEST_P(GameScreensInEveryLanguageTest, MainScreenAndTheThreeMenuScreens) {
     Tap("CloseButton");
     Tap("SettingsButton");
     Shoot("settings");
+    // The keys and pad buttons, over the settings.
+    Tap("KeysButton");
+    Shoot("keys");
+    Tap("CloseButton");
     // The question before a new tribe, then the strip of one that could not be kept.
     Tap("NewTribeButton");
     Shoot("new-tribe");
