@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/View.h"
@@ -28,6 +29,9 @@ public:
     // is shown without a positive speed.
     void SetValue(float current, float total, float pointsPerSecond);
 
+    // The whole seconds the bar shows left (rounded down); none without a
+    // positive speed.
+    static std::optional<double> SecondsLeft(float current, float total, float pointsPerSecond);
     // "13/100" for (12.2, 100).
     static std::string FormatValue(float current, float total);
     // "0:05", "12:30", "1:02:03": whole seconds, rounded up; "0:00" when done.
