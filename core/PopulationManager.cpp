@@ -103,10 +103,11 @@ float PopulationManager::CatchUp(float p, float foodIncome, int populationLimit,
 namespace {
 
 // The prediction's minutes: a growing population steps on while the rounded
-// income exceeds what it eats, until the income meets it (a balance), the
-// limit, one person, 140 days, or `people` reached (never, for the alert).
+// income exceeds what it eats, until the income meets it (a balance), falls
+// short of it, the limit, one person, 140 days, or `people` reached (never,
+// for the alert).
 struct Walk {
-    enum class End { balance, people, limit, collapse, tooFar };
+    enum class End { balance, people, limit, collapse, decline, tooFar };
     End end = End::tooFar;
     int minutes = 0;
     int income = 0;
@@ -125,6 +126,9 @@ Walk WalkGrowth(float p, float foodIncome, int populationLimit, float foodPerPop
         return Walk{Walk::End::people, 0, income, 0, p};
     for (int i = 1; i <= PopulationManager::PredictionMinutes; ++i) {
         const int consume = static_cast<int>(std::floor(p * foodPerPop));
+        // Hunger: the prediction's population never moves again.
+        if (income < consume)
+            return Walk{Walk::End::decline, i, income, consume, p};
         if (income > consume) {
             p = p + GrowthPerStep;
             if (p > limit)

@@ -81,9 +81,9 @@ bool AllFinished(const Core::Model::GameModel& model) {
 
 std::string Name(const NextGoal& goal) {
     if (goal.upgrade != nullptr && goal.building != nullptr)
-        return Wording::Fill(Wording::Text("goal_upgrade_name"),
-                             {{"name", goal.building->Name()},
-                              {"level", Wording::Number(goal.upgrade->Level())}});
+        return Wording::Fill(
+            Wording::Text("goal_upgrade_name"),
+            {{"name", goal.building->Name()}, {"level", Wording::Number(goal.upgrade->Level())}});
     if (goal.tech != nullptr)
         return goal.tech->Name();
     if (goal.building != nullptr)
@@ -255,7 +255,7 @@ std::string NextGoal::Text() const {
             return Wording::Fill(Wording::Text("goal_trip"), {{"name", name}});
         case Kind::gate: {
             using Outcome = Core::PopulationManager::Reach::Outcome;
-            const char* key = reach.outcome == Outcome::reached     ? "goal_gate_time"
+            const char* key = reach.outcome == Outcome::reached      ? "goal_gate_time"
                               : reach.outcome == Outcome::limitStops ? "goal_gate_room"
                                                                      : "goal_gate_food";
             const auto* model = GlobalRepository::GameModel.get();
@@ -271,7 +271,8 @@ std::string NextGoal::Text() const {
             std::string list;
             const auto* model = GlobalRepository::GameModel.get();
             for (const auto& [label, amount] : lacking) {
-                const auto* resource = model != nullptr ? model->GetResourceByLabel(label) : nullptr;
+                const auto* resource =
+                    model != nullptr ? model->GetResourceByLabel(label) : nullptr;
                 if (!list.empty())
                     list += Wording::Text("goal_lack_separator");
                 list += Wording::Fill(
