@@ -1,6 +1,5 @@
 #include "ui/main/GoalLine.h"
 
-#include <bit>
 #include <cmath>
 
 #include "core/GlobalRepository.h"
@@ -16,7 +15,7 @@
 namespace Tarvic::Scripts::UI::MainScreen {
 
 void GoalLine::BindElements(Engine::TemplateBinding& binding) {
-    binding.Bind("Panel", Panel).Bind("Text", Text);
+    binding.Bind("Goal", Panel).Bind("Text", Text);
 }
 
 void GoalLine::OnBound() {
@@ -49,40 +48,29 @@ void GoalLine::Open() {
 }
 
 bool GoalLine::InputsChanged() {
+    // What the goal reads, folded into one number: the model and its
+    // revision (statuses, stock, events and head count change it) and the
+    // language.
+    std::uint64_t hash = Memdra::Localization::LocalizationManager::TextsGeneration();
+    const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 0x100000001B3ull; };
     const auto* model = Core::GlobalRepository::GameModel.get();
-    scratch.clear();
-    scratch.push_back(Memdra::Localization::LocalizationManager::TextsGeneration());
-    if (model != nullptr) {
-        for (const auto& tech : model->GetTechnologies())
-            scratch.push_back(static_cast<std::int64_t>(tech->Status()));
-        for (const auto& building : model->GetBuildings()) {
-            scratch.push_back(static_cast<std::int64_t>(building->Status()));
-            for (const auto& upgrade : building->Upgrades())
-                scratch.push_back(static_cast<std::int64_t>(upgrade->Status()));
-        }
-        for (const auto& activity : model->GetActivities())
-            scratch.push_back(static_cast<std::int64_t>(activity->Status()));
-        for (const auto& item : model->ResourceInventory().Inventory())
-            scratch.push_back(static_cast<std::int64_t>(item->label) << 32 | item->amount);
-        // Income and limit follow from what is finished and the events.
-        const auto& events = model->ActiveEvents();
-        scratch.push_back(static_cast<std::int64_t>(events.size()));
-        scratch.push_back(std::bit_cast<std::int64_t>(
-            events.empty() ? nullptr : static_cast<const void*>(events.back().get())));
-        scratch.push_back(std::bit_cast<std::int32_t>(model->Population()));
-    }
+    mix(reinterpret_cast<std::uintptr_t>(model));
+    if (model != nullptr)
+        mix(model->Revision());
     if (goal.kind == NextGoal::Kind::running) {
-        // The whole seconds left, as the row of the same work counts them.
-        long long left = -2;
-        for (const RunningTasks::Task& task : RunningTasks::Gather(GetScene())) {
-            if (task.record == goal.task.record)
-                left = NextGoal::WholeSecondsLeft(task);
+        // The whole seconds left, as the row of the same work counts them,
+        // looked at ten times a second: the line follows the row within a
+        // few frames.
+        if (GetScene().FrameCount() % 6 == 0) {
+            RunningTasks::Task task = goal.task;
+            RunningTasks::Measure(GetScene(), task);
+            secondsShown = NextGoal::WholeSecondsLeft(task);
         }
-        scratch.push_back(left);
+        mix(static_cast<std::uint64_t>(secondsShown));
     }
-    if (drawn && scratch == inputs)
+    if (drawn && hash == inputs)
         return false;
-    inputs.swap(scratch);
+    inputs = hash;
     return true;
 }
 
@@ -90,6 +78,7 @@ void GoalLine::Refresh() {
     const auto* population = Core::PopulationManager::instance;
     goal = NextGoal::Find(population != nullptr ? population->FoodPerPop() : 1.0f,
                           RunningTasks::Gather(GetScene()));
+    secondsShown = goal.secondsLeft;
     const std::string text = goal.Text();
     Text->SetText(text);
     Panel->SetActive(!text.empty());

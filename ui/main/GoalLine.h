@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/View.h"
 #include "ui/main/NextGoal.h"
@@ -14,12 +13,12 @@ namespace Tarvic::Scripts::UI::MainScreen {
 
 // The line on the main screen that says what the tribe works toward (see
 // NextGoal for the order); a tap opens the screen of the record it names, on
-// that record, or the chronicle once the age is complete. It polls what the
-// goal depends on every frame (statuses, stock, head count, events, the
-// language) and words the line only when one of them changed; with work
-// under way as the goal, also when its whole seconds left change.
+// that record, or the chronicle once the age is complete. It polls the
+// model's revision and the language every frame and words the line only when
+// one of them changed; with work under way as the goal, also when its whole
+// seconds left change (looked at ten times a second).
 //
-// Template (assets/ui/main/GoalLine.json): "Panel", the button, hidden
+// Template (assets/ui/main/GoalLine.json): "Goal", the button, hidden
 // without a goal, and in it "Text", the line (two at most, wrapped at words).
 class GoalLine : public Engine::View {
 public:
@@ -36,13 +35,14 @@ protected:
     void OnFrame() override;
 
 private:
-    // Whether the inputs differ from the last frame's (kept in `inputs`).
+    // Whether the inputs differ from the last frame's (`inputs` holds them
+    // folded into one number).
     bool InputsChanged();
     void Refresh();
 
     NextGoal goal;
-    std::vector<std::int64_t> inputs;
-    std::vector<std::int64_t> scratch;
+    std::uint64_t inputs = 0;
+    long long secondsShown = -1;
     bool drawn = false;
 };
 

@@ -85,17 +85,6 @@ float ProgressBar::WorkSpeed() {
     return Core::GlobalRepository::testSpeedMultiplyer;
 }
 
-std::optional<double> ProgressBar::SecondsLeft(float current, float total, float pointsPerSecond) {
-    if (!(pointsPerSecond > 0.0f && std::isfinite(pointsPerSecond)))
-        return std::nullopt;
-    // The points round up, so the seconds round down: at one point a second
-    // both add up to the total, and a bar that reads full has no time left.
-    const double left = std::max(0.0, static_cast<double>(total) - static_cast<double>(current));
-    if (std::ceil(static_cast<double>(current)) >= std::ceil(static_cast<double>(total)))
-        return 0.0;
-    return std::floor(left / static_cast<double>(pointsPerSecond));
-}
-
 void ProgressBar::SetValue(float current, float total, float pointsPerSecond) {
     SetValue(current, total);
     const std::optional<double> left = SecondsLeft(current, total, pointsPerSecond);

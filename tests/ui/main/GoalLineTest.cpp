@@ -229,7 +229,7 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     Busy(Tech::TechLabel::stoneWorking);
     Frame();
     ASSERT_EQ(Line().Goal().kind, Kind::gate);
-    Tap("GoalLine/Panel");
+    Tap("Goal");
     Frame();
     auto* techScreen = OpenScreen<UI::TechScreen::TechScreen>();
     ASSERT_NE(techScreen, nullptr);
@@ -243,11 +243,12 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     Model().UpdateStatuses();
     Frame();
     ASSERT_EQ(Line().Goal().kind, Kind::lacks) << LineText();
-    Tap("GoalLine/Panel");
+    Tap("Goal");
     Frame();
     auto* buildingScreen = OpenScreen<UI::BuildScreen::BuildingScreen>();
     ASSERT_NE(buildingScreen, nullptr);
-    EXPECT_EQ(buildingScreen->Card()->GetBuilding(), &TheBuilding(Building::BuildingLabel::bonfire));
+    EXPECT_EQ(buildingScreen->Card()->GetBuilding(),
+              &TheBuilding(Building::BuildingLabel::bonfire));
     buildingScreen->Close();
     Frame();
 
@@ -256,7 +257,7 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     Model().UpdateStatuses();
     Frame();
     ASSERT_EQ(Line().Goal().kind, Kind::loot) << LineText();
-    Tap("GoalLine/Panel");
+    Tap("Goal");
     Frame();
     auto* activities = OpenScreen<ActivitiesScreen>();
     ASSERT_NE(activities, nullptr);
@@ -275,7 +276,7 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     Model().UpdateStatuses();
     Frame();
     ASSERT_EQ(Line().Goal().kind, Kind::complete) << LineText();
-    Tap("GoalLine/Panel");
+    Tap("Goal");
     Frame();
     EXPECT_NE(OpenScreen<UI::Chronicle::ChronicleScreen>(), nullptr);
 }
