@@ -17,7 +17,9 @@
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
+#include "ui/main/KeysPopup.h"
 #include "ui/main/LanguagePopup.h"
+#include "ui/main/NewTribePopup.h"
 #include "ui/main/SettingsButton.h"
 #include "ui/shared/ScreenCaptions.h"
 
@@ -72,6 +74,10 @@ std::optional<std::string> SettingsPopup::TakeNotice() {
     return Fill(notice->key, notice->values);
 }
 
+void SettingsPopup::LeaveNotice(std::string key, std::map<std::string, std::string> values) {
+    Notice() = PendingNotice{std::move(key), std::move(values)};
+}
+
 bool SettingsPopup::WantsFile() {
     return current != nullptr && current->waitingForFile;
 }
@@ -91,6 +97,8 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
         .Bind("LanguageButton", languageButton)
         .Bind("Panel/Buttons/LanguageButton/Label", languageLabel)
+        .Bind("NewTribeButton", newTribeButton)
+        .Bind("KeysButton", keysButton)
         .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
@@ -106,6 +114,8 @@ void SettingsPopup::OnBound() {
     notificationsButton->SetOnTap([this] { ToggleNotifications(); });
     confirmButton->SetOnTap([this] { Confirm(); });
     languageButton->SetOnTap([this] { ChooseLanguage(); });
+    newTribeButton->SetOnTap([this] { StartNewTribe(); });
+    keysButton->SetOnTap([this] { ShowKeys(); });
     // The texts set here follow a change of language as the bound ones do.
     updateLocale =
         Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
@@ -143,6 +153,19 @@ void SettingsPopup::ShowTexts() {
 void SettingsPopup::ChooseLanguage() {
     if (Engine::SceneObject* place = Owner().Parent())
         Engine::Templates::Create<LanguagePopup>(LanguagePopup::Template, *place);
+}
+
+void SettingsPopup::ShowKeys() {
+    if (Engine::SceneObject* place = Owner().Parent())
+        Engine::Templates::Create<KeysPopup>(KeysPopup::Template, *place);
+}
+
+void SettingsPopup::StartNewTribe() {
+    waitingForFile = false;
+    offered.reset();
+    ConfirmButton->SetActive(false);
+    if (Engine::SceneObject* place = Owner().Parent())
+        NewTribePopup::Open(*place, currentGame);
 }
 
 void SettingsPopup::ShowNotificationsSwitch() {
