@@ -14,9 +14,11 @@
 #include "model/GameModel.h"
 #include "platform/Log.h"
 #include "platform/Version.h"
+#include "services/DisplaySettings.h"
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
+#include "ui/main/KeysPopup.h"
 #include "ui/main/LanguagePopup.h"
 #include "ui/main/NewTribePopup.h"
 #include "ui/main/SettingsButton.h"
@@ -96,7 +98,12 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
         .Bind("LanguageButton", languageButton)
         .Bind("Panel/Buttons/LanguageButton/Label", languageLabel)
+        .Bind("TextSizeButton", textSizeButton)
+        .Bind("Panel/Buttons/TextSizeButton/Label", textSizeLabel)
+        .Bind("MotionButton", motionButton)
+        .Bind("Panel/Buttons/MotionButton/Label", motionLabel)
         .Bind("NewTribeButton", newTribeButton)
+        .Bind("KeysButton", keysButton)
         .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
@@ -112,7 +119,10 @@ void SettingsPopup::OnBound() {
     notificationsButton->SetOnTap([this] { ToggleNotifications(); });
     confirmButton->SetOnTap([this] { Confirm(); });
     languageButton->SetOnTap([this] { ChooseLanguage(); });
+    textSizeButton->SetOnTap([this] { NextTextSize(); });
+    motionButton->SetOnTap([this] { ToggleMotion(); });
     newTribeButton->SetOnTap([this] { StartNewTribe(); });
+    keysButton->SetOnTap([this] { ShowKeys(); });
     // The texts set here follow a change of language as the bound ones do.
     updateLocale =
         Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
@@ -138,6 +148,11 @@ void SettingsPopup::ShowMessage(const std::string& text) {
 
 void SettingsPopup::ShowTexts() {
     ShowNotificationsSwitch();
+    textSizeLabel->SetText(Fill(
+        "settings_text_size",
+        {{"size", Text("settings_text_size_" + std::to_string(DisplaySettings::TextSize()))}}));
+    motionLabel->SetText(
+        Text(DisplaySettings::ReduceMotion() ? "settings_motion_reduced" : "settings_motion_full"));
     versionLabel->SetText(
         Fill("settings_version", {{"version", std::string(Platform::Version::Text())}}));
     if (const auto* texts = Memdra::Localization::LocalizationManager::instance)
@@ -147,9 +162,24 @@ void SettingsPopup::ShowTexts() {
                                    texts->CurrentLocale())}}));
 }
 
+void SettingsPopup::NextTextSize() {
+    DisplaySettings::SetTextSize(DisplaySettings::NextTextSize());
+    ShowTexts();
+}
+
+void SettingsPopup::ToggleMotion() {
+    DisplaySettings::SetReduceMotion(!DisplaySettings::ReduceMotion());
+    ShowTexts();
+}
+
 void SettingsPopup::ChooseLanguage() {
     if (Engine::SceneObject* place = Owner().Parent())
         Engine::Templates::Create<LanguagePopup>(LanguagePopup::Template, *place);
+}
+
+void SettingsPopup::ShowKeys() {
+    if (Engine::SceneObject* place = Owner().Parent())
+        Engine::Templates::Create<KeysPopup>(KeysPopup::Template, *place);
 }
 
 void SettingsPopup::StartNewTribe() {
