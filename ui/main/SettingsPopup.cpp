@@ -14,6 +14,7 @@
 #include "model/GameModel.h"
 #include "platform/Log.h"
 #include "platform/Version.h"
+#include "services/DisplaySettings.h"
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
@@ -97,6 +98,10 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
         .Bind("LanguageButton", languageButton)
         .Bind("Panel/Buttons/LanguageButton/Label", languageLabel)
+        .Bind("TextSizeButton", textSizeButton)
+        .Bind("Panel/Buttons/TextSizeButton/Label", textSizeLabel)
+        .Bind("MotionButton", motionButton)
+        .Bind("Panel/Buttons/MotionButton/Label", motionLabel)
         .Bind("NewTribeButton", newTribeButton)
         .Bind("KeysButton", keysButton)
         .Bind("Panel/Version", versionLabel)
@@ -114,6 +119,8 @@ void SettingsPopup::OnBound() {
     notificationsButton->SetOnTap([this] { ToggleNotifications(); });
     confirmButton->SetOnTap([this] { Confirm(); });
     languageButton->SetOnTap([this] { ChooseLanguage(); });
+    textSizeButton->SetOnTap([this] { NextTextSize(); });
+    motionButton->SetOnTap([this] { ToggleMotion(); });
     newTribeButton->SetOnTap([this] { StartNewTribe(); });
     keysButton->SetOnTap([this] { ShowKeys(); });
     // The texts set here follow a change of language as the bound ones do.
@@ -141,6 +148,11 @@ void SettingsPopup::ShowMessage(const std::string& text) {
 
 void SettingsPopup::ShowTexts() {
     ShowNotificationsSwitch();
+    textSizeLabel->SetText(Fill(
+        "settings_text_size",
+        {{"size", Text("settings_text_size_" + std::to_string(DisplaySettings::TextSize()))}}));
+    motionLabel->SetText(
+        Text(DisplaySettings::ReduceMotion() ? "settings_motion_reduced" : "settings_motion_full"));
     versionLabel->SetText(
         Fill("settings_version", {{"version", std::string(Platform::Version::Text())}}));
     if (const auto* texts = Memdra::Localization::LocalizationManager::instance)
@@ -148,6 +160,16 @@ void SettingsPopup::ShowTexts() {
             Fill("settings_language",
                  {{"language", Memdra::Localization::LocalizationManager::GetLanguageOwnName(
                                    texts->CurrentLocale())}}));
+}
+
+void SettingsPopup::NextTextSize() {
+    DisplaySettings::SetTextSize(DisplaySettings::NextTextSize());
+    ShowTexts();
+}
+
+void SettingsPopup::ToggleMotion() {
+    DisplaySettings::SetReduceMotion(!DisplaySettings::ReduceMotion());
+    ShowTexts();
 }
 
 void SettingsPopup::ChooseLanguage() {

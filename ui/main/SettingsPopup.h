@@ -21,13 +21,14 @@ namespace Tarvic::Scripts::UI {
 // (dropped on the window, its path typed in the terminal, picked in a web
 // page; they come through Core::FrontEnd), checks it fully and asks before it replaces the game;
 // the game that is replaced is kept as a dated copy in the data directory. A third button switches
-// the warnings of the population alert on and off; a fourth opens the choice of the language; a
-// fifth asks before it starts a new tribe (NewTribePopup); a sixth opens the list of keys and pad
-// buttons.
+// the warnings of the population alert on and off; a fourth opens the choice of the language;
+// a fifth takes the next text size (normal, larger, largest) and a sixth switches reduced motion,
+// both shown at once; a seventh asks before it starts a new tribe (NewTribePopup); an eighth
+// opens the list of keys and pad buttons.
 //
 // Template (assets/ui/main/SettingsPopup.json): "ExportButton",
-// "ImportButton", "NotificationsButton", "LanguageButton", "NewTribeButton" (each with a text
-// label "Label") and "KeysButton",
+// "ImportButton", "NotificationsButton", "LanguageButton", "TextSizeButton", "MotionButton",
+// "NewTribeButton" (each with a text label "Label") and "KeysButton",
 // "Version" (a text label, the game's version), "Message", "ConfirmButton",
 // "CloseButton".
 class SettingsPopup : public Engine::View {
@@ -51,6 +52,8 @@ public:
     void ToggleNotifications();
     // Opens the choice of the language over the pop-up.
     void ChooseLanguage();
+    void NextTextSize();
+    void ToggleMotion();
     // Opens the list of keys and pad buttons over the pop-up.
     void ShowKeys();
     // Opens the question before a new tribe over the pop-up.
@@ -92,6 +95,10 @@ private:
     Engine::Button* languageButton = nullptr;
     Engine::Button* keysButton = nullptr;
     Engine::TextLabel* languageLabel = nullptr;
+    Engine::Button* textSizeButton = nullptr;
+    Engine::TextLabel* textSizeLabel = nullptr;
+    Engine::Button* motionButton = nullptr;
+    Engine::TextLabel* motionLabel = nullptr;
     Engine::Button* newTribeButton = nullptr;
     Engine::Subscription<> updateLocale;
     bool waitingForFile = false;
