@@ -13,6 +13,8 @@ namespace Tarvic::Core::Model {
 
 Tech::Tech() : requirements(std::make_unique<Model::Requirements>()) {}
 
+Tech::Tech(Platform::Serialization::FromFile) {}
+
 Tech::~Tech() = default;
 
 void Tech::SetResultEffects(std::vector<std::unique_ptr<Effect>> effects) {
@@ -60,8 +62,10 @@ void Tech::StartResearch() {
     status = TechStatus::inProgress;
     generatedResearchPoints = 0.0f;
     // A tech outside the repository's world (a test's) keeps no history.
-    if (GameModel* model = ModelRepository::GameModel.get())
+    if (GameModel* model = ModelRepository::GameModel.get()) {
         model->History().NoteResearchStart(label, Platform::Now());
+        model->NoteChange();
+    }
 }
 
 void Tech::FinishResearch() {
