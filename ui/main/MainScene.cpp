@@ -26,6 +26,7 @@
 #include "ui/main/EndingPopup.h"
 #include "ui/main/EventPopup.h"
 #include "ui/main/Fps.h"
+#include "ui/main/GoalLine.h"
 #include "ui/main/PopulationAlertPopup.h"
 #include "ui/main/PopulationBar.h"
 #include "ui/main/ResourceStrip.h"
@@ -37,6 +38,8 @@
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
+#include "ui/shared/Speech.h"
+#include "ui/shared/Wording.h"
 #include "ui/tech/TechScreen.h"
 
 namespace Tarvic::Scripts::UI {
@@ -56,6 +59,7 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
         .BindView("TopEvents", views.topEvents)
         .BindView("ResourceStrip", views.resourceStrip)
         .BindView("RunningTasks", views.runningTasks)
+        .BindView("GoalLine", views.goalLine)
         .BindView("Tutorial", views.tutorial)
         .BindView("StorageNotice", views.storageNotice)
         .BindView("TipBalloon", views.tipBalloon);
@@ -219,6 +223,8 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
     if (Engine::SceneObject* chronicle = canvas->FindChild("ChronicleButton")) {
         if (auto* button = chronicle->GetComponent<Engine::Button>())
             button->SetOnTap([home] { OpenChronicle(*home); });
+        // A picture alone: a screen reader says what it opens.
+        Tarvic::UI::Speech::Of(*chronicle).SetName(Tarvic::UI::Wording::Text("chronicle_title"));
     }
     if (Engine::SceneObject* notice = canvas->FindChild("ChronicleNotice")) {
         auto& view = notice->AddComponent<ChronicleNotice>();
@@ -273,6 +279,7 @@ MainScene::Views MainScene::Find(Engine::Scene& scene) {
     component("TopEvents", views.topEvents);
     component("ResourceStrip", views.resourceStrip);
     component("RunningTasks", views.runningTasks);
+    component("GoalLine", views.goalLine);
     component("Tutorial", views.tutorial);
     views.Fps = canvas->FindChild("Fps");
     component("StorageNotice", views.storageNotice);
