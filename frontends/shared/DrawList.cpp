@@ -451,12 +451,11 @@ int DrawList::OneLineSize(const Engine::TextLabel& label, int top, int least, in
     // one line than with a word or two on a second.
     if (!(label.LeastFontSize() > 0.0f) || !label.Wrap())
         return 0;
-    if (const Fitted& atTop = Fit(label, top, width, height);
-        atTop.lines <= 1 && Whole(atTop, height))
+    if (Fit(label, top, width, height).lines <= 1 && Whole(label, top, width, height))
         return 0;
     for (int candidate = top; candidate >= least; --candidate) {
         const Fitted& fitted = Fit(label, candidate, width, 1);
-        if (!fitted.cut && !fitted.split && fitted.lineHeight <= height)
+        if (!fitted.cut && !fitted.split && LineHeight(label, candidate) <= height)
             return candidate;
     }
     return 0;
