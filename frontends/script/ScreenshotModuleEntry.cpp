@@ -8,9 +8,10 @@
 #include "frontends/script/ScreenshotModule.h"
 #include "frontends/script/WindowScreenshot.h"
 
-extern "C" [[gnu::visibility("default")]] int TarvicDrawScreenshot(
-    Tarvic::Engine::Scene* scene, int width, int height, const char* file, char* error,
-    unsigned long errorSize) {
+extern "C" [[gnu::visibility("default")]] int TarvicDrawScreenshot(Tarvic::Engine::Scene* scene,
+                                                                   int width, int height,
+                                                                   const char* file, char* error,
+                                                                   unsigned long errorSize) {
     // Nothing is thrown across the module's edge.
     const auto fail = [&](const char* why) {
         if (errorSize > 0) {
