@@ -179,7 +179,8 @@ TEST_F(GameLaunchTest, TheSceneHoldsTheManagersInFrameOrder) {
     EXPECT_EQ(names,
               (std::vector<std::string>{"LocalizationManager", "GameManager",
                                         "PushNotificationManager", "PointsProcessor",
-                                        "PopulationManager", "GameEventsManager", "AwayReporter"}));
+                                        "PopulationManager", "GameEventsManager", "FinishWarnings",
+                                        "AwayReporter"}));
     EXPECT_EQ(PopulationManager::instance, game.Objects().populationManager);
     EXPECT_EQ(PushNotificationManager::instance, game.Objects().pushNotificationManager);
     EXPECT_EQ(LocalizationManager::instance, game.Objects().localizationManager);

@@ -15,10 +15,10 @@
 #include "platform/Log.h"
 #include "platform/Version.h"
 #include "services/LocalizationManager.h"
-#include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/LanguagePopup.h"
 #include "ui/main/SettingsButton.h"
+#include "ui/main/WarningsPopup.h"
 #include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::Scripts::UI {
@@ -88,7 +88,6 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("ImportButton", importButton)
         .Bind("NotificationsButton", NotificationsButton)
         .Bind("NotificationsButton", notificationsButton)
-        .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
         .Bind("LanguageButton", languageButton)
         .Bind("Panel/Buttons/LanguageButton/Label", languageLabel)
         .Bind("Panel/Version", versionLabel)
@@ -103,7 +102,7 @@ void SettingsPopup::OnBound() {
     Tarvic::UI::ScreenCaptions::Attach(Owner());
     exportButton->SetOnTap([this] { Export(); });
     importButton->SetOnTap([this] { Import(); });
-    notificationsButton->SetOnTap([this] { ToggleNotifications(); });
+    notificationsButton->SetOnTap([this] { ChooseWarnings(); });
     confirmButton->SetOnTap([this] { Confirm(); });
     languageButton->SetOnTap([this] { ChooseLanguage(); });
     // The texts set here follow a change of language as the bound ones do.
@@ -130,7 +129,6 @@ void SettingsPopup::ShowMessage(const std::string& text) {
 }
 
 void SettingsPopup::ShowTexts() {
-    ShowNotificationsSwitch();
     versionLabel->SetText(
         Fill("settings_version", {{"version", std::string(Platform::Version::Text())}}));
     if (const auto* texts = Memdra::Localization::LocalizationManager::instance)
@@ -145,16 +143,9 @@ void SettingsPopup::ChooseLanguage() {
         Engine::Templates::Create<LanguagePopup>(LanguagePopup::Template, *place);
 }
 
-void SettingsPopup::ShowNotificationsSwitch() {
-    notificationsLabel->SetText(Text(PushNotificationManager::NotificationsEnabled()
-                                         ? "settings_notifications_on"
-                                         : "settings_notifications_off"));
-}
-
-void SettingsPopup::ToggleNotifications() {
-    PushNotificationManager::SetNotificationsEnabled(
-        !PushNotificationManager::NotificationsEnabled());
-    ShowNotificationsSwitch();
+void SettingsPopup::ChooseWarnings() {
+    if (Engine::SceneObject* place = Owner().Parent())
+        Engine::Templates::Create<WarningsPopup>(WarningsPopup::Template, *place);
 }
 
 void SettingsPopup::Export() {
