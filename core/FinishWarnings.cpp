@@ -95,8 +95,7 @@ std::vector<FinishWarnings::Planned> FinishWarnings::Plan(const Model::GameModel
     for (const auto& activity : model.GetActivities()) {
         if (activity->Status() == Model::Activity::ActivityStatus::inProgress)
             Add(plan, {Kind::trip, std::string(Labels::Name(activity->Label()))},
-                activity->ProcessPointsTotal() - activity->ProcessPointsCurrent(), workSpeed,
-                now);
+                activity->ProcessPointsTotal() - activity->ProcessPointsCurrent(), workSpeed, now);
     }
     return plan;
 }
@@ -113,8 +112,7 @@ std::string FinishWarnings::Text(const FinishWarning& warning) {
 
 void FinishWarnings::OnCreate() {
     warningOpened = Engine::Subscription<FinishWarning>(
-        PushNotificationManager::WarningOpened,
-        [this](const void*, const FinishWarning& warning) {
+        PushNotificationManager::WarningOpened, [this](const void*, const FinishWarning& warning) {
             if (OpenRecord)
                 OpenRecord(warning);
             else
@@ -163,10 +161,9 @@ void FinishWarnings::Update() {
     if (notifications == nullptr || model == nullptr)
         return;
     const Platform::DateTime now = Platform::Now();
-    const float researchSpeed =
-        (PointsProcessor::basicResearchSpeed +
-         static_cast<float>(model->ResearchSpeedModificator())) /
-        100.0f * GlobalRepository::testSpeedMultiplyer;
+    const float researchSpeed = (PointsProcessor::basicResearchSpeed +
+                                 static_cast<float>(model->ResearchSpeedModificator())) /
+                                100.0f * GlobalRepository::testSpeedMultiplyer;
     const float workSpeed = GlobalRepository::testSpeedMultiplyer;
     std::vector<Planned> plan = Plan(*model, researchSpeed, workSpeed, now);
     std::erase_if(plan, [](const Planned& planned) {
@@ -187,9 +184,8 @@ void FinishWarnings::Update() {
         const std::string payload = entry.warning.Payload();
         const auto match = planned(payload);
         const bool moved =
-            match != plan.end() &&
-            (Platform::ElapsedBetween(entry.time, match->time) > Tolerance ||
-             Platform::ElapsedBetween(match->time, entry.time) > Tolerance);
+            match != plan.end() && (Platform::ElapsedBetween(entry.time, match->time) > Tolerance ||
+                                    Platform::ElapsedBetween(match->time, entry.time) > Tolerance);
         if (match == plan.end() || moved || reword || onSchedule.contains(payload)) {
             withdrawn.push_back(entry.id);
             scheduled.erase(payload);
@@ -210,7 +206,8 @@ void FinishWarnings::Update() {
         it = scheduled.erase(it);
     }
     // A record no longer under way ends its run: a new trip warns again.
-    std::erase_if(fired, [&](const std::string& payload) { return planned(payload) == plan.end(); });
+    std::erase_if(fired,
+                  [&](const std::string& payload) { return planned(payload) == plan.end(); });
 
     for (const Planned& entry : plan) {
         const std::string payload = entry.warning.Payload();

@@ -25,8 +25,7 @@ GameScene GameScene::Build(Engine::Scene& scene, const ViewsSetup& views) {
         &scene.CreateObject("PopulationManager").AddComponent<PopulationManager>();
     objects.gameEventsManager =
         &scene.CreateObject("GameEventsManager").AddComponent<GameEventsManager>();
-    objects.finishWarnings =
-        &scene.CreateObject("FinishWarnings").AddComponent<FinishWarnings>();
+    objects.finishWarnings = &scene.CreateObject("FinishWarnings").AddComponent<FinishWarnings>();
     objects.awayReporter = &scene.CreateObject("AwayReporter").AddComponent<AwayReporter>();
     objects.awayReporter->pointsProcessor = objects.pointsProcessor;
     objects.awayReporter->populationManager = objects.populationManager;

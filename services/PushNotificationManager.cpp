@@ -27,9 +27,8 @@ Engine::Event<FinishWarning> PushNotificationManager::WarningOpened;
 namespace {
 [[maybe_unused]] const bool eventsRegistered = Tarvic::Platform::ProcessState::RegisterEvent(
     "PushNotificationManager::AlertReceived", PushNotificationManager::AlertReceived);
-[[maybe_unused]] const bool warningEventsRegistered =
-    Tarvic::Platform::ProcessState::RegisterEvent("PushNotificationManager::WarningOpened",
-                                                  PushNotificationManager::WarningOpened);
+[[maybe_unused]] const bool warningEventsRegistered = Tarvic::Platform::ProcessState::RegisterEvent(
+    "PushNotificationManager::WarningOpened", PushNotificationManager::WarningOpened);
 }  // namespace
 
 namespace {
@@ -48,8 +47,8 @@ std::string PayloadFor(const std::string& label) {
 }
 
 constexpr FinishWarning::Kind FinishKinds[] = {
-    FinishWarning::Kind::research, FinishWarning::Kind::construction,
-    FinishWarning::Kind::upgrade, FinishWarning::Kind::trip};
+    FinishWarning::Kind::research, FinishWarning::Kind::construction, FinishWarning::Kind::upgrade,
+    FinishWarning::Kind::trip};
 
 // What is not a finish warning is the population's: its alerts, and
 // whatever an older game left on the schedule.
@@ -110,8 +109,8 @@ std::optional<FinishWarning> FinishWarning::FromPayload(std::string_view payload
         return std::nullopt;
     const auto type = json.find("type");
     const auto record = json.find("record");
-    if (type == json.end() || !type->is_string() || record == json.end() ||
-        !record->is_string() || record->get<std::string>().empty())
+    if (type == json.end() || !type->is_string() || record == json.end() || !record->is_string() ||
+        record->get<std::string>().empty())
         return std::nullopt;
     for (const Kind kind : FinishKinds) {
         if (type->get<std::string>() != KindName(kind))
@@ -180,9 +179,9 @@ void PushNotificationManager::SetWarningEnabled(WarningKind kind, bool enabled) 
     auto& settings = Platform::Services::GetSettings();
     settings.SetInt(WarningKey(kind), enabled ? 1 : 0);
     settings.Save();
-    Platform::Log::Info(std::string(kind == WarningKind::population ? "notifications"
-                                                                    : WarningKey(kind)) +
-                        " switched " + (enabled ? "on" : "off"));
+    Platform::Log::Info(
+        std::string(kind == WarningKind::population ? "notifications" : WarningKey(kind)) +
+        " switched " + (enabled ? "on" : "off"));
     if (!enabled) {
         if (const auto service = Platform::Services::GetNotifications())
             CancelKind(*service, kind);

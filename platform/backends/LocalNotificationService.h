@@ -28,9 +28,7 @@ public:
     int ScheduleNotification(const Notification& notification, std::string_view channelId) override;
     void CancelAllScheduled() override;
     void CancelScheduled(const std::vector<int>& ids) override;
-    std::vector<ReceivedNotification> ScheduledNotifications() const override {
-        return scheduled_;
-    }
+    std::vector<ReceivedNotification> ScheduledNotifications() const override { return scheduled_; }
     std::vector<ReceivedNotification> FiredWhileClosedNotifications() const override {
         return firedWhileClosed_;
     }

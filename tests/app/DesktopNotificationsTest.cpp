@@ -429,6 +429,65 @@ TEST_F(DesktopNotificationsTest, AClickStartsTheGameFromTheAlert) {
     EXPECT_EQ(LogLinesWith("population alert: growingToStable"), 1u);
 }
 
+// A research under way when the game quits: its warning arrives on the
+// desktop while the game is closed, worded as the game worded it, and a click
+// starts the game on the technology screen, at that research.
+TEST_F(DesktopNotificationsTest, AFinishedResearchArrivesWhileClosedAndItsClickOpensItsScreen) {
+    std::ofstream(data / "settings.json")
+        << R"({"tutorial_finished":1,"notifications_research_enabled":1})";
+    // The technologies (3), the research on the card they open at (17), quit;
+    // off the bus, so that the waiter below is the one that shows it.
+    const fs::path input = scratch / "research.txt";
+    std::ofstream(input) << "3\n17\nq\n";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    const auto played =
+        Testing::RunProgram(TARVIC_GAME_PATH, {"--text", "--data-dir", data.string()},
+                            Testing::ProgramOptions(scratch).ReadingFrom(input));
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+    ASSERT_EQ(played.status, 0) << played.Text() << played.errors;
+    Json schedule = Schedule();
+    Json* research = nullptr;
+    for (auto& entry : schedule["scheduled"]) {
+        if (entry["payload"] == R"({"type":"research","record":"gathering"})")
+            research = &entry;
+    }
+    ASSERT_NE(research, nullptr) << schedule.dump(2) << played.Text();
+    EXPECT_EQ((*research)["title"], "The Tribe Has Discovered Gathering");
+    EXPECT_EQ((*research)["action"], "Open Tarvic");
+    const int id = (*research)["id"].get<int>();
+    (*research)["fireTime"] = Platform::SystemClock().Now().AddSeconds(2).ToIsoString();
+    research->erase("fireTimeUtc");
+    Write(schedule);
+
+    const fs::path screen = scratch / "screen.txt";
+    const auto start = Testing::RunProgram(
+        TARVIC_NOTIFY_PATH, {"--data-dir", data.string(), "--game", GameScript(screen).string()},
+        Testing::ProgramOptions(scratch));
+    ASSERT_EQ(start.status, 0) << start.errors;
+    ASSERT_TRUE(Eventually([&] { return !Calls("Notify").empty(); })) << Slurp(data / "tarvic.log");
+    const Json call = Calls("Notify").at(0);
+    EXPECT_EQ(call["summary"], "The Tribe Has Discovered Gathering");
+    EXPECT_EQ(call["body"], "Choose what the wise ones study next.");
+    EXPECT_EQ(call["actions"], Json::array({"default", "Open Tarvic"}));
+    EXPECT_TRUE(Games().empty()) << "no game runs";
+
+    ServerCall("Click", {std::to_string(call["id"].get<int>()), "default"});
+    ASSERT_TRUE(Eventually([&] { return Has(AnalyticsNames(), "notification_opened"); }))
+        << Slurp(data / "tarvic.log") << Slurp(screen);
+    EXPECT_TRUE(Has(AnalyticsNames(), "notification_opened_finished_research"));
+    EXPECT_EQ(Slurp(fs::path(screen.string() + ".args")),
+              "--data-dir " + data.string() + " --notification " + std::to_string(id) + "\n");
+    // The technology screen, on the card of that research.
+    ASSERT_TRUE(Eventually([&] {
+        const std::string shown = Slurp(screen);
+        return shown.find("TECHNOLOGIES\n[1] X") != std::string::npos &&
+               shown.find("Gathering\nBerries, roots") != std::string::npos;
+    })) << Slurp(screen);
+    EXPECT_EQ(LogLinesWith(R"(opened: {"type":"research","record":"gathering"})"), 1u)
+        << Slurp(data / "tarvic.log");
+    EXPECT_EQ(Calls("Notify").size(), 1u) << "shown once";
+}
+
 TEST_F(DesktopNotificationsTest, AClickWhileTheGameRunsIsHandledByThatGame) {
     ScheduleByHand(2);
     ASSERT_TRUE(Eventually([&] { return !Calls("Notify").empty(); }));

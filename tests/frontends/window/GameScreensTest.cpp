@@ -338,6 +338,11 @@ TEST_P(GameScreensInEveryLanguageTest, MainScreenAndTheThreeMenuScreens) {
     Tap("CloseButton");
     Tap("SettingsButton");
     Shoot("settings");
+    // The warnings' switches, one of the new ones turned on.
+    Tap("NotificationsButton");
+    Tap("ResearchWarning");
+    Shoot("settings-warnings");
+    Tap("CloseButton");
     // An import offered: what it holds, and the button that plays it.
     ASSERT_TRUE(Core::FrontEnd::OfferBytes(
         Core::SaveTransfer::Encode(Scripts::UI::SettingsPopup::Current()->currentGame()),
