@@ -29,6 +29,9 @@ public:
     virtual void ChooseImport() {}
     // The localization key of the import prompt.
     virtual std::string ImportPromptKey() const { return "settings_import_drop"; }
+    // The localization key of the question before a new tribe, which says
+    // where the current one is kept ({folder}: the data directory).
+    virtual std::string NewTribePromptKey() const { return "new_tribe_ask"; }
     // Whether the front end can warn the player while the game is closed (a
     // desktop's notifications; a browser page cannot): the settings offer
     // the switch of those warnings only then.

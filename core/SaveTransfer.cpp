@@ -310,6 +310,46 @@ std::optional<fs::path> SaveTransfer::ExportTo(const fs::path& folder, const Pac
     return file;
 }
 
+std::optional<fs::path> SaveTransfer::KeepAside(const Package& package, const std::string& stem,
+                                                std::string* error) {
+    const fs::path copy =
+        FreeName(Platform::Services::GetDataDirectory(), stem + DateStem(package.exportedAt, true));
+    std::string why;
+    if (!Platform::Files::WriteAtomically(copy, Encode(package), &why)) {
+        if (error != nullptr)
+            *error = why;
+        return std::nullopt;
+    }
+    return copy;
+}
+
+bool SaveTransfer::Forget(std::string* error) {
+    auto& store = Platform::Services::GetSettings();
+    const Settings oldSettings = CarriedSettings(store);
+    const auto fail = [&](const std::string& why) {
+        ApplySettings(store, oldSettings);
+        store.Save();
+        if (error != nullptr)
+            *error = why;
+        Platform::Log::Error("the game could not be taken out: " + why);
+        return false;
+    };
+    ApplySettings(store, {});
+    if (!store.Save())
+        return fail("the settings could not be written");
+    // The backup first: a save that stays then is still the game.
+    for (const fs::path& file :
+         {GameModelStorage::BackupFilePath(), GameModelStorage::StorageFilePath()}) {
+        std::error_code failure;
+        fs::remove(file, failure);
+        if (!failure && Exists(file))
+            failure = std::make_error_code(std::errc::file_exists);
+        if (failure)
+            return fail(file.filename().string() + " could not be removed: " + failure.message());
+    }
+    return true;
+}
+
 SaveTransfer::Installed SaveTransfer::Install(const Package& package) {
     Installed installed;
     const fs::path save = GameModelStorage::StorageFilePath();
@@ -328,17 +368,16 @@ SaveTransfer::Installed SaveTransfer::Install(const Package& package) {
             oldSave = Platform::Files::ReadDataFile(file, MaxPackageSize, nullptr);
     }
     if (oldSave) {
-        Package old{*oldSave, oldSettings, Platform::Now()};
-        const fs::path copy = FreeName(Platform::Services::GetDataDirectory(),
-                                       "before-import-" + DateStem(old.exportedAt, true));
         std::string why;
-        if (!Platform::Files::WriteAtomically(copy, Encode(old), &why)) {
+        const auto copy =
+            KeepAside(Package{*oldSave, oldSettings, Platform::Now()}, "before-import-", &why);
+        if (!copy) {
             installed.error = "the current game could not be kept aside: " + why;
             Platform::Log::Error("import refused: " + installed.error);
             return installed;
         }
         installed.keptCopy = copy;
-        Platform::Log::Info("import: the game it replaces is kept as " + copy.string());
+        Platform::Log::Info("import: the game it replaces is kept as " + copy->string());
     } else if (Exists(save) || Exists(backup)) {
         installed.error = "the current save could not be read to keep it aside";
         Platform::Log::Error("import refused: " + installed.error);

@@ -88,6 +88,19 @@ public:
     // cannot be kept; a failure after it puts the old game back.
     static Installed Install(const Package& package);
 
+    // Takes the game out of the data directory, so that the next start
+    // builds a new world: the carried settings go (the device's own stay),
+    // then the save and its backup. False, with the reason, when one could
+    // not go; the settings are put back then.
+    static bool Forget(std::string* error);
+
+    // Keeps a game that is about to be replaced: `package` under the dated
+    // name "<stem><date-time>.tarvic" in the data directory, the first one
+    // free. Gives the path, or nullopt with the reason.
+    static std::optional<std::filesystem::path> KeepAside(const Package& package,
+                                                          const std::string& stem,
+                                                          std::string* error);
+
     // Writes the package under a new dated name in `folder`
     // ("tarvic-2026-06-15.tarvic", then "-2", "-3" ...); gives the path.
     static std::optional<std::filesystem::path> ExportTo(const std::filesystem::path& folder,

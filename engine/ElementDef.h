@@ -28,6 +28,7 @@ struct LayoutDef {
     std::optional<std::pair<Vec2, Vec2>> offsets;
     std::optional<bool> clip;
     std::optional<bool> blocksTaps;
+    std::optional<bool> growsWithText;
 };
 
 struct TextDef {

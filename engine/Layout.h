@@ -42,6 +42,11 @@ public:
     // Taps on this element stop here instead of reaching what lies below (pop-up panels).
     bool BlocksTaps() const { return blocksTaps_; }
     void SetBlocksTaps(bool blocks) { Assign(blocksTaps_, blocks); }
+    // In a vertical list, the element is as tall as the lines its wrapped
+    // text takes at its width (Size().y at least): longer languages and
+    // larger text get their room.
+    bool GrowsWithText() const { return growsWithText_; }
+    void SetGrowsWithText(bool grows) { Assign(growsWithText_, grows); }
 
     // Results of the last layout pass (LayoutEngine::Compute). An element that
     // was hidden during the pass keeps its older rectangle and HasRect() false.
@@ -65,6 +70,7 @@ private:
     Vec2 size_{};
     bool clipsChildren_ = false;
     bool blocksTaps_ = false;
+    bool growsWithText_ = false;
     bool hasRect_ = false;
     Rect rect_{};
     Rect pixelRect_{};

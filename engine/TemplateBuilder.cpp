@@ -36,6 +36,7 @@ void Apply(Layout& layout, const LayoutDef& def) {
     Set(layout, &Layout::SetSize, def.size);
     Set(layout, &Layout::SetClipsChildren, def.clip);
     Set(layout, &Layout::SetBlocksTaps, def.blocksTaps);
+    Set(layout, &Layout::SetGrowsWithText, def.growsWithText);
 }
 
 void Apply(Image& image, const ImageDef& def) {

@@ -193,6 +193,7 @@ LayoutDef TemplateReader::ReadLayout(const JsonReader& value) const {
         {"offsetMax", [&](const JsonReader& v) { offsetMax = v.Pair(); }},
         {"clip", [&](const JsonReader& v) { def.clip = v.Boolean(); }},
         {"blocksTaps", [&](const JsonReader& v) { def.blocksTaps = v.Boolean(); }},
+        {"growsWithText", [&](const JsonReader& v) { def.growsWithText = v.Boolean(); }},
     });
     if (offsetMin || offsetMax) {
         if (def.position || def.size)

@@ -1,10 +1,24 @@
 #include "engine/TextFit.h"
 
+#include <map>
 #include <vector>
 
 namespace Tarvic::Engine {
 
 namespace {
+
+constexpr std::string_view SoftHyphen = "\xC2\xAD";  // U+00AD
+
+// Each word that may break inside, without its marks, and the byte offsets
+// in it where it may.
+struct Breaks {
+    std::map<std::string, std::vector<std::size_t>, std::less<>> points;
+    int generation = 0;
+};
+Breaks& CurrentBreaks() {
+    static Breaks breaks;
+    return breaks;
+}
 
 // The start of the UTF-8 character before `end`.
 std::size_t PreviousCharacter(std::string_view text, std::size_t end) {
@@ -59,8 +73,20 @@ public:
         return {};
     }
 
-    // Greedy lines of one paragraph; a word too wide on its own is split.
-    void Break(std::string_view paragraph, std::vector<std::string>& lines) const {
+    // The longest start of `word` up to one of its break points that fits
+    // with a hyphen, if any.
+    std::string_view HyphenatedHead(std::string_view word,
+                                    const std::vector<std::size_t>& points) const {
+        for (auto point = points.rbegin(); point != points.rend(); ++point) {
+            if (*point < word.size() && Fits(std::string(word.substr(0, *point)) + "-"))
+                return word.substr(0, *point);
+        }
+        return {};
+    }
+
+    // Greedy lines of one paragraph; a word too wide on its own breaks at a
+    // point its language allows, else between characters.
+    void Break(std::string_view paragraph, std::vector<std::string>& lines) {
         const std::size_t before = lines.size();
         std::string line;
         for (std::string_view word : Words(paragraph)) {
@@ -73,12 +99,30 @@ public:
                 lines.push_back(std::move(line));
                 line.clear();
             }
+            const auto& points = CurrentBreaks().points;
+            const auto breaks = points.find(word);
+            std::size_t consumed = 0;  // of the word, for its break points
             while (!Fits(word)) {
+                if (breaks != points.end()) {
+                    std::vector<std::size_t> left;
+                    for (const std::size_t point : breaks->second) {
+                        if (point > consumed)
+                            left.push_back(point - consumed);
+                    }
+                    if (const std::string_view head = HyphenatedHead(word, left); !head.empty()) {
+                        lines.push_back(std::string(head) + "-");
+                        word.remove_prefix(head.size());
+                        consumed += head.size();
+                        continue;
+                    }
+                }
+                split_ = true;
                 std::string_view head = Head(word);
                 if (head.empty())
                     head = word.substr(0, FirstCharacter(word));  // a box narrower than a letter
                 lines.emplace_back(head);
                 word.remove_prefix(head.size());
+                consumed += head.size();
                 if (word.empty())
                     break;
             }
@@ -108,9 +152,12 @@ public:
                std::string(TextFit::Ellipsis);
     }
 
+    bool Split() const { return split_; }
+
 private:
     int width_;
     const TextFit::Measure* measure_;
+    bool split_ = false;
 };
 
 }  // namespace
@@ -119,7 +166,7 @@ TextFit::Result TextFit::Fit(std::string_view text, int width, int maxLines,
                              const Measure& measure) {
     if (maxLines < 1)
         maxLines = 1;
-    const Fitter fitter(width, measure);
+    Fitter fitter(width, measure);
     Result result;
     if (maxLines == 1 && text.find('\n') == std::string_view::npos) {
         result.lines = text.empty() ? 0 : 1;
@@ -151,7 +198,34 @@ TextFit::Result TextFit::Fit(std::string_view text, int width, int maxLines,
         result.text += lines[i];
     }
     result.lines = static_cast<int>(lines.size());
+    result.split = fitter.Split();
     return result;
+}
+
+void TextFit::SetBreaks(const std::vector<std::string>& words) {
+    Breaks& breaks = CurrentBreaks();
+    breaks.points.clear();
+    for (const std::string& marked : words) {
+        std::string word;
+        std::vector<std::size_t> points;
+        std::size_t at = 0;
+        while (at < marked.size()) {
+            const std::size_t mark = marked.find(SoftHyphen, at);
+            const std::size_t end = mark == std::string::npos ? marked.size() : mark;
+            word += marked.substr(at, end - at);
+            if (mark == std::string::npos)
+                break;
+            points.push_back(word.size());
+            at = mark + SoftHyphen.size();
+        }
+        if (!points.empty())
+            breaks.points[word] = std::move(points);
+    }
+    ++breaks.generation;
+}
+
+int TextFit::BreaksGeneration() {
+    return CurrentBreaks().generation;
 }
 
 }  // namespace Tarvic::Engine

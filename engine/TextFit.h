@@ -3,13 +3,15 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tarvic::Engine {
 
 // How a text fits a box: broken into lines at word boundaries, and when it
 // does not fit, cut after the last whole word that does, with an ellipsis.
-// A word wider than the box on its own is cut between characters. Front ends
-// measure with their own fonts.
+// A word wider than the box on its own breaks with a hyphen at a point the
+// language allows (SetBreaks), else between characters. Front ends measure
+// with their own fonts.
 class TextFit {
 public:
     // The width of one line of text, in the units of the box.
@@ -23,7 +25,15 @@ public:
         int lines = 0;
         // Something was left out (the text ends with the ellipsis).
         bool cut = false;
+        // A word broke between two characters where its language allows no break.
+        bool split = false;
     };
+
+    // The words of the current language that may break inside, each with a
+    // U+00AD (soft hyphen) at every point where it may; replaces the last.
+    static void SetBreaks(const std::vector<std::string>& words);
+    // Counts the calls of SetBreaks, for caches of fitted texts.
+    static int BreaksGeneration();
 
     // Breaks `text` into lines no wider than `width`, at most `maxLines` of
     // them (at least one); line breaks in the text always break. With

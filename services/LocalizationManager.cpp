@@ -6,6 +6,7 @@
 
 #include "engine/SceneObject.h"
 #include "engine/Singleton.h"
+#include "engine/TextFit.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
 #include "platform/Services.h"
@@ -82,6 +83,8 @@ void LocalizationManager::SetLocale(Locale locale) {
         locale = Locale::en_us;
     }
     currentLocale = locale;
+    // Long words break where this language allows it.
+    Tarvic::Engine::TextFit::SetBreaks(GetBreakableWords(locale));
     ++textsGeneration;
     // Labels keep what they show when the texts could not be read.
     if (isReady)
@@ -137,10 +140,19 @@ std::string LocalizationManager::GetLocaleName(Locale locale) {
     return Names(locale).name;
 }
 
-std::string LocalizationManager::GetLanguageOwnName(Locale locale) {
-    // Read once: the names never change while the game runs.
-    static const std::map<std::string, std::string, std::less<>> names = [] {
-        std::map<std::string, std::string, std::less<>> read;
+namespace {
+
+// What languages.json says of each language: its own name and the words
+// that may break inside, with their break points.
+struct LanguageEntry {
+    std::string name;
+    std::vector<std::string> breaks;
+};
+
+const std::map<std::string, LanguageEntry, std::less<>>& LanguageEntries() {
+    // Read once: the list never changes while the game runs.
+    static const std::map<std::string, LanguageEntry, std::less<>> entries = [] {
+        std::map<std::string, LanguageEntry, std::less<>> read;
         const auto data = nlohmann::json::parse(
             Tarvic::Platform::Services::GetAssets().LoadText("languages"), nullptr, false);
         const auto list = data.is_object() ? data.find("languages") : data.end();
@@ -149,14 +161,36 @@ std::string LocalizationManager::GetLanguageOwnName(Locale locale) {
                 "languages has no \"languages\" list; languages show by code");
             return read;
         }
-        for (const auto& entry : *list)
-            if (entry.is_object() && entry.contains("locale") && entry["locale"].is_string() &&
-                entry.contains("name") && entry["name"].is_string())
-                read.emplace(entry["locale"].get<std::string>(), entry["name"].get<std::string>());
+        for (const auto& entry : *list) {
+            if (!entry.is_object() || !entry.contains("locale") || !entry["locale"].is_string() ||
+                !entry.contains("name") || !entry["name"].is_string())
+                continue;
+            LanguageEntry language{entry["name"].get<std::string>(), {}};
+            if (const auto breaks = entry.find("breaks");
+                breaks != entry.end() && breaks->is_array()) {
+                for (const auto& word : *breaks)
+                    if (word.is_string())
+                        language.breaks.push_back(word.get<std::string>());
+            }
+            read.emplace(entry["locale"].get<std::string>(), std::move(language));
+        }
         return read;
     }();
-    const auto found = names.find(GetLocaleName(locale));
-    return found != names.end() ? found->second : GetLocaleName(locale);
+    return entries;
+}
+
+}  // namespace
+
+std::string LocalizationManager::GetLanguageOwnName(Locale locale) {
+    const auto& entries = LanguageEntries();
+    const auto found = entries.find(GetLocaleName(locale));
+    return found != entries.end() ? found->second.name : GetLocaleName(locale);
+}
+
+std::vector<std::string> LocalizationManager::GetBreakableWords(Locale locale) {
+    const auto& entries = LanguageEntries();
+    const auto found = entries.find(GetLocaleName(locale));
+    return found != entries.end() ? found->second.breaks : std::vector<std::string>{};
 }
 
 std::string LocalizationManager::GetLanguageTag(Locale locale) {

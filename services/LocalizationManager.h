@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -51,6 +52,9 @@ public:
     // The language by its own name ("Deutsch"), from the asset "languages";
     // the locale's name when that file lacks it.
     static std::string GetLanguageOwnName(Locale locale);
+    // The words of a language that may break inside a line, each with a
+    // U+00AD at the points where it may (Engine::TextFit::SetBreaks).
+    static std::vector<std::string> GetBreakableWords(Locale locale);
     // The locale a name, a tag or a system language stands for ("de", "de_DE.UTF-8",
     // "pt-PT"); none for what the game has no texts in.
     static std::optional<Locale> FindLocale(std::string_view name);

@@ -6,12 +6,15 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "core/GameEventsManager.h"
 #include "core/GlobalRepository.h"
 #include "core/ModelState.h"
+#include "core/NewTribe.h"
 #include "model/Activity.h"
 #include "model/Building.h"
 #include "model/BuildingUpgrade.h"
@@ -441,6 +444,20 @@ void Driver::AddBuiltInCommands() {
                                                               : "")
                 << line.text << '\n';
     });
+    AddCommand("new-tribe", [](Driver& driver, const Arguments& arguments, std::ostream& out) {
+        ExpectArguments(arguments, 0, 0, "new-tribe");
+        auto notStarted = std::make_shared<std::optional<std::string>>();
+        const auto outcome =
+            NewTribe::Start(NewTribe::RunningGame(driver.game_.Objects()),
+                            [notStarted](const std::string& reason) { *notStarted = reason; });
+        if (!outcome.ok)
+            Fail("the current tribe could not be kept: " + outcome.error);
+        out << "kept " << outcome.keptCopy.string() << '\n';
+        // The new world comes up as a launch's does: its first frame at once.
+        driver.game_.Frame();
+        if (*notStarted)
+            Fail("the new tribe could not start: " + **notStarted);
+    });
     AddCommand("do", [](Driver& driver, const Arguments& arguments, std::ostream&) {
         if (arguments.size() < 2)
             Fail("usage: do ACTION ... (" + ActionNames() + ")");
@@ -472,9 +489,10 @@ const char* const Driver::Usage =
     "\n"
     "Commands: frame [N], wait D, away D (D: 500ms 15s 2m 3h 4d), set-clock D (the\n"
     "wall clock set D ahead, or back with -D, while no time passes), state,\n"
-    "chronicle, settings, analytics, notifications, log, do ACTION ..., and where\n"
-    "the screens are built "
-    "tap NAME, tap-all NAME, screen, drop FILE, screenshot FILE [WxH]. The first\n"
+    "chronicle, settings, analytics, notifications, log, new-tribe (the game kept\n"
+    "as a dated export in the data directory, then a new world), do ACTION ...,\n"
+    "and where the screens are built tap NAME, tap-all NAME, screen, drop FILE,\n"
+    "screenshot FILE [WxH]. The first\n"
     "failing command prints \"error: <why>\" and ends the script with status 2.\n";
 
 int Driver::Main(int argc, const char* const* argv, std::istream& in, std::ostream& out,

@@ -42,6 +42,8 @@ namespace Tarvic::Frontends::Script {
 //   notifications    the scheduled notifications as one line of JSON
 //   log              the developer log so far; error lines marked "[error] ",
 //                    debug lines (with --verbose) "[debug] "
+//   new-tribe        the game kept as a dated export in the data directory
+//                    (its path printed), then a new world in its place
 //   do ACTION ...    research, build, upgrade, start, collect, add, event, population
 //
 // More commands ("tap", "screen") are added with AddCommand.

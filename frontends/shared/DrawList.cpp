@@ -367,8 +367,8 @@ void DrawList::DrawPlot(const Engine::Plot& plot, const Engine::Rect& rect) {
     }
 }
 
-std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int width,
-                              int height) {
+std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int width, int height,
+                              bool* split) {
     if (width <= 0)
         return label.Text();
     // The lines the element holds: half a line of slack, as descenders of
@@ -382,11 +382,14 @@ std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int
                             .height);
         lines = std::max(1, (height + pixelSize / 2) / lineHeight);
     }
-    auto key = std::make_tuple(label.Text(), label.Bold(), pixelSize, width, lines);
+    auto key = std::make_tuple(label.Text(), label.Bold(), pixelSize, width, lines,
+                               Engine::TextFit::BreaksGeneration());
     if (auto found = fitted_.find(key); found != fitted_.end()) {
         found->second.used = true;
         if (found->second.cut)
             ++stats_.cutTexts;
+        if (split != nullptr)
+            *split = found->second.split;
         return found->second.text;
     }
     const Engine::TextFit::Result result =
@@ -395,7 +398,9 @@ std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int
         });
     if (result.cut)
         ++stats_.cutTexts;
-    fitted_.emplace(std::move(key), Fitted{result.text, result.cut, true});
+    if (split != nullptr)
+        *split = result.split;
+    fitted_.emplace(std::move(key), Fitted{result.text, result.cut, result.split, true});
     return result.text;
 }
 

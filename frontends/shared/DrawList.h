@@ -117,8 +117,11 @@ public:
     // last whole word that does (Engine::TextFit): wrapped texts keep the
     // lines the element's height holds, others one line. A text never goes
     // smaller than its size, so names in one grid share it. The lines are
-    // joined by "\n"; fits are kept while they are drawn.
-    std::string FitText(const Engine::TextLabel& label, int pixelSize, int width, int height);
+    // joined by "\n"; fits are kept while they are drawn. `split`, if given,
+    // tells whether a word broke between characters its language keeps
+    // together (no break point fitted).
+    std::string FitText(const Engine::TextLabel& label, int pixelSize, int width, int height,
+                        bool* split = nullptr);
 
 private:
     void Add(DrawStep step);
@@ -141,6 +144,7 @@ private:
     struct Fitted {
         std::string text;
         bool cut = false;
+        bool split = false;
         bool used = false;
     };
 
@@ -148,7 +152,8 @@ private:
     // The scale of the output the layout is fitted to, for measuring text.
     float measureScale_ = 1.0f;
     DrawStyle style_;
-    std::map<std::tuple<std::string, bool, int, int, int>, Fitted> fitted_;
+    // Keyed by text, boldness, size, width, lines and the language's break points.
+    std::map<std::tuple<std::string, bool, int, int, int, int>, Fitted> fitted_;
     // The element being drawn, for the steps it adds.
     const Engine::SceneObject* drawing_ = nullptr;
     std::vector<DrawStep> steps_;

@@ -79,6 +79,59 @@ bool FrontEndConfig::Parse(std::string_view json, FrontEndConfig& out, std::stri
                      {"next", key(config.nextTabKey)},
                  });
              }},
+            {"start",
+             [&](const Engine::JsonReader& start) {
+                 const auto names = [](std::vector<std::string>& field, const char* what) {
+                     return [&field, what](const Engine::JsonReader& list) {
+                         field.clear();
+                         list.ForEachItem(what, [&field](const Engine::JsonReader& name) {
+                             if (name.String().empty())
+                                 name.Fail("must be an element name");
+                             field.push_back(name.String());
+                         });
+                     };
+                 };
+                 start.Read({
+                     {"key",
+                      [&](const Engine::JsonReader& value) {
+                          const std::optional<std::string> keyName = KeyName(value.String());
+                          if (!keyName)
+                              value.Fail("no such key");
+                          config.startKey = *keyName;
+                      }},
+                     {"buttons", names(config.startButtons, "buttons")},
+                     {"selected", names(config.selectedMarks, "marks")},
+                 });
+             }},
+            {"pad",
+             [&](const Engine::JsonReader& pad) {
+                 const auto seconds = [](float& field) {
+                     return [&field](const Engine::JsonReader& value) {
+                         field = value.Number(0.01, 5.0);
+                     };
+                 };
+                 pad.Read({
+                     {"buttons",
+                      [&](const Engine::JsonReader& buttons) {
+                          config.padButtons.clear();
+                          buttons.ForEachMember([&](const std::string& button,
+                                                    const Engine::JsonReader& action) {
+                              if (!IsPadButton(button))
+                                  action.Fail("no such pad button");
+                              if (!IsPadAction(action.String()))
+                                  action.Fail(
+                                      "must be tap, close, start, previousTab, nextTab or a key");
+                              config.padButtons[button] = action.String();
+                          });
+                      }},
+                     {"deadZone",
+                      [&](const Engine::JsonReader& value) {
+                          config.padDeadZone = value.Number(0.05, 0.95);
+                      }},
+                     {"repeatDelay", seconds(config.padRepeatDelay)},
+                     {"repeatEvery", seconds(config.padRepeatEvery)},
+                 });
+             }},
             {"colours",
              [&](const Engine::JsonReader& colours) {
                  colours.Read({
@@ -113,6 +166,26 @@ FrontEndConfig FrontEndConfig::Load() {
     if (!Parse(text, config, error))
         Platform::Log::Error("window: desktop/window: " + error);
     return config;
+}
+
+bool FrontEndConfig::IsPadButton(std::string_view name) {
+    static const char* const Buttons[] = {
+        "A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder"};
+    for (const char* button : Buttons) {
+        if (name == button)
+            return true;
+    }
+    return false;
+}
+
+bool FrontEndConfig::IsPadAction(std::string_view action) {
+    return action == "tap" || action == "close" || action == "start" || action == "previousTab" ||
+           action == "nextTab" || (action.size() == 1 && KeyName(action).has_value());
+}
+
+std::string FrontEndConfig::PadActionFor(std::string_view button) const {
+    const auto it = padButtons.find(std::string(button));
+    return it != padButtons.end() ? it->second : std::string();
 }
 
 std::string FrontEndConfig::ShortcutFor(std::string_view keyName) const {

@@ -44,6 +44,23 @@ public:
     std::string previousTabKey = "Q";
     std::string nextTabKey = "E";
 
+    // Starting the selected record ("start": {"key", "buttons", "selected"}):
+    // the key, the start buttons of the cards (the first shown and able to
+    // act in the top screen is tapped) and the marks a list item shows while
+    // its card is the one shown (a direct child of the item's element).
+    std::string startKey = "Space";
+    std::vector<std::string> startButtons;
+    std::vector<std::string> selectedMarks;
+
+    // A gamepad ("pad"): what each of its buttons does, by the button's name
+    // (IsPadButton): "tap", "close", "start", "previousTab",
+    // "nextTab" or a shortcut key ("C"); the left stick's dead zone (0 to 1)
+    // and how a held direction repeats, in seconds.
+    std::map<std::string, std::string> padButtons;
+    float padDeadZone = 0.5f;
+    float padRepeatDelay = 0.4f;
+    float padRepeatEvery = 0.15f;
+
     // The colours and the focus width: the drawing's, defined in the file
     // alone (none of them here: a missing file draws no focus and no bars).
     DrawStyle style;
@@ -56,6 +73,14 @@ public:
     // From the installed assets; the defaults and one error line when the file
     // is missing or broken.
     static FrontEndConfig Load();
+
+    // The gamepad's buttons that act: "A", "B", "X", "Y", "Back", "Start",
+    // "LeftShoulder", "RightShoulder" (the D-pad and the left stick always
+    // move the focus).
+    static bool IsPadButton(std::string_view name);
+    static bool IsPadAction(std::string_view action);
+    // What a pad button does, or empty.
+    std::string PadActionFor(std::string_view button) const;
 
     // The element path for a key, or empty.
     std::string ShortcutFor(std::string_view keyName) const;

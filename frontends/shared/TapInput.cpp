@@ -103,6 +103,15 @@ void TapInput::KeyDown(std::string_view key, bool shift, bool repeat, bool modif
     }
     if (repeat)
         return;
+    if (key == config_.startKey && !modified) {
+        // On the list item whose card is shown a tap would change nothing:
+        // the card's record starts, as it does with no focus at all.
+        const Engine::Button* focus = Alive(Focus());
+        if (focus == nullptr || SelectedMark(focus->Owner()).value_or(false)) {
+            StartSelected(false);
+            return;
+        }
+    }
     if (IsActivateKey(key)) {
         if (Engine::Button* button = Alive(Focus()); button != nullptr && button->CanTap()) {
             keyPressed_ = button;
@@ -431,6 +440,47 @@ bool TapInput::Shortcut(std::string_view key) {
         first = false;
     }
     return !first;
+}
+
+std::optional<bool> TapInput::SelectedMark(const Engine::SceneObject& item) const {
+    for (const auto& child : item.Children()) {
+        if (std::find(config_.selectedMarks.begin(), config_.selectedMarks.end(), child->Name()) !=
+            config_.selectedMarks.end())
+            return child->IsShownSelf();
+    }
+    return std::nullopt;
+}
+
+bool TapInput::StartSelected(bool focusedItem) {
+    const Engine::SceneObject* top = scene_->Screens().Top();
+    if (top == nullptr)
+        return false;
+    if (focusedItem) {
+        Engine::Button* focus = Alive(Focus());
+        if (focus != nullptr && Within(focus->Owner(), *top) &&
+            !SelectedMark(focus->Owner()).value_or(true)) {
+            if (!focus->Tap())
+                return false;
+            // The card of that item is new: its start button needs a place
+            // before a tap can reach it.
+            if (relayout_)
+                relayout_();
+            else
+                Engine::LayoutEngine::ComputeAtReferenceSize(scene_->Root());
+            top = scene_->Screens().Top();
+            if (top == nullptr)
+                return false;
+        }
+    }
+    const auto order = FocusOrder();
+    for (const std::string& name : config_.startButtons) {
+        const Engine::TapLookup found = Engine::TapRouter::FindTappable(*top, name);
+        if (!found || std::find(order.begin(), order.end(), found.button) == order.end())
+            continue;
+        return found.button->Tap();
+    }
+    Platform::Log::Info("input: start: nothing to start on " + top->Name());
+    return false;
 }
 
 bool TapInput::CycleTabs(int step) {

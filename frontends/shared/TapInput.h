@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,9 +34,10 @@ namespace Tarvic::Frontends::Shared {
 // in tree order; the arrow keys move it to the nearest such element that way
 // (DirectionalFocus), among those of the screen or pop-up on top of the
 // scene's stack; Return or Space presses the focused one and taps it on
-// release. Escape taps the close control of the screen or pop-up on top of the
-// scene's stack, and the configured letters tap their menu buttons (see
-// FrontEndConfig).
+// release. Space with no focus, or on the list item whose card is shown,
+// starts that card's record instead (StartSelected). Escape taps the close
+// control of the screen or pop-up on top of the scene's stack, and the
+// configured letters tap their menu buttons (see FrontEndConfig).
 //
 // It never keeps a pointer it has not checked: the pressed and focused
 // elements are looked up in the scene again before every use, since a tap may
@@ -83,6 +86,12 @@ public:
     // enclosing element holding exactly one match), then near the one tapped
     // before.
     bool Shortcut(std::string_view key);
+    // The research, construction or trip of the card shown in the top screen:
+    // taps its start button (the config's "start" buttons). With
+    // `focusedItem`, a focused list item whose card is not shown is tapped
+    // first, so that its record is the one started (a pad's X). False when
+    // nothing started (no card, or its start cannot act now).
+    bool StartSelected(bool focusedItem);
     // Q and E: the tab after or before the selected one in the top screen's
     // row of tabs, wrapping; false when there is no such row.
     bool CycleTabs(int step);
@@ -95,6 +104,10 @@ public:
     // The shown pressed element while it is still in the scene, else nullptr.
     const Engine::Button* Pressed() const;
     const FrontEndConfig& Config() const { return config_; }
+    // Lays the scene out again between two taps of one action (a list item,
+    // then the start button of the card it showed); by default at the
+    // reference size.
+    void SetRelayout(std::function<void()> relayout) { relayout_ = std::move(relayout); }
 
 private:
     Engine::Button* Alive(const Engine::Button* button) const;
@@ -104,9 +117,13 @@ private:
     Engine::LayoutGroup* ScrollableAt(Engine::Vec2 point) const;
     void Release(bool tap, Engine::Vec2 point, bool& tapped);
     void BringIntoView(const Engine::Button& button);
+    // The list item's selected mark: true shown, false hidden, nullopt when
+    // the element is no list item.
+    std::optional<bool> SelectedMark(const Engine::SceneObject& item) const;
 
     Engine::Scene* scene_;
     FrontEndConfig config_;
+    std::function<void()> relayout_;
 
     // The pointer held down: what it pressed, where it went down, the list it drags.
     bool pointerDown_ = false;

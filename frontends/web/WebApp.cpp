@@ -45,6 +45,8 @@ public:
     }
     void ChooseImport() override { Bridge::Page("pick-file", ""); }
     std::string ImportPromptKey() const override { return "settings_import_pick"; }
+    // The kept tribe comes out as a download, as a replaced game does.
+    std::string NewTribePromptKey() const override { return "new_tribe_ask_download"; }
     // A page cannot warn once it is closed (no push server).
     bool WarnsWhileAway() const override { return false; }
     // The player cannot reach the page's data directory: the replaced game

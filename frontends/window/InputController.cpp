@@ -1,5 +1,6 @@
 #include "frontends/window/InputController.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,60 @@ namespace Tarvic::Frontends::Window {
 
 InputController::InputController(Engine::Scene& scene, Shared::FrontEndConfig config)
     : taps_(scene, std::move(config)), scrollStep_(taps_.Config().scrollStep) {}
+
+InputController::~InputController() {
+    for (const auto& [id, pad] : pads_)
+        SDL_GameControllerClose(pad.controller);
+}
+
+std::string InputController::PadButtonName(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return "A";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "B";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "X";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "Y";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "Back";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "Start";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "LeftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "RightShoulder";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "DpadUp";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "DpadDown";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "DpadLeft";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "DpadRight";
+        default:
+            return {};
+    }
+}
+
+void InputController::Update(Uint64 milliseconds) {
+    pad_.Update(static_cast<double>(milliseconds) / 1000.0);
+}
+
+void InputController::PadAxis(const SDL_ControllerAxisEvent& axis) {
+    const auto pad = pads_.find(axis.which);
+    if (pad == pads_.end())
+        return;
+    const float value = std::clamp(static_cast<float>(axis.value) / 32767.0f, -1.0f, 1.0f);
+    if (axis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        pad->second.x = value;
+    else if (axis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        pad->second.y = value;
+    else
+        return;
+    pad_.Stick(pad->second.x, pad->second.y, static_cast<double>(axis.timestamp) / 1000.0);
+}
 
 void InputController::SetOutput(int outputWidth, int outputHeight, float pixelsPerPointX,
                                 float pixelsPerPointY) {
@@ -125,6 +180,48 @@ InputController::Action InputController::Handle(const SDL_Event& event) {
         }
         case SDL_KEYUP:
             taps_.KeyUp(KeyName(event.key.keysym.sym));
+            return Action::None;
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
+            if (controller == nullptr) {
+                Platform::Log::Info(std::string("window: a pad could not be opened: ") +
+                                    SDL_GetError());
+                return Action::None;
+            }
+            const SDL_JoystickID id =
+                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            if (pads_.contains(id)) {
+                SDL_GameControllerClose(controller);  // one already open
+                return Action::None;
+            }
+            pads_[id] = Pad{controller};
+            const char* name = SDL_GameControllerName(controller);
+            Platform::Log::Info(std::string("window: pad connected: ") +
+                                (name != nullptr ? name : "(no name)"));
+            return Action::None;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (const auto pad = pads_.find(event.cdevice.which); pad != pads_.end()) {
+                SDL_GameControllerClose(pad->second.controller);
+                pads_.erase(pad);
+                pad_.Release();
+                Platform::Log::Info("window: pad disconnected");
+            }
+            return Action::None;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const std::string name = PadButtonName(event.cbutton.button);
+            if (name.empty() || !pads_.contains(event.cbutton.which))
+                return Action::None;
+            const double at = static_cast<double>(event.cbutton.timestamp) / 1000.0;
+            if (event.type == SDL_CONTROLLERBUTTONDOWN)
+                pad_.ButtonDown(name, at);
+            else
+                pad_.ButtonUp(name, at);
+            return Action::None;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            PadAxis(event.caxis);
             return Action::None;
         default:
             return Action::None;

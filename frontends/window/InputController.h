@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/Geometry.h"
 #include "engine/LayoutEngine.h"
 #include "frontends/shared/FrontEndConfig.h"
+#include "frontends/shared/PadInput.h"
 #include "frontends/shared/TapInput.h"
 
 namespace Tarvic::Engine {
@@ -22,12 +24,17 @@ namespace Tarvic::Frontends::Window {
 // reference units, SDL's keys to their names. Touches come as finger events
 // (SDL's mouse copies of them are dropped); F11 asks the window to switch
 // between fullscreen and a window. A file dropped on the window is offered to
-// the settings pop-up for import.
+// the settings pop-up for import. Any pad SDL's game-controller layer maps is
+// opened when it is plugged in (also those there at the start) and plays
+// through the shared pad rule (Shared::PadInput).
 class InputController {
 public:
     enum class Action { None, Quit, ToggleFullscreen, Redraw };
 
     InputController(Engine::Scene& scene, Shared::FrontEndConfig config);
+    ~InputController();
+    InputController(const InputController&) = delete;
+    InputController& operator=(const InputController&) = delete;
 
     // Where the reference screen lies in the output, and how many output
     // pixels one window coordinate is (2 on a doubled high-DPI screen).
@@ -59,15 +66,35 @@ public:
     std::vector<Engine::Button*> FocusOrder() const { return taps_.FocusOrder(); }
     const Engine::Button* Pressed() const { return taps_.Pressed(); }
 
+    // Every frame, at SDL's milliseconds: a held direction of a pad repeats.
+    void Update(Uint64 milliseconds);
+    // A pad holds a direction: frames must keep coming to repeat it.
+    bool PadHolding() const { return pad_.Holding(); }
+    std::size_t PadsOpen() const { return pads_.size(); }
+    // Between two taps of one action (Shared::TapInput::SetRelayout).
+    void SetRelayout(std::function<void()> relayout) { taps_.SetRelayout(std::move(relayout)); }
+
     // SDL's name of a key as the shortcuts take it.
     static std::string KeyName(SDL_Keycode key);
+    // The shared rule's name of a pad button, or empty for one it does not use.
+    static std::string PadButtonName(Uint8 button);
 
 private:
     Engine::Vec2 FromPixels(float x, float y) const;
     Engine::Vec2 FromWindow(float x, float y) const;
     Engine::Vec2 FromFinger(float x, float y) const;
 
+    void PadAxis(const SDL_ControllerAxisEvent& axis);
+
     Shared::TapInput taps_;
+    Shared::PadInput pad_{taps_};
+    // The open pads by their joystick instance, with their left stick.
+    struct Pad {
+        SDL_GameController* controller;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    std::map<SDL_JoystickID, Pad> pads_;
     Engine::Viewport viewport_{};
     int outputWidth_ = 0;
     int outputHeight_ = 0;

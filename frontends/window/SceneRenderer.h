@@ -72,8 +72,9 @@ public:
         return Shared::DrawList::PixelSize(label, scale);
     }
     // What a label shows in a box of that many pixels (Shared::DrawList::FitText).
-    std::string FitText(const Engine::TextLabel& label, int pixelSize, int width, int height) {
-        return list_.FitText(label, pixelSize, width, height);
+    std::string FitText(const Engine::TextLabel& label, int pixelSize, int width, int height,
+                        bool* split = nullptr) {
+        return list_.FitText(label, pixelSize, width, height, split);
     }
     // Plays steps of this renderer's drawings again, as they are: checks of
     // the drawing leave some out to see what lies behind them.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "frontends/window/SdlError.h"
+#include "platform/Log.h"
 
 namespace Tarvic::Frontends::Window {
 
@@ -87,6 +88,11 @@ SdlRuntime::SdlRuntime(bool video) : video_(video) {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
         throw error;
     }
+    if (video_) {
+        pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (!pads_)
+            Platform::Log::Info(std::string("window: no pads: ") + SDL_GetError());
+    }
     // SVG is built into SDL_image; PNG is the screenshots' format.
     if (imageUsers++ == 0)
         IMG_Init(IMG_INIT_PNG);
@@ -96,6 +102,8 @@ SdlRuntime::~SdlRuntime() {
     if (--imageUsers == 0)
         IMG_Quit();
     TTF_Quit();
+    if (pads_)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (video_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);

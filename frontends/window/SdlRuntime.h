@@ -23,6 +23,9 @@ public:
 
 private:
     bool video_;
+    // Pads come with the video (the window's input); none where SDL has no
+    // game-controller layer, and the game plays on.
+    bool pads_ = false;
 };
 
 }  // namespace Tarvic::Frontends::Window

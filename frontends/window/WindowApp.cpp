@@ -63,6 +63,7 @@ void WindowApp::Begin(Core::Game& game) {
     Platform::Log::Debug("window: drawing with the " + window_->RendererName() + " renderer");
     Engine::Scene& scene = game.GetScene();
     input_ = std::make_unique<InputController>(scene, renderer_->Config());
+    input_->SetRelayout([this] { SyncOutput(); });
     loop_ = std::make_unique<Engine::FrameLoop>(scene);
     SyncOutput();
     // A request left while no window game ran is not for this one.
@@ -126,6 +127,7 @@ bool WindowApp::HandleEvents() {
         // A tap may have opened or closed a screen: lay out before the next event.
         SyncOutput();
     }
+    input_->Update(SDL_GetTicks64());
     return keepGoing;
 }
 
@@ -208,7 +210,8 @@ int WindowApp::Run(Core::Game& game) {
             const std::uint64_t revision = game.GetScene().Revision();
             quietFrames = revision == lastRevision ? quietFrames + 1 : 0;
             lastRevision = revision;
-            const bool idle = quietFrames >= IdleAfterQuietFrames;
+            // A pad's held direction repeats on frames of its own.
+            const bool idle = quietFrames >= IdleAfterQuietFrames && !input_->PadHolding();
             if (idle) {
                 wait = std::max(wait, UntilNextSecond());
                 loop_->RestartSchedule();

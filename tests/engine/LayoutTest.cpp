@@ -230,6 +230,44 @@ TEST_F(ContainerTest, FlowFitsChildrenToTheirTextAndWrapsThem) {
     TextMeasure::Uninstall(&owner);
 }
 
+// A list child that grows with its text: as tall as the lines its wrapped
+// text takes at its width (1.17 of the size a line), never below its own
+// height; one that does not wrap, or is not asked to grow, keeps its height.
+TEST_F(ContainerTest, AListChildGrowsWithTheLinesOfItsText) {
+    int owner = 0;
+    TextMeasure::Install(&owner, [](std::string_view text, float, bool) {
+        return 10.0f * static_cast<float>(text.size());
+    });
+    VerticalList& list = MakeContainer<VerticalList>();
+    list.SetSpacing(5);
+    TextLabel* labels[3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        children[i]->SetAnchors({0, 0}, {1, 0});
+        children[i]->SetSize({0, 30});
+        children[i]->SetGrowsWithText(i != 1);
+        labels[i] = &children[i]->Owner().AddComponent<TextLabel>();
+        labels[i]->SetFontSize(20);
+        labels[i]->SetWrap(i != 2);
+    }
+    // 260 wide inside: 25 characters a line.
+    const std::string words = "aaaa bbbb cccc dddd eeee ffff gggg hhhh";
+    labels[0]->SetText(words);
+    labels[1]->SetText(words);
+    labels[2]->SetText(words);
+    Compute();
+    ExpectRect(RectOf(*children[0]), {10, 20, 260, 2 * 20 * 1.17f});
+    ExpectRect(RectOf(*children[1]), {10, 20 + 46.8f + 5, 260, 30});
+    EXPECT_FLOAT_EQ(RectOf(*children[2]).height, 30);
+    labels[0]->SetText("aaaa");
+    Compute();
+    EXPECT_FLOAT_EQ(RectOf(*children[0]).height, 30);
+    labels[0]->SetText(words + " " + words);
+    Compute();
+    EXPECT_FLOAT_EQ(RectOf(*children[0]).height, 4 * 20 * 1.17f);
+    EXPECT_FLOAT_EQ(RectOf(*children[1]).y, 20 + 4 * 20 * 1.17f + 5);
+    TextMeasure::Uninstall(&owner);
+}
+
 TEST_F(ContainerTest, ScrollShiftsTheContentAndStaysWithinIt) {
     VerticalList& list = MakeContainer<VerticalList>();
     for (Layout* child : children)

@@ -42,6 +42,7 @@ TEST(TextFitTest, CutsAfterTheLastWholeWordThatFitsWithTheEllipsis) {
         const TextFit::Result result = TextFit::Fit(c.text, c.width, c.maxLines, Monospace);
         EXPECT_EQ(result.text, c.fitted);
         EXPECT_EQ(result.cut, c.cut);
+        EXPECT_EQ(result.split, std::string_view(c.text) == "Bronze");
         std::size_t start = 0;
         const std::string fitted = result.text;
         while (start <= fitted.size()) {
@@ -52,6 +53,41 @@ TEST(TextFitTest, CutsAfterTheLastWholeWordThatFitsWithTheEllipsis) {
             start = end + 1;
         }
     }
+}
+
+// A word too wide for a line breaks with a hyphen at the last point its
+// language allows that fits; a word that fits, or a text kept to one line,
+// never does; without a point that fits it still splits, and says so.
+TEST(TextFitTest, AWordTooWideBreaksWhereItsLanguageAllows) {
+    TextFit::SetBreaks({"Feuer\u00ADstein\u00ADwerkzeuge", "Kupfer\u00ADwerkzeuge"});
+    struct Case {
+        const char* text;
+        int width;
+        int maxLines;
+        const char* fitted;
+        bool split;
+    };
+    const Case cases[] = {
+        {"Kupferwerkzeuge", 100, 2, "Kupfer-\nwerkzeuge", false},
+        {"Feuersteinwerkzeuge", 110, 3, "Feuerstein-\nwerkzeuge", false},
+        {"Feuersteinwerkzeuge", 90, 3, "Feuer-\nstein-\nwerkzeuge", false},
+        {"Alte Kupferwerkzeuge", 100, 3, "Alte\nKupfer-\nwerkzeuge", false},
+        {"Kupferwerkzeuge", 150, 2, "Kupferwerkzeuge", false},
+        {"Kupferwerkzeuge", 100, 1, "Kupferwer\xE2\x80\xA6", false},
+        {"Kupferwerkzeuge", 50, 5, "Kupfe\nr-\nwerkz\neuge", true},
+        {"Steinbearbeitung", 100, 2, "Steinbearb\neitung", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+        const TextFit::Result result = TextFit::Fit(c.text, c.width, c.maxLines, Monospace);
+        EXPECT_EQ(result.text, c.fitted);
+        EXPECT_EQ(result.split, c.split);
+    }
+    // Another language's words break no more.
+    const int generation = TextFit::BreaksGeneration();
+    TextFit::SetBreaks({});
+    EXPECT_NE(TextFit::BreaksGeneration(), generation);
+    EXPECT_EQ(TextFit::Fit("Kupferwerkzeuge", 100, 2, Monospace).text, "Kupferwerk\nzeuge");
 }
 
 TEST(TextFitTest, ABoxNarrowerThanALetterStillShowsOneCharacterALine) {

@@ -455,6 +455,54 @@ test('a game carried out as a download comes back in through the file picker', a
   }
 });
 
+test('a new tribe offers the old one as a download that comes back in', async () => {
+  const context = await browser.newContext({ ...PHONE, acceptDownloads: true });
+  const folder = mkdtempSync(join(tmpdir(), 'tarvic-tribe-'));
+  try {
+    const { page, errors } = await openGame(context, server.url);
+    await throughTheGuide(page, true);
+    await tap(page, 'TechnologiesButton', { touch: true });
+    await tap(page, 'ResearchButton', { touch: true });
+    assert.notEqual(researchPoints(await screen(page)), null);
+    await tap(page, 'CloseButton', { touch: true });
+    // Asked first: the page says the old tribe comes out as a download.
+    await tap(page, 'SettingsButton', { touch: true });
+    await tap(page, 'NewTribeButton', { touch: true });
+    assert.match(await screen(page), /offered as a download/);
+    const download = page.waitForEvent('download');
+    await tap(page, 'ConfirmButton', { touch: true });
+    const kept = await download;
+    assert.match(kept.suggestedFilename(), /^before-new-tribe-.*\.tarvic$/);
+    const file = join(folder, kept.suggestedFilename());
+    await kept.saveAs(file);
+    await frames(page, 5);
+    // A new world in the same page: the guide again, nothing researched.
+    await throughTheGuide(page, true);
+    await tap(page, 'TechnologiesButton', { touch: true });
+    assert.equal(researchPoints(await screen(page)), null, 'a new world');
+    await tap(page, 'CloseButton', { touch: true });
+    // The download goes back in: the old tribe with its research.
+    await tap(page, 'SettingsButton', { touch: true });
+    const chooser = page.waitForEvent('filechooser');
+    await tap(page, 'ImportButton', { touch: true });
+    await (await chooser).setFiles(file);
+    await page.waitForFunction(() => /PLAY THE IMPORTED GAME/.test(window.tarvic.call('screen')),
+                               null, { timeout: 10000 });
+    const replaced = page.waitForEvent('download');
+    await tap(page, 'ConfirmButton', { touch: true });
+    await replaced;
+    await frames(page, 5);
+    for (let i = 0; i < 3 && /CLOSE/.test(await screen(page)); i++)
+      await tap(page, 'CloseButton', { touch: true });
+    await tap(page, 'TechnologiesButton', { touch: true });
+    assert.notEqual(researchPoints(await screen(page)), null, 'the old tribe came back');
+    assert.deepEqual(errors, []);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
 // The page's visibility as the browser would report it, and its event.
 function setVisibility(page, state) {
   return page.evaluate((wanted) => {

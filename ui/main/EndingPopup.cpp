@@ -9,6 +9,7 @@
 #include "engine/TextLabel.h"
 #include "model/GameModel.h"
 #include "ui/chronicle/ChronicleScreen.h"
+#include "ui/main/NewTribePopup.h"
 #include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::Scripts::UI {
@@ -34,13 +35,21 @@ bool EndingPopup::IsDue() {
 }
 
 void EndingPopup::BindElements(Engine::TemplateBinding& binding) {
-    binding.Bind("Figures", figures).Bind("CloseButton", closeButton);
+    binding.Bind("Figures", figures)
+        .Bind("NewTribeButton", newTribeButton)
+        .Bind("CloseButton", closeButton);
 }
 
 void EndingPopup::OnBound() {
     GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
     Tarvic::UI::ScreenCaptions::Attach(Owner());
     closeButton->SetOnTap([this] { Close(); });
+    newTribeButton->SetOnTap([this] { StartNewTribe(); });
+}
+
+void EndingPopup::StartNewTribe() {
+    if (Engine::SceneObject* place = Owner().Parent())
+        NewTribePopup::Open(*place, currentGame);
 }
 
 void EndingPopup::Init() {

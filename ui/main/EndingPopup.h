@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include "core/SaveTransfer.h"
 #include "engine/View.h"
 
 namespace Tarvic::Engine {
@@ -13,7 +16,10 @@ namespace Tarvic::Scripts::UI {
 // finished, a pop-up with the run's figures from the chronicle, shown once
 // (the chronicle keeps that it was).
 //
-// Template (assets/ui/main/EndingPopup.json): list "Figures", "CloseButton".
+// Beside closing it, "Start a new tribe" asks as the settings do.
+//
+// Template (assets/ui/main/EndingPopup.json): list "Figures", "NewTribeButton",
+// "CloseButton".
 class EndingPopup : public Engine::View {
 public:
     static constexpr const char* Template = "main/EndingPopup";
@@ -23,6 +29,11 @@ public:
     static bool IsDue();
     void Init();
     void Close();
+    // Opens the question before a new tribe over the pop-up.
+    void StartNewTribe();
+
+    // The game being played, as an export would carry it; set by the main scene.
+    std::function<Core::SaveTransfer::Package()> currentGame;
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
@@ -32,6 +43,7 @@ protected:
 private:
     Engine::SceneObject* figures = nullptr;
     Engine::Button* closeButton = nullptr;
+    Engine::Button* newTribeButton = nullptr;
 };
 
 }  // namespace Tarvic::Scripts::UI

@@ -7,6 +7,7 @@
 #include "core/GameEventsManager.h"
 #include "core/GameManager.h"
 #include "core/GlobalRepository.h"
+#include "core/NewTribe.h"
 #include "core/PopulationManager.h"
 #include "engine/Button.h"
 #include "engine/Scene.h"
@@ -229,13 +230,15 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
     if (Engine::SceneObject* notice = canvas->FindChild("ChronicleNotice")) {
         auto& view = notice->AddComponent<ChronicleNotice>();
         view.openChronicle = [home] { OpenChronicle(*home); };
-        view.showEnding = [home] {
+        view.showEnding = [home, objects] {
             const Views shown = Find(*home);
             if (shown.PopupCanvas == nullptr || home->Screens().HasPopup())
                 return false;
             if (auto* popup = Engine::Templates::Create<EndingPopup>(EndingPopup::Template,
-                                                                     *shown.PopupCanvas))
+                                                                     *shown.PopupCanvas)) {
+                popup->currentGame = [objects] { return Core::NewTribe::RunningGame(objects); };
                 popup->Init();
+            }
             return true;
         };
     }

@@ -16,7 +16,9 @@
 #include "platform/Version.h"
 #include "services/LocalizationManager.h"
 #include "ui/main/AwayReportPopup.h"
+#include "ui/main/KeysPopup.h"
 #include "ui/main/LanguagePopup.h"
+#include "ui/main/NewTribePopup.h"
 #include "ui/main/SettingsButton.h"
 #include "ui/main/WarningsPopup.h"
 #include "ui/shared/ScreenCaptions.h"
@@ -72,6 +74,10 @@ std::optional<std::string> SettingsPopup::TakeNotice() {
     return Fill(notice->key, notice->values);
 }
 
+void SettingsPopup::LeaveNotice(std::string key, std::map<std::string, std::string> values) {
+    Notice() = PendingNotice{std::move(key), std::move(values)};
+}
+
 bool SettingsPopup::WantsFile() {
     return current != nullptr && current->waitingForFile;
 }
@@ -90,6 +96,8 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("NotificationsButton", notificationsButton)
         .Bind("LanguageButton", languageButton)
         .Bind("Panel/Buttons/LanguageButton/Label", languageLabel)
+        .Bind("NewTribeButton", newTribeButton)
+        .Bind("KeysButton", keysButton)
         .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
@@ -105,6 +113,8 @@ void SettingsPopup::OnBound() {
     notificationsButton->SetOnTap([this] { ChooseWarnings(); });
     confirmButton->SetOnTap([this] { Confirm(); });
     languageButton->SetOnTap([this] { ChooseLanguage(); });
+    newTribeButton->SetOnTap([this] { StartNewTribe(); });
+    keysButton->SetOnTap([this] { ShowKeys(); });
     // The texts set here follow a change of language as the bound ones do.
     updateLocale =
         Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
@@ -146,6 +156,19 @@ void SettingsPopup::ChooseLanguage() {
 void SettingsPopup::ChooseWarnings() {
     if (Engine::SceneObject* place = Owner().Parent())
         Engine::Templates::Create<WarningsPopup>(WarningsPopup::Template, *place);
+}
+
+void SettingsPopup::ShowKeys() {
+    if (Engine::SceneObject* place = Owner().Parent())
+        Engine::Templates::Create<KeysPopup>(KeysPopup::Template, *place);
+}
+
+void SettingsPopup::StartNewTribe() {
+    waitingForFile = false;
+    offered.reset();
+    ConfirmButton->SetActive(false);
+    if (Engine::SceneObject* place = Owner().Parent())
+        NewTribePopup::Open(*place, currentGame);
 }
 
 void SettingsPopup::Export() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -21,10 +22,12 @@ namespace Tarvic::Scripts::UI {
 // page; they come through Core::FrontEnd), checks it fully and asks before it replaces the game;
 // the game that is replaced is kept as a dated copy in the data directory. A third button opens
 // the switches of the warnings (on the desktop, also while the game is closed); a fourth opens
-// the choice of the language.
+// the choice of the language; a fifth asks before it starts a new tribe (NewTribePopup); a sixth
+// opens the list of keys and pad buttons.
 //
 // Template (assets/ui/main/SettingsPopup.json): "ExportButton",
-// "ImportButton", "NotificationsButton" and "LanguageButton" (each with a text label "Label"),
+// "ImportButton", "NotificationsButton", "LanguageButton", "NewTribeButton" (each with a text
+// label "Label") and "KeysButton",
 // "Version" (a text label, the game's version), "Message", "ConfirmButton",
 // "CloseButton".
 class SettingsPopup : public Engine::View {
@@ -39,6 +42,8 @@ public:
     // A text to show in a pop-up after the game was launched again (the
     // outcome of an import); taken once.
     static std::optional<std::string> TakeNotice();
+    // Leaves such a text, worded when it is shown.
+    static void LeaveNotice(std::string key, std::map<std::string, std::string> values = {});
 
     void Export();
     void Import();
@@ -47,6 +52,10 @@ public:
     void ChooseWarnings();
     // Opens the choice of the language over the pop-up.
     void ChooseLanguage();
+    // Opens the list of keys and pad buttons over the pop-up.
+    void ShowKeys();
+    // Opens the question before a new tribe over the pop-up.
+    void StartNewTribe();
     void Close();
 
     // The game being played, as an export would carry it; set by the main scene.
@@ -80,7 +89,9 @@ private:
     Engine::Button* confirmButton = nullptr;
     Engine::Button* closeButton = nullptr;
     Engine::Button* languageButton = nullptr;
+    Engine::Button* keysButton = nullptr;
     Engine::TextLabel* languageLabel = nullptr;
+    Engine::Button* newTribeButton = nullptr;
     Engine::Subscription<> updateLocale;
     bool waitingForFile = false;
     std::optional<Core::SaveTransfer::Package> offered;

@@ -57,9 +57,29 @@ export function mountStorage() {
   });
 }
 
+// The module's file system keeps a file that a rename replaced findable
+// under its name (it stays in the name table), so that once the new file is
+// removed the old one comes back: a save removed, and its backup of long ago
+// read instead. The replaced file is taken out of the table.
+function mendRename(FS) {
+  const rename = FS.rename;
+  FS.rename = function (oldPath, newPath) {
+    let replaced = null;
+    try {
+      replaced = FS.lookupPath(newPath).node;
+    } catch (error) {
+      // nothing there to replace
+    }
+    rename(oldPath, newPath);
+    if (replaced && replaced !== FS.lookupPath(newPath).node)
+      FS.hashRemoveNode(replaced);
+  };
+}
+
 function readStorage() {
   return new Promise(function (resolve) {
     const FS = game.module.FS;
+    mendRename(FS);
     try {
       FS.mkdir(DATA);
       FS.mount(IDBFS, {}, DATA);

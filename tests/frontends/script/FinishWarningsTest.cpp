@@ -55,8 +55,8 @@ protected:
         ScreenCommands::Add(*driver);
         for (int step = 0; step < 4; ++step)
             Run("tap NextButton");
-        for (const WarningKind kind : {WarningKind::research, WarningKind::construction,
-                                       WarningKind::trip})
+        for (const WarningKind kind :
+             {WarningKind::research, WarningKind::construction, WarningKind::trip})
             PushNotificationManager::SetWarningEnabled(kind, true);
         Mark();
     }

@@ -29,7 +29,8 @@ namespace Tarvic::Frontends::Window::Testing {
 //   - a text drawn smaller than the least size at the window's size;
 //   - a text drawn outside its element;
 //   - a text cut short (an ellipsis where the text has none), but for the
-//     descriptions, which may end with one on a word boundary.
+//     descriptions, which may end with one on a word boundary;
+//   - a word broken between characters where its language allows no break.
 // What lies behind a text is the drawing played again without any text, read
 // back from the canvas: pictures count with their own pixels.
 class DrawAudit {
@@ -217,22 +218,25 @@ private:
             Add(path, "text \"" + label.Text() + "\" is drawn at " +
                           std::to_string(SceneRenderer::PixelSize(label, scale)) + " px");
 
-        // Whole, unless it is a description.
-        if (element != nullptr && element->Name().find("Description") == std::string::npos &&
-            element->Name() != "InProgressDesctiption") {
-            if (const auto* layout = element->GetComponent<Engine::Layout>()) {
-                const Engine::Rect box = layout->PixelRect();
-                const std::string fitted = renderer_->FitText(
-                    label, SceneRenderer::PixelSize(label, scale),
-                    std::max(1, static_cast<int>(box.width)), static_cast<int>(box.height));
-                const auto ends = [](const std::string& text, std::string_view end) {
-                    return text.size() >= end.size() &&
-                           text.compare(text.size() - end.size(), end.size(), end) == 0;
-                };
-                if (ends(fitted, Engine::TextFit::Ellipsis) &&
-                    !ends(label.Text(), Engine::TextFit::Ellipsis))
-                    Add(path, "text \"" + label.Text() + "\" is cut to \"" + fitted + "\"");
-            }
+        // Whole, unless it is a description; no word broken where its language keeps it.
+        if (const auto* layout =
+                element != nullptr ? element->GetComponent<Engine::Layout>() : nullptr) {
+            const Engine::Rect box = layout->PixelRect();
+            bool split = false;
+            const std::string fitted = renderer_->FitText(
+                label, SceneRenderer::PixelSize(label, scale),
+                std::max(1, static_cast<int>(box.width)), static_cast<int>(box.height), &split);
+            if (split)
+                Add(path, "text \"" + label.Text() + "\" breaks inside a word: \"" + fitted + "\"");
+            const auto ends = [](const std::string& text, std::string_view end) {
+                return text.size() >= end.size() &&
+                       text.compare(text.size() - end.size(), end.size(), end) == 0;
+            };
+            const bool description = element->Name().find("Description") != std::string::npos ||
+                                     element->Name() == "InProgressDesctiption";
+            if (!description && ends(fitted, Engine::TextFit::Ellipsis) &&
+                !ends(label.Text(), Engine::TextFit::Ellipsis))
+                Add(path, "text \"" + label.Text() + "\" is cut to \"" + fitted + "\"");
         }
 
         // Inside its element (a pixel of rounding allowed).

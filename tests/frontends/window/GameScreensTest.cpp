@@ -21,6 +21,7 @@
 
 #include "core/FrontEnd.h"
 #include "core/GlobalRepository.h"
+#include "core/NewTribe.h"
 #include "core/PopulationManager.h"
 #include "core/SaveTransfer.h"
 #include "engine/Button.h"
@@ -39,6 +40,7 @@
 #include "model/GameModel.h"
 #include "model/Labels.h"
 #include "model/Tech.h"
+#include "platform/Files.h"
 #include "tests/frontends/window/DrawAudit.h"
 #include "tests/frontends/window/SdlFixture.h"
 #include "ui/main/MainScene.h"
@@ -343,6 +345,24 @@ TEST_P(GameScreensInEveryLanguageTest, MainScreenAndTheThreeMenuScreens) {
     Tap("ResearchWarning");
     Shoot("settings-warnings");
     Tap("CloseButton");
+    // The keys and pad buttons, over the settings.
+    Tap("KeysButton");
+    Shoot("keys");
+    Tap("CloseButton");
+    // The question before a new tribe, then the strip of one that could not be kept.
+    Tap("NewTribeButton");
+    Shoot("new-tribe");
+    Platform::Files::SetFaultInjector(
+        [](Platform::Files::WriteStep step, const std::filesystem::path& file) {
+            return step == Platform::Files::WriteStep::Open &&
+                   file.filename().string().find(Core::NewTribe::KeptStem) != std::string::npos;
+        });
+    Tap("ConfirmButton");
+    Platform::Files::SetFaultInjector(nullptr);
+    ASSERT_TRUE(
+        Engine::TapRouter::FindTappable(Scene().Root(), "NewTribePopup/Panel/ConfirmButton"));
+    Shoot("new-tribe-refused");
+    Tap("NewTribePopup/Panel/CloseButton");
     // An import offered: what it holds, and the button that plays it.
     ASSERT_TRUE(Core::FrontEnd::OfferBytes(
         Core::SaveTransfer::Encode(Scripts::UI::SettingsPopup::Current()->currentGame()),

@@ -436,6 +436,199 @@ TEST_F(InputControllerTest, KeysPickAndCollectAShareNearTheFocusAndCycleTheTabs)
     EXPECT_THAT(tapped, ElementsAre("AllTab", "DayTab", "DayTab"));
 }
 
+// A screen of three records in a row, one card below (its start button, or
+// the locked one), a button of its own and tabs: what the technology,
+// building and activities screens share. A tap on a record shows its card.
+constexpr const char* RecordsJson = R"({
+  "name": "Records",
+  "layout": {"anchor": "stretch"},
+  "children": [
+    {"name": "Tabs", "layout": {"anchor": "stretch-top", "size": [0, 80]}, "row": {},
+     "children": [
+      {"name": "ScienceTab", "layout": {"size": [240, 0]}, "button": true,
+       "children": [{"name": "Selected"}]},
+      {"name": "SocialTab", "layout": {"size": [240, 0]}, "button": true,
+       "children": [{"name": "Selected", "active": false}]}]},
+    {"name": "List", "layout": {"anchor": "top-left", "position": [0, 100], "size": [720, 120]},
+     "row": {},
+     "children": [
+      {"name": "Fire", "layout": {"size": [240, 0]}, "button": true,
+       "children": [{"name": "ActiveBackground"}]},
+      {"name": "Bow", "layout": {"size": [240, 0]}, "button": true,
+       "children": [{"name": "ActiveBackground", "active": false}]},
+      {"name": "Clay", "layout": {"size": [240, 0]}, "button": true,
+       "children": [{"name": "ActiveBackground", "active": false}]}]},
+    {"name": "Card", "layout": {"anchor": "top-left", "position": [0, 400], "size": [720, 300]},
+     "children": [
+      {"name": "ResearchButton", "layout": {"anchor": "stretch-bottom", "size": [0, 100]},
+       "button": true},
+      {"name": "ResearchButtonLocked", "active": false,
+       "layout": {"anchor": "stretch-bottom", "size": [0, 100]}, "button": true}]},
+    {"name": "Other", "layout": {"anchor": "top-left", "position": [0, 900], "size": [300, 100]},
+     "button": true},
+    {"name": "CloseButton", "layout": {"anchor": "top-right", "position": [0, 1100],
+     "size": [100, 100]}, "button": true}
+  ]})";
+
+class RecordsTest : public InputControllerTest {
+protected:
+    void SetUp() override {
+        InputControllerTest::SetUp();
+        game->SetActive(false);
+        records = &Build("records", RecordsJson);
+        scene.Screens().Push(*records, Engine::ScreenStack::Kind::Screen);
+        for (const char* item : {"Fire", "Bow", "Clay"}) {
+            Part<Engine::Button>(*records, std::string("List/") + item).SetOnTap([this, item] {
+                tapped.push_back(std::string("select ") + item);
+                for (const auto& child : records->FindChild("List")->Children())
+                    child->FindChild("ActiveBackground")->SetActive(child->Name() == item);
+                selected = item;
+                // The card is made again for the record it shows.
+                records->FindChild("Card")->GetComponent<Engine::Layout>()->SetSize({720, 300});
+            });
+        }
+        Part<Engine::Button>(*records, "Card/ResearchButton").SetOnTap([this] {
+            tapped.push_back("start " + selected);
+        });
+        Part<Engine::Button>(*records, "Card/ResearchButtonLocked").SetOnTap([this] {
+            tapped.push_back("locked");
+        });
+        for (const char* name : {"Other", "CloseButton", "Tabs/ScienceTab", "Tabs/SocialTab"})
+            Part<Engine::Button>(*records, name).SetOnTap([this, name] { tapped.push_back(name); });
+        keys.startButtons = {"ResearchButton", "BuildButton"};
+        keys.selectedMarks = {"ActiveBackground"};
+        keys.shortcuts = {{"C", "Other"}};
+        keys.padButtons = {{"A", "tap"},
+                           {"B", "close"},
+                           {"X", "start"},
+                           {"Y", "C"},
+                           {"LeftShoulder", "previousTab"},
+                           {"RightShoulder", "nextTab"}};
+        input = std::make_unique<InputController>(scene, keys);
+        Layout();
+    }
+    // The focus on one record, by the arrows from the first.
+    void FocusOn(const char* item) {
+        input->ClearFocus();
+        Press(SDLK_DOWN);  // the first of the screen: a tab
+        Press(SDLK_DOWN);
+        while (FocusName() != item && FocusName() != "Clay")
+            Press(SDLK_RIGHT);
+        ASSERT_EQ(FocusName(), item);
+    }
+
+    Shared::FrontEndConfig keys;
+    Engine::SceneObject* records = nullptr;
+    std::string selected = "Fire";
+    std::vector<std::string> tapped;
+};
+
+TEST_F(RecordsTest, SpaceStartsTheSelectedRecordUnlessTheFocusIsOnAnotherButton) {
+    struct Case {
+        const char* focus;  // nullptr: none (after a click)
+        std::vector<std::string> taps;
+    };
+    const Case cases[] = {
+        {nullptr, {"start Fire"}},
+        {"Fire", {"start Fire"}},  // the shown card's own item
+        {"Bow", {"select Bow"}},   // a tap on another item picks it, as a click would
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus != nullptr ? c.focus : "no focus");
+        tapped.clear();
+        selected = "Fire";
+        Part<Engine::Button>(*records, "List/Fire").Tap();
+        tapped.clear();
+        Layout();
+        if (c.focus != nullptr)
+            FocusOn(c.focus);
+        else
+            input->ClearFocus();
+        Press(SDLK_SPACE);
+        EXPECT_EQ(tapped, c.taps);
+    }
+    // Then Space again on that item starts it.
+    Layout();
+    Press(SDLK_SPACE);
+    EXPECT_THAT(tapped, ElementsAre("select Bow", "start Bow"));
+
+    // Any other button under the focus is tapped as Enter would.
+    tapped.clear();
+    for (int step = 0; step < 2; ++step)
+        Press(SDLK_DOWN);
+    ASSERT_EQ(FocusName(), "Other");
+    Press(SDLK_SPACE);
+    EXPECT_THAT(tapped, ElementsAre("Other"));
+
+    // A card whose start cannot act starts nothing, and the locked button is not tapped.
+    tapped.clear();
+    input->ClearFocus();
+    records->FindChild("Card/ResearchButton")->SetActive(false);
+    records->FindChild("Card/ResearchButtonLocked")->SetActive(true);
+    Layout();
+    Press(SDLK_SPACE);
+    EXPECT_THAT(tapped, IsEmpty());
+}
+
+TEST_F(RecordsTest, APadMovesTheFocusTapsClosesStartsAndCyclesTabs) {
+    Shared::TapInput rule(scene, keys);
+    Shared::PadInput pad(rule);
+    const auto focus = [&rule] {
+        const Engine::Button* button = rule.Focus();
+        return button == nullptr ? std::string() : button->Owner().Name();
+    };
+    // The first A only shows the focus; the next taps it, on release.
+    pad.ButtonDown("A", 0.0);
+    pad.ButtonUp("A", 0.1);
+    EXPECT_EQ(focus(), "ScienceTab");
+    EXPECT_THAT(tapped, IsEmpty());
+    pad.ButtonDown("A", 0.2);
+    EXPECT_THAT(tapped, IsEmpty());
+    pad.ButtonUp("A", 0.3);
+    EXPECT_THAT(tapped, ElementsAre("Tabs/ScienceTab"));
+
+    // The D-pad and the stick past its dead zone move it; a held one repeats
+    // after the delay, then every interval, until let go.
+    tapped.clear();
+    pad.ButtonDown("DpadDown", 1.0);
+    pad.ButtonUp("DpadDown", 1.05);
+    EXPECT_EQ(focus(), "Fire");
+    pad.Stick(0.3f, 0.1f, 2.0);  // inside the dead zone
+    pad.Update(3.0);
+    EXPECT_EQ(focus(), "Fire");
+    pad.Stick(0.9f, 0.2f, 4.0);
+    EXPECT_EQ(focus(), "Bow");
+    EXPECT_TRUE(pad.Holding());
+    pad.Stick(0.95f, -0.1f, 4.1);  // still right: no second move
+    pad.Update(4.3);
+    EXPECT_EQ(focus(), "Bow");
+    pad.Update(4.41);
+    EXPECT_EQ(focus(), "Clay");
+    pad.Stick(0.0f, 0.0f, 4.45);
+    pad.Update(9.0);
+    EXPECT_FALSE(pad.Holding());
+    EXPECT_EQ(focus(), "Clay");
+
+    // X starts the focused record, picking it first; Y does what C does.
+    pad.ButtonDown("X", 10.0);
+    pad.ButtonUp("X", 10.1);
+    EXPECT_THAT(tapped, ElementsAre("select Clay", "start Clay"));
+    tapped.clear();
+    pad.ButtonDown("Y", 11.0);
+    pad.ButtonDown("RightShoulder", 12.0);
+    pad.ButtonDown("LeftShoulder", 13.0);
+    pad.ButtonDown("Back", 14.0);  // nothing given to it
+    pad.ButtonDown("B", 15.0);
+    EXPECT_THAT(tapped, ElementsAre("Other", "Tabs/SocialTab", "Tabs/SocialTab", "CloseButton"));
+
+    // A pad pulled out while A is held taps nothing.
+    tapped.clear();
+    pad.ButtonDown("A", 16.0);
+    pad.Release();
+    pad.ButtonUp("A", 16.1);
+    EXPECT_THAT(tapped, IsEmpty());
+}
+
 TEST_F(InputControllerTest, EscapeClosesTheTopmostScreenOrPopUp) {
     Press(SDLK_ESCAPE);
     EXPECT_THAT(taps, ElementsAre("Screen/CloseButton"));

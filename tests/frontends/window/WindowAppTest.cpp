@@ -449,3 +449,163 @@ TEST_F(WindowAppTest, EscapeClosesTheAwayReportAndADroppedFileIsOfferedForImport
 
 }  // namespace
 }  // namespace Tarvic::Frontends::Window
+
+namespace Tarvic::Frontends::Window {
+namespace {
+
+using Core::Model::Tech;
+using ::testing::ElementsAre;
+
+// A pad SDL's game-controller layer maps, played through SDL's virtual
+// joystick: plugged in while the window runs, its buttons pressed as a player's.
+class VirtualPad {
+public:
+    VirtualPad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Tarvic test pad";
+        index_ = SDL_JoystickAttachVirtualEx(&desc);
+        if (index_ >= 0)
+            joystick_ = SDL_JoystickOpen(index_);
+    }
+    ~VirtualPad() { Unplug(); }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    bool Plugged() const { return joystick_ != nullptr; }
+    void Set(SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
+    }
+    void Axis(SDL_GameControllerAxis axis, Sint16 value) {
+        SDL_JoystickSetVirtualAxis(joystick_, axis, value);
+    }
+    void Unplug() {
+        if (joystick_ == nullptr)
+            return;
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        SDL_JoystickDetachVirtual(index_);
+    }
+
+private:
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+class WindowPadTest : public WindowAppTest {
+protected:
+    void SetUp() override {
+        WindowAppTest::SetUp();
+        // The offscreen window never has the desktop's focus (set after the
+        // fixture's SDL_Quit, which clears the hints).
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        Settings().SetInt("tutorial_finished", 1);
+        game = std::make_unique<Core::Game>(&Scripts::UI::MainScene::Setup);
+        window = &Open();
+        window->Begin(*game);
+        window->StepFrame();
+    }
+    void TearDown() override {
+        pad.reset();
+        WindowAppTest::TearDown();
+        SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    }
+    // A frame of the window: the pad's news become events, then taps.
+    void Turn() {
+        ASSERT_TRUE(window->HandleEvents());
+        window->StepFrame();
+    }
+    void Tap(SDL_GameControllerButton button) {
+        pad->Set(button, true);
+        Turn();
+        pad->Set(button, false);
+        Turn();
+    }
+    std::vector<std::string> Popups() {
+        std::vector<std::string> names;
+        for (const auto& child :
+             Scripts::UI::MainScene::Find(game->GetScene()).PopupCanvas->Children()) {
+            if (!child->IsDestroyed())
+                names.push_back(child->Name());
+        }
+        return names;
+    }
+    Tech::TechStatus Gathering() {
+        return Core::GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)
+            ->Status();
+    }
+
+    WindowApp* window = nullptr;
+    std::unique_ptr<VirtualPad> pad;
+};
+
+TEST_F(WindowPadTest, APluggedInPadOpensClosesMovesTheFocusStartsAndGoesAway) {
+    pad = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(pad->Plugged()) << SDL_GetError();
+    Turn();
+    ASSERT_EQ(window->Input().PadsOpen(), 1u) << "hot-plugged while the window runs";
+
+    // Start opens the settings, B closes them as Escape does.
+    Tap(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_THAT(Popups(), ElementsAre("SettingsPopup"));
+    Tap(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_THAT(Popups(), ElementsAre());
+
+    // The technologies by the keyboard; X starts the research of the card shown.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_t;
+    Push(key);
+    Turn();
+    ASSERT_EQ(Gathering(), Tech::TechStatus::active);
+    Tap(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(Gathering(), Tech::TechStatus::inProgress);
+
+    // The D-pad brings the focus in (the screen's first: its close button)
+    // and moves it; the stick held past its dead zone moves it on, and again
+    // after the repeat delay.
+    const auto focus = [this] {
+        const Engine::Button* button = window->Input().Focus();
+        return button != nullptr ? button->Owner().Name() : std::string();
+    };
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(focus(), "CloseButton");
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(focus(), "EngineeringTab");
+    pad->Axis(SDL_CONTROLLER_AXIS_LEFTX, -32000);
+    Turn();
+    EXPECT_EQ(focus(), "SocialTab");
+    EXPECT_TRUE(window->Input().PadHolding());
+    Turn();
+    EXPECT_EQ(focus(), "SocialTab");
+    SDL_Delay(450);
+    Turn();
+    EXPECT_EQ(focus(), "ScienceTab") << "a held stick repeats";
+    pad->Axis(SDL_CONTROLLER_AXIS_LEFTX, -3000);  // back inside the dead zone
+    Turn();
+    EXPECT_FALSE(window->Input().PadHolding());
+
+    // The shoulders cycle the tabs; A on the focused one goes back to it.
+    Tap(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    const auto selected = [this](const char* tab) {
+        const Engine::TapLookup found =
+            Engine::TapRouter::FindTappable(game->GetScene().Root(), std::string("Tabs/") + tab);
+        const Engine::SceneObject* mark =
+            found ? found.button->Owner().FindChild("Selected") : nullptr;
+        return mark != nullptr && mark->IsActiveSelf();
+    };
+    EXPECT_TRUE(selected("SocialTab"));
+    Tap(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(selected("ScienceTab"));
+
+    // Pulled out: the pad is closed, and the window plays on.
+    pad->Unplug();
+    Turn();
+    EXPECT_EQ(window->Input().PadsOpen(), 0u);
+}
+
+}  // namespace
+}  // namespace Tarvic::Frontends::Window

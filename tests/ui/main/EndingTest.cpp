@@ -2,6 +2,7 @@
 // figures comes once, when the last thing there is to finish is finished.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "model/GameModel.h"
@@ -72,6 +73,41 @@ TEST_F(EndingTest, ItWaitsForThePopUpOnTopToClose) {
     Tap("CloseButton");
     Frame(120);
     EXPECT_TRUE(ScreenHas("The Bronze Age Dawns")) << Screen();
+}
+
+TEST_F(EndingTest, ANewTribeIsOfferedBesideClosingAndAsksFirst) {
+    Launch();
+    Memdra::Analytics::AnalyticsReporter::WaitForInitialization();
+    FinishEverything(true);
+    Frame(120);
+    ASSERT_TRUE(ScreenHas("The Bronze Age Dawns")) << Screen();
+    Tap("EndingPopup/Panel/NewTribeButton");
+    Frame();
+    ASSERT_TRUE(ScreenHas("Start a New Tribe?")) << Screen();
+    // Keeping on playing goes back to the ending.
+    Tap("NewTribePopup/Panel/CloseButton");
+    Frame();
+    EXPECT_TRUE(ScreenHas("The Bronze Age Dawns")) << Screen();
+    Tap("EndingPopup/Panel/NewTribeButton");
+    Frame();
+    Tap("NewTribePopup/Panel/ConfirmButton");
+    // Marked as the old tribe ends, with the ended age among its figures.
+    int started = 0;
+    for (const auto& event : Platform::AnalyticsBackend::Events()) {
+        if (event.name != "new_tribe_started")
+            continue;
+        ++started;
+        const std::map<std::string, std::string> figures(event.params.begin(), event.params.end());
+        EXPECT_EQ(figures.at("age_ended"), "true");
+        EXPECT_EQ(figures.at("technologies"), "30");
+        EXPECT_EQ(figures.at("upgrades"), "12");
+    }
+    EXPECT_EQ(started, 1);
+    Frame(2);
+    // A new world, its guide first.
+    EXPECT_FALSE(ScreenHas("The Bronze Age Dawns")) << Screen();
+    EXPECT_FALSE(Model().History().EndingShown());
+    EXPECT_TRUE(CanTap("NextButton")) << Screen();
 }
 
 }  // namespace

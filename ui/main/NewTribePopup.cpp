@@ -1,0 +1,91 @@
+#include "ui/main/NewTribePopup.h"
+
+#include <optional>
+#include <utility>
+
+#include "core/FrontEnd.h"
+#include "core/NewTribe.h"
+#include "engine/Button.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/TemplateBinding.h"
+#include "engine/Templates.h"
+#include "engine/TextLabel.h"
+#include "platform/Services.h"
+#include "services/LocalizationManager.h"
+#include "ui/main/AwayReportPopup.h"
+#include "ui/main/SettingsPopup.h"
+#include "ui/shared/ScreenCaptions.h"
+
+namespace Tarvic::Scripts::UI {
+
+NewTribePopup* NewTribePopup::Open(Engine::SceneObject& place,
+                                   std::function<Core::SaveTransfer::Package()> currentGame) {
+    auto* popup = Engine::Templates::Create<NewTribePopup>(Template, place);
+    if (popup != nullptr)
+        popup->currentGame = std::move(currentGame);
+    return popup;
+}
+
+void NewTribePopup::BindElements(Engine::TemplateBinding& binding) {
+    binding.Bind("Panel/Text", text)
+        .Bind("Trouble", trouble)
+        .Bind("Panel/Trouble/Text", troubleText)
+        .Bind("ConfirmButton", confirmButton)
+        .Bind("CloseButton", closeButton);
+}
+
+void NewTribePopup::OnBound() {
+    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
+    Tarvic::UI::ScreenCaptions::Attach(Owner());
+    confirmButton->SetOnTap([this] { Confirm(); });
+    closeButton->SetOnTap([this] { Close(); });
+    trouble->SetActive(false);
+    updateLocale =
+        Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
+                               [this](const void*, const Engine::EventArgs&) { ShowTexts(); });
+    ShowTexts();
+}
+
+void NewTribePopup::OnDestroy() {
+    updateLocale.Reset();
+    GetScene().Screens().Pop(Owner());
+}
+
+void NewTribePopup::ShowTexts() {
+    text->SetText(
+        AwayReportPopup::Fill(AwayReportPopup::Text(Core::FrontEnd::Get().NewTribePromptKey()),
+                              {{"folder", Platform::Services::GetDataDirectory().string()}}));
+    if (!troubleReason.empty())
+        troubleText->SetText(AwayReportPopup::Fill(AwayReportPopup::Text("new_tribe_failed"),
+                                                   {{"reason", troubleReason}}));
+}
+
+void NewTribePopup::ShowTrouble(const std::string& reason) {
+    troubleReason = reason;
+    trouble->SetActive(true);
+    ShowTexts();
+}
+
+void NewTribePopup::Confirm() {
+    std::string error;
+    const auto current =
+        currentGame ? std::optional(currentGame()) : Core::SaveTransfer::FromDataDirectory(&error);
+    if (!current) {
+        ShowTrouble(error);
+        return;
+    }
+    const auto outcome = Core::NewTribe::Start(*current, [](const std::string& reason) {
+        // The old tribe launched again: the settings say why.
+        SettingsPopup::LeaveNotice("new_tribe_not_started", {{"reason", reason}});
+    });
+    if (!outcome.ok)
+        ShowTrouble(outcome.error);
+}
+
+void NewTribePopup::Close() {
+    if (!Owner().IsDestroyed())
+        Owner().Destroy();
+}
+
+}  // namespace Tarvic::Scripts::UI
