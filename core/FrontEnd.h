@@ -36,6 +36,10 @@ public:
     // desktop's notifications; a browser page cannot): the settings offer
     // the switch of those warnings only then.
     virtual bool WarnsWhileAway() const { return true; }
+    // Whether the player's system asks for less motion (a browser's
+    // prefers-reduced-motion): the game's "reduce motion" until the player
+    // chooses. A desktop has no such question that the game asks: off.
+    virtual bool PrefersReducedMotion() const { return false; }
     // After an import, the game it replaced (kept as `kept` in the data
     // directory) handed to the player at once, where the data directory is
     // out of their reach (a browser's download): the text that says where,

@@ -2,11 +2,13 @@
 
 #include "core/AwayReporter.h"
 #include "core/FinishWarnings.h"
+#include "core/FrontEnd.h"
 #include "core/GameEventsManager.h"
 #include "core/GameManager.h"
 #include "core/PointsProcessor.h"
 #include "core/PopulationManager.h"
 #include "engine/Scene.h"
+#include "services/DisplaySettings.h"
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
 
@@ -14,6 +16,8 @@ namespace Tarvic::Core {
 
 GameScene GameScene::Build(Engine::Scene& scene, const ViewsSetup& views) {
     GameScene objects;
+    // Before the first screen is laid out, at the size the player chose.
+    DisplaySettings::Apply(FrontEnd::Get().PrefersReducedMotion());
     objects.localizationManager = &scene.CreateObject("LocalizationManager")
                                        .AddComponent<Memdra::Localization::LocalizationManager>();
     objects.gameManager = &scene.CreateObject("GameManager").AddComponent<Scripts::GameManager>();

@@ -7,6 +7,7 @@
 #include "engine/LayoutGroup.h"
 #include "engine/Scene.h"
 #include "engine/TextMeasure.h"
+#include "engine/TextScale.h"
 
 namespace Tarvic::Engine {
 
@@ -113,11 +114,13 @@ Viewport LayoutEngine::Compute(SceneObject& root, float outputWidth, float outpu
 
 bool LayoutEngine::Update(Scene& scene, float outputWidth, float outputHeight) {
     if (computed_ && revision_ == scene.LayoutRevision() && width_ == outputWidth &&
-        height_ == outputHeight && measure_ == TextMeasure::Generation())
+        height_ == outputHeight && measure_ == TextMeasure::Generation() &&
+        textScale_ == TextScale::Generation())
         return false;
     viewport_ = Compute(scene.Root(), outputWidth, outputHeight);
     revision_ = scene.LayoutRevision();
     measure_ = TextMeasure::Generation();
+    textScale_ = TextScale::Generation();
     width_ = outputWidth;
     height_ = outputHeight;
     computed_ = true;

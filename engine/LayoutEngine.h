@@ -42,7 +42,8 @@ public:
 
     // Recomputes only when something that moves an element changed (the
     // scene's layout revision), the output was resized or another text
-    // measure was installed since the last call; true when it did.
+    // measure was installed or the text size changed since the last call;
+    // true when it did.
     bool Update(Scene& scene, float outputWidth, float outputHeight);
     const Viewport& LastViewport() const { return viewport_; }
 
@@ -50,6 +51,7 @@ private:
     Viewport viewport_{};
     std::uint64_t revision_ = 0;
     std::uint64_t measure_ = 0;
+    std::uint64_t textScale_ = 0;
     float width_ = -1.0f;
     float height_ = -1.0f;
     bool computed_ = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Colour.h"
+#include "engine/TextScale.h"
 #include "engine/Widget.h"
 
 namespace Tarvic::Engine {
@@ -17,8 +18,11 @@ public:
     void SetText(std::string text) { Assign(text_, std::move(text)); }
     Colour TextColour() const { return colour_; }
     void SetTextColour(Colour colour) { Assign(colour_, colour); }
-    // In reference units (scaled with the layout).
-    float FontSize() const { return fontSize_; }
+    // In reference units (scaled with the layout), at the player's text
+    // size: what every measure and drawing of the text uses.
+    float FontSize() const { return fontSize_ * TextScale::Factor(); }
+    // As the data file gives it.
+    float DataFontSize() const { return fontSize_; }
     void SetFontSize(float size) { Assign(fontSize_, size); }
     TextAlign Alignment() const { return alignment_; }
     void SetAlignment(TextAlign alignment) { Assign(alignment_, alignment); }

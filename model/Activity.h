@@ -34,6 +34,7 @@ public:
     using ResourceInventoryItem = ResourceInventory::ResourceInventoryItem;
 
     Activity() = default;
+    explicit Activity(Platform::Serialization::FromFile) : requirements(nullptr) {}
     Activity(const Activity&) = delete;
     Activity& operator=(const Activity&) = delete;
 

@@ -6,6 +6,7 @@
 
 #include "model/Requirements.h"
 #include "model/Resource.h"
+#include "platform/serialization/StreamingContext.h"
 
 namespace Tarvic::Core::Model {
 
@@ -17,6 +18,9 @@ public:
         active = 0,
         inactive = 1,
     };
+
+    BucketItem() = default;
+    explicit BucketItem(Platform::Serialization::FromFile) : requirements(nullptr) {}
 
     Resource::ResourceLabel resource = Resource::ResourceLabel::wood;
     int amount = 0;

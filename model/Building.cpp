@@ -25,6 +25,8 @@ std::string EffectText(const Effect& effect) {
 
 Building::Building() : requirements(std::make_unique<Model::Requirements>()) {}
 
+Building::Building(Platform::Serialization::FromFile) {}
+
 Building::~Building() = default;
 
 void Building::SetResultEffects(std::vector<std::unique_ptr<Effect>> effects) {

@@ -42,6 +42,7 @@ public:
     };
 
     Building();
+    explicit Building(Platform::Serialization::FromFile);
     ~Building();
     Building(const Building&) = delete;
     Building& operator=(const Building&) = delete;

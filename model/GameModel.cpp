@@ -33,6 +33,8 @@ GameModel::GameModel()
     : resourceInventory(std::make_unique<Model::ResourceInventory>()),
       chronicle(std::make_unique<Model::Chronicle>()) {}
 
+GameModel::GameModel(Platform::Serialization::FromFile) {}
+
 Chronicle& GameModel::History() {
     if (!chronicle)
         chronicle = std::make_unique<Model::Chronicle>();

@@ -34,6 +34,7 @@ public:
     static void InvokeFoodIncomeChanged(const void* sender, const Engine::EventArgs& argument);
 
     GameModel();
+    explicit GameModel(Platform::Serialization::FromFile);
     ~GameModel();
     GameModel(const GameModel&) = delete;
     GameModel& operator=(const GameModel&) = delete;

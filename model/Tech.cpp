@@ -13,6 +13,8 @@ namespace Tarvic::Core::Model {
 
 Tech::Tech() : requirements(std::make_unique<Model::Requirements>()) {}
 
+Tech::Tech(Platform::Serialization::FromFile) {}
+
 Tech::~Tech() = default;
 
 void Tech::SetResultEffects(std::vector<std::unique_ptr<Effect>> effects) {

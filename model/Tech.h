@@ -10,6 +10,7 @@
 #include "model/Effect.h"
 #include "platform/Assets.h"
 #include "platform/DateTime.h"
+#include "platform/serialization/StreamingContext.h"
 
 namespace Tarvic::Core::Model {
 
@@ -63,6 +64,7 @@ public:
     };
 
     Tech();
+    explicit Tech(Platform::Serialization::FromFile);
     ~Tech();
     Tech(const Tech&) = delete;
     Tech& operator=(const Tech&) = delete;

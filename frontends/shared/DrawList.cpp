@@ -14,6 +14,7 @@
 #include "engine/TextFit.h"
 #include "engine/TextLabel.h"
 #include "engine/TextMeasure.h"
+#include "engine/TextScale.h"
 
 namespace Tarvic::Frontends::Shared {
 
@@ -70,7 +71,8 @@ const Engine::Viewport& DrawList::UpdateLayout(Engine::Scene& scene, int outputW
 
 bool DrawList::Update(Engine::Scene& scene, int outputWidth, int outputHeight) {
     if (valid_ && walkedRevision_ == scene.Revision() && walkedWidth_ == outputWidth &&
-        walkedHeight_ == outputHeight && walkedFocus_ == focus_)
+        walkedHeight_ == outputHeight && walkedFocus_ == focus_ &&
+        walkedTextScale_ == Engine::TextScale::Generation())
         return false;
     Collect(scene, outputWidth, outputHeight);
     if (valid_ && walkedWidth_ == outputWidth && walkedHeight_ == outputHeight &&
@@ -94,6 +96,7 @@ void DrawList::Finish() {
     walkedWidth_ = collectedWidth_;
     walkedHeight_ = collectedHeight_;
     walkedFocus_ = collectedFocus_;
+    walkedTextScale_ = collectedTextScale_;
     valid_ = true;
 }
 
@@ -111,19 +114,24 @@ void DrawList::Collect(Engine::Scene& scene, int outputWidth, int outputHeight) 
     collectedWidth_ = outputWidth;
     collectedHeight_ = outputHeight;
     collectedFocus_ = focus_;
+    collectedTextScale_ = Engine::TextScale::Generation();
     stats_ = {};
     focusFound_ = false;
     steps_.clear();
     clips_.clear();
     // Fits not asked for during the last walk go.
-    for (auto it = fitted_.begin(); it != fitted_.end();) {
-        if (!it->second.used) {
-            it = fitted_.erase(it);
-        } else {
-            it->second.used = false;
-            ++it;
+    const auto forgetUnused = [](auto& fits) {
+        for (auto it = fits.begin(); it != fits.end();) {
+            if (!it->second.used) {
+                it = fits.erase(it);
+            } else {
+                it->second.used = false;
+                ++it;
+            }
         }
-    }
+    };
+    forgetUnused(fitted_);
+    forgetUnused(sized_);
 
     const Engine::Rect reference{0.0f, 0.0f, Engine::LayoutEngine::ReferenceWidth,
                                  Engine::LayoutEngine::ReferenceHeight};
@@ -371,37 +379,83 @@ std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int
                               bool* split) {
     if (width <= 0)
         return label.Text();
+    const Fitted& fitted = Fit(label, pixelSize, width, height);
+    if (fitted.cut)
+        ++stats_.cutTexts;
+    if (split != nullptr)
+        *split = fitted.split;
+    return fitted.text;
+}
+
+const DrawList::Fitted& DrawList::Fit(const Engine::TextLabel& label, int pixelSize, int width,
+                                      int height) {
+    const int lineHeight =
+        std::max(1, backend_
+                        ->MeasureText("Ag", label.Bold(), pixelSize, 0, Engine::TextAlign::Left,
+                                      label.TextColour())
+                        .height);
     // The lines the element holds: half a line of slack, as descenders of
     // the last line may touch its edge.
     int lines = 1;
-    if (label.Wrap()) {
-        const int lineHeight =
-            std::max(1, backend_
-                            ->MeasureText("Ag", label.Bold(), pixelSize, 0, Engine::TextAlign::Left,
-                                          label.TextColour())
-                            .height);
+    if (label.Wrap())
         lines = std::max(1, (height + pixelSize / 2) / lineHeight);
-    }
     auto key = std::make_tuple(label.Text(), label.Bold(), pixelSize, width, lines,
                                Engine::TextFit::BreaksGeneration());
     if (auto found = fitted_.find(key); found != fitted_.end()) {
         found->second.used = true;
-        if (found->second.cut)
-            ++stats_.cutTexts;
-        if (split != nullptr)
-            *split = found->second.split;
-        return found->second.text;
+        return found->second;
     }
     const Engine::TextFit::Result result =
         Engine::TextFit::Fit(label.Text(), width, lines, [&](std::string_view line) {
             return backend_->MeasureLine(line, label.Bold(), pixelSize);
         });
-    if (result.cut)
-        ++stats_.cutTexts;
-    if (split != nullptr)
-        *split = result.split;
-    fitted_.emplace(std::move(key), Fitted{result.text, result.cut, result.split, true});
-    return result.text;
+    return fitted_
+        .emplace(std::move(key),
+                 Fitted{result.text, result.cut, result.split, true, result.lines, lineHeight})
+        .first->second;
+}
+
+bool DrawList::Whole(const Fitted& fitted, int height) {
+    // Inside its element's height: a neighbour may start right below it.
+    return !fitted.cut && !fitted.split && fitted.lines * fitted.lineHeight <= height;
+}
+
+DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float scale, int width,
+                                       int height) {
+    const int top = PixelSize(label, scale);
+    if (width <= 0)
+        return {label.Text(), top};
+    const float dataSize = label.DataFontSize() * scale;
+    const int least = dataSize > 0.0f ? std::clamp(Round(dataSize), DrawBackend::MinPixelSize,
+                                                   DrawBackend::MaxPixelSize)
+                                      : DrawBackend::MinPixelSize;
+    int size = top;
+    if (least < top) {
+        auto key = std::make_tuple(label.Text(), label.Bold(), top, least, width, height,
+                                   static_cast<int>(label.VerticalAlignment()));
+        if (auto found = sized_.find(key); found != sized_.end()) {
+            found->second.used = true;
+            size = found->second.pixelSize;
+        } else {
+            if (!Whole(Fit(label, top, width, height), height)) {
+                // The largest size that is whole; the data file's when none is.
+                int low = least;
+                int high = top - 1;
+                size = least;
+                while (low <= high) {
+                    const int middle = (low + high) / 2;
+                    if (Whole(Fit(label, middle, width, height), height)) {
+                        size = middle;
+                        low = middle + 1;
+                    } else {
+                        high = middle - 1;
+                    }
+                }
+            }
+            sized_.emplace(std::move(key), Sized{size, true});
+        }
+    }
+    return {FitText(label, size, width, height), size};
 }
 
 void DrawList::DrawText(const Engine::TextLabel& label, const Engine::Rect& rect) {
@@ -409,9 +463,10 @@ void DrawList::DrawText(const Engine::TextLabel& label, const Engine::Rect& rect
     if (label.Text().empty() || colour.a == 0 || rect.width <= 0.0f)
         return;
     const Engine::TextAlign align = label.Alignment();
-    const int size = PixelSize(label, viewport_.scale);
-    std::string text = FitText(label, size, std::max(1, static_cast<int>(rect.width)),
-                               static_cast<int>(rect.height));
+    SizedText fitted = FitSized(label, viewport_.scale, std::max(1, static_cast<int>(rect.width)),
+                                static_cast<int>(rect.height));
+    const int size = fitted.pixelSize;
+    std::string text = std::move(fitted.text);
     // The lines are broken already: the back end breaks only at their ends.
     const DrawBackend::TextSize block =
         backend_->MeasureText(text, label.Bold(), size, 0, align, colour);

@@ -49,8 +49,8 @@ struct DrawStyle {
 //
 // Each step carries the clip it needs; what is clipped away or hidden under
 // an opaque step drawn later is left out. Update() walks only when the
-// scene's revision, the output size or the focus moved since the last walk
-// (or after Invalidate()), and reports a change only when the new list
+// scene's revision, the output size, the focus or the text size moved since
+// the last walk (or after Invalidate()), and reports a change only when the new list
 // differs from the one played last: a change that moves no pixel (a bar
 // filling by a fraction of one, a text under a screen) draws nothing, and a
 // frame in which nothing changed costs a comparison.
@@ -123,6 +123,17 @@ public:
     std::string FitText(const Engine::TextLabel& label, int pixelSize, int width, int height,
                         bool* split = nullptr);
 
+    struct SizedText {
+        std::string text;
+        int pixelSize = 0;
+    };
+    // The text at the player's text size (PixelSize). Larger than the data
+    // file's size, a text that would be cut there, break inside a word or run
+    // out of its element
+    // takes the largest size down to the data file's at which it is whole;
+    // at the data file's size it is fitted as FitText fits it.
+    SizedText FitSized(const Engine::TextLabel& label, float scale, int width, int height);
+
 private:
     void Add(DrawStep step);
     void Cull();
@@ -146,6 +157,15 @@ private:
         bool cut = false;
         bool split = false;
         bool used = false;
+        int lines = 0;
+        int lineHeight = 0;
+    };
+    const Fitted& Fit(const Engine::TextLabel& label, int pixelSize, int width, int height);
+    // Not cut, no word broken inside, and inside the element's height.
+    static bool Whole(const Fitted& fitted, int height);
+    struct Sized {
+        int pixelSize = 0;
+        bool used = false;
     };
 
     DrawBackend* backend_;
@@ -154,6 +174,8 @@ private:
     DrawStyle style_;
     // Keyed by text, boldness, size, width, lines and the language's break points.
     std::map<std::tuple<std::string, bool, int, int, int, int>, Fitted> fitted_;
+    // The size chosen for a text, its element and its sizes.
+    std::map<std::tuple<std::string, bool, int, int, int, int, int>, Sized> sized_;
     // The element being drawn, for the steps it adds.
     const Engine::SceneObject* drawing_ = nullptr;
     std::vector<DrawStep> steps_;
@@ -172,6 +194,8 @@ private:
     int collectedWidth_ = -1;
     int collectedHeight_ = -1;
     const Engine::Button* collectedFocus_ = nullptr;
+    std::uint64_t collectedTextScale_ = 0;
+    std::uint64_t walkedTextScale_ = 0;
     std::uint64_t walkedRevision_ = 0;
     int walkedWidth_ = -1;
     int walkedHeight_ = -1;

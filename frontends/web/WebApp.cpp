@@ -30,6 +30,9 @@ namespace {
 
 class PageFrontEnd : public Core::FrontEnd {
 public:
+    bool PrefersReducedMotion() const override {
+        return Bridge::Page("prefers-reduced-motion", "").value_or("0") == "1";
+    }
     std::optional<std::string> DeliverExport(const Core::SaveTransfer::Package& package,
                                              std::string& error) override {
         const std::string date = package.exportedAt.ToIsoString().substr(0, 10);

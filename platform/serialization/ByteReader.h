@@ -27,25 +27,23 @@ public:
     }
 
     // At most five bytes, and the value must fit 32 bits.
-    std::uint32_t Varint() {
-        // Most are one byte.
-        if (position_ < bytes_.size()) {
+    [[gnu::always_inline]] std::uint32_t Varint() {
+        // Most are one byte, ids past 127 two.
+        if (position_ < bytes_.size()) [[likely]] {
             const auto first = static_cast<std::uint8_t>(bytes_[position_]);
             if (first < 0x80u) {
                 ++position_;
                 return first;
             }
+            if (position_ + 1 < bytes_.size()) {
+                const auto second = static_cast<std::uint8_t>(bytes_[position_ + 1]);
+                if (second < 0x80u) {
+                    position_ += 2;
+                    return (first & 0x7Fu) | static_cast<std::uint32_t>(second) << 7;
+                }
+            }
         }
-        std::uint32_t value = 0;
-        for (int shift = 0; shift < 35; shift += 7) {
-            const std::uint8_t byte = Byte();
-            if (shift == 28 && (byte & 0xF0u) != 0)
-                Fail("a number is longer than 32 bits");
-            value |= static_cast<std::uint32_t>(byte & 0x7Fu) << shift;
-            if ((byte & 0x80u) == 0)
-                return value;
-        }
-        Fail("a number is longer than 32 bits");
+        return LongVarint();
     }
 
     std::int32_t ZigZag() {
@@ -87,11 +85,10 @@ public:
 
     // A count of items that take at least `minItemSize` bytes each: it can
     // never claim more items than the bytes left could hold.
-    std::uint32_t Count(std::size_t minItemSize, std::string_view what) {
+    [[gnu::always_inline]] std::uint32_t Count(std::size_t minItemSize, std::string_view what) {
         const std::uint32_t count = Varint();
         if (static_cast<std::size_t>(count) > Remaining() / minItemSize)
-            Fail(std::string(what) + " count " + std::to_string(count) + " is more than the " +
-                 std::to_string(Remaining()) + " bytes left can hold");
+            FailCount(count, what);
         return count;
     }
 
@@ -115,6 +112,25 @@ public:
     }
 
 private:
+    [[noreturn, gnu::noinline, gnu::cold]] void FailCount(std::uint32_t count,
+                                                          std::string_view what) const {
+        Fail(std::string(what) + " count " + std::to_string(count) + " is more than the " +
+             std::to_string(Remaining()) + " bytes left can hold");
+    }
+
+    [[gnu::noinline]] std::uint32_t LongVarint() {
+        std::uint32_t value = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            const std::uint8_t byte = Byte();
+            if (shift == 28 && (byte & 0xF0u) != 0)
+                Fail("a number is longer than 32 bits");
+            value |= static_cast<std::uint32_t>(byte & 0x7Fu) << shift;
+            if ((byte & 0x80u) == 0)
+                return value;
+        }
+        Fail("a number is longer than 32 bits");
+    }
+
     void Need(std::size_t count) const {
         if (count > Remaining())
             Fail("the body ends too early");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -22,7 +23,8 @@ public:
 
     void Byte(std::uint8_t value) { *Room(1) = static_cast<char>(value); }
 
-    void Varint(std::uint32_t value) {
+    // Inlined: a save writes a few thousand, most of one byte.
+    [[gnu::always_inline]] void Varint(std::uint32_t value) {
         char* at = Room(5);
         char* const start = at;
         while (value >= 0x80u) {
@@ -33,17 +35,21 @@ public:
         used_ -= 5 - static_cast<std::size_t>(at - start);
     }
 
-    void ZigZag(std::int32_t value) {
+    [[gnu::always_inline]] void ZigZag(std::int32_t value) {
         const auto bits = static_cast<std::uint32_t>(value);
         Varint((bits << 1) ^ (value < 0 ? 0xFFFFFFFFu : 0u));
     }
 
-    void Fixed32(std::uint32_t value) { PutFixed32(Room(4), value); }
+    [[gnu::always_inline]] void Fixed32(std::uint32_t value) { PutFixed32(Room(4), value); }
 
     // The u32 LE into the four bytes at `at`.
-    static void PutFixed32(char* at, std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            *at++ = static_cast<char>(static_cast<std::uint8_t>(value >> shift));
+    [[gnu::always_inline]] static void PutFixed32(char* at, std::uint32_t value) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at, &value, sizeof value);
+        } else {
+            for (int shift = 0; shift < 32; shift += 8)
+                *at++ = static_cast<char>(static_cast<std::uint8_t>(value >> shift));
+        }
     }
 
     void Fixed64(std::uint64_t value) {
@@ -64,11 +70,28 @@ public:
             std::memcpy(Room(name.size()), name.data(), name.size());
     }
 
+    void Bytes(std::string_view bytes) {
+        if (!bytes.empty())
+            std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    }
+
     std::size_t Size() const { return used_; }
+    // What was written from `start` on, valid until the next write.
+    std::string_view Written(std::size_t start) const {
+        return std::string_view(out_.data() + start, used_ - start);
+    }
+    // Forgets what was written from `size` on.
+    void Truncate(std::size_t size) { used_ = std::min(used_, size); }
+    // Puts `bytes` in at `at`, before what was written from there.
+    void Insert(std::size_t at, std::string_view bytes) {
+        Done();
+        out_.insert(at, bytes);
+        used_ = out_.size();
+    }
 
 private:
     // `count` bytes at the end, taken as written.
-    char* Room(std::size_t count) {
+    [[gnu::always_inline]] char* Room(std::size_t count) {
         if (used_ + count > out_.size()) [[unlikely]]
             Grow(count);
         char* at = out_.data() + used_;

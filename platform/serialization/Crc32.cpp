@@ -3,6 +3,11 @@
 #include <array>
 #include <cstddef>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TARVIC_CRC_CLMUL 1
+#endif
+
 namespace Tarvic::Platform::Serialization {
 
 namespace {
@@ -33,10 +38,8 @@ std::uint32_t ByteAt(std::string_view bytes, std::size_t index) {
     return static_cast<std::uint8_t>(bytes[index]);
 }
 
-}  // namespace
-
-std::uint32_t Crc32(std::string_view bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
+// Eight bytes a step through the tables; `crc` as it stands between bytes.
+std::uint32_t Tables8(std::uint32_t crc, std::string_view bytes) {
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {
         const std::uint32_t low = crc ^ (ByteAt(bytes, i) | ByteAt(bytes, i + 1) << 8 |
@@ -50,7 +53,78 @@ std::uint32_t Crc32(std::string_view bytes) {
     }
     for (; i < bytes.size(); ++i)
         crc = tables[0][(crc ^ ByteAt(bytes, i)) & 0xFFu] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return crc;
+}
+
+#ifdef TARVIC_CRC_CLMUL
+
+// Carry-less multiplication folds 64 bytes a step (the method of Intel's
+// paper "Fast CRC Computation for Generic Polynomials Using PCLMULQDQ"),
+// with the constants of the reflected IEEE polynomial. `bytes` holds a
+// multiple of 16 bytes, at least 64.
+[[gnu::target("pclmul,sse4.1")]] inline __m128i Fold(__m128i value, __m128i constants) {
+    return _mm_xor_si128(_mm_clmulepi64_si128(value, constants, 0x00),
+                         _mm_clmulepi64_si128(value, constants, 0x11));
+}
+
+[[gnu::target("pclmul,sse4.1")]] std::uint32_t Folded(std::uint32_t crc, std::string_view bytes) {
+    const auto load = [&](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+    };
+    __m128i x1 = _mm_xor_si128(load(0), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x2 = load(16);
+    __m128i x3 = load(32);
+    __m128i x4 = load(48);
+    std::size_t at = 64;
+    const __m128i r2r1 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+    for (; at + 64 <= bytes.size(); at += 64) {
+        x1 = _mm_xor_si128(Fold(x1, r2r1), load(at));
+        x2 = _mm_xor_si128(Fold(x2, r2r1), load(at + 16));
+        x3 = _mm_xor_si128(Fold(x3, r2r1), load(at + 32));
+        x4 = _mm_xor_si128(Fold(x4, r2r1), load(at + 48));
+    }
+    const __m128i r4r3 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+    x1 = _mm_xor_si128(Fold(x1, r4r3), x2);
+    x1 = _mm_xor_si128(Fold(x1, r4r3), x3);
+    x1 = _mm_xor_si128(Fold(x1, r4r3), x4);
+    for (; at + 16 <= bytes.size(); at += 16)
+        x1 = _mm_xor_si128(Fold(x1, r4r3), load(at));
+
+    // 128 bits to 64, then to 32, then Barrett's reduction to the CRC.
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, r4r3, 0x10), _mm_srli_si128(x1, 8));
+    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    const __m128i r5 = _mm_set_epi64x(0, 0x163cd6124);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask32), r5, 0x00),
+                       _mm_srli_si128(x1, 4));
+    const __m128i poly = _mm_set_epi64x(0x1F7011641, 0x1DB710641);
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), poly, 0x00);
+    return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(t, x1), 1));
+}
+
+bool HasClmul() {
+    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return has;
+}
+
+#endif
+
+}  // namespace
+
+std::uint32_t Crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+#ifdef TARVIC_CRC_CLMUL
+    if (bytes.size() >= 64 && HasClmul()) {
+        const std::size_t folded = bytes.size() & ~std::size_t{15};
+        crc = Folded(crc, bytes.substr(0, folded));
+        bytes.remove_prefix(folded);
+    }
+#endif
+    return Tables8(crc, bytes) ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t Crc32ByTables(std::string_view bytes) {
+    return Tables8(0xFFFFFFFFu, bytes) ^ 0xFFFFFFFFu;
 }
 
 }  // namespace Tarvic::Platform::Serialization

@@ -1,6 +1,7 @@
 #include "platform/serialization/ObjectGraph.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <new>
 
@@ -21,6 +22,11 @@ bool IsPrintableName(std::string_view name, std::uint32_t maxLength) {
 }
 
 }  // namespace
+
+std::uint32_t NextClassSerial() {
+    static std::atomic<std::uint32_t> last{0};
+    return ++last;
+}
 
 void CheckNames(ClassInfo& info) {
     constexpr std::uint32_t anyLength = ~0u;
@@ -43,61 +49,70 @@ void PointerIndex::Clear(std::size_t expected) {
     std::size_t size = 16;
     while (size < expected * 2)
         size *= 2;
-    slots_.assign(size, {nullptr, 0});
     used_ = 0;
-}
-
-std::size_t PointerIndex::SlotOf(const void* key) const {
-    // Fibonacci hashing of the address; objects lie some bytes apart.
-    const auto bits = reinterpret_cast<std::uintptr_t>(key);
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
-}
-
-std::uint32_t PointerIndex::Insert(const void* key, std::uint32_t value, bool& added) {
-    if (slots_.empty() || (used_ + 1) * 2 > slots_.size())
-        Grow();
-    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1)) {
-        auto& entry = slots_[slot];
-        if (entry.first == key) {
-            added = false;
-            return entry.second;
-        }
-        if (entry.first == nullptr) {
-            entry = {key, value};
-            ++used_;
-            added = true;
-            return value;
-        }
-    }
-}
-
-std::uint32_t PointerIndex::Find(const void* key) const {
-    if (slots_.empty())
-        return 0;
-    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1)) {
-        const auto& entry = slots_[slot];
-        if (entry.first == key)
-            return entry.second;
-        if (entry.first == nullptr)
-            return 0;
+    if (slots_.size() < size) {
+        slots_.assign(size, Slot{});
+        generation_ = 1;
+    } else if (++generation_ == 0) {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        generation_ = 1;
     }
 }
 
 void PointerIndex::Grow() {
-    std::vector<std::pair<const void*, std::uint32_t>> old = std::move(slots_);
-    Clear(std::max<std::size_t>(16, old.size()));
+    std::vector<Slot> old = std::move(slots_);
+    const std::uint32_t generation = generation_;
+    slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+    generation_ = 1;
+    used_ = 0;
     bool added = false;
-    for (const auto& [key, value] : old) {
-        if (key != nullptr)
-            Insert(key, value, added);
+    for (const Slot& slot : old) {
+        if (slot.generation == generation)
+            Insert(slot.key, slot.value, added);
     }
 }
 
 // ---------------------------------------------------------------- writing
 
+namespace {
+
+thread_local WriteScratch sharedWriteScratch;
+
+// The thread's scratch when it is free (a write within a write gets its own).
+std::unique_ptr<WriteScratch> OwnScratchIfBusy() {
+    return sharedWriteScratch.inUse ? std::make_unique<WriteScratch>() : nullptr;
+}
+
+}  // namespace
+
 WriterState::WriterState(std::string& out, const Limits& limits,
                          const std::vector<std::pair<std::string, std::string>>& omitted)
-    : writer_(out), limits_(limits), omitted_(omitted) {}
+    : writer_(out),
+      limits_(limits),
+      omitted_(omitted),
+      ownScratch_(OwnScratchIfBusy()),
+      scratch_(ownScratch_ ? *ownScratch_ : sharedWriteScratch),
+      objects_(scratch_.objects),
+      classSlots_(scratch_.classSlots),
+      sharedSeen_(scratch_.sharedSeen),
+      byAddress_(scratch_.byAddress),
+      maxObjects_(limits.maxObjects),
+      everyField_(omitted.empty()) {
+    scratch_.inUse = true;
+    objects_.clear();
+    std::fill(classSlots_.begin(), classSlots_.end(), 0u);
+}
+
+WriterState::~WriterState() {
+    objects_.clear();
+    // A huge graph's worth is not kept.
+    if (objects_.capacity() > 4096 || byAddress_.Capacity() > 8192) {
+        scratch_.objects = {};
+        scratch_.sharedSeen = {};
+        scratch_.byAddress = {};
+    }
+    scratch_.inUse = false;
+}
 
 void WriterState::Fail(std::string_view field, const std::string& why) const {
     const ClassInfo& info = *objects_[current_].info;
@@ -105,25 +120,25 @@ void WriterState::Fail(std::string_view field, const std::string& why) const {
                       why);
 }
 
-std::uint32_t WriterState::ClassIndexOf(const ClassInfo& info) {
-    // Siblings in a list share a class: try the last one first.
-    if (!objects_.empty() && objects_.back().info == &info)
-        return objects_.back().classIndex;
-    bool added = false;
-    const auto next = static_cast<std::uint32_t>(table_.size() + 1);
-    const std::uint32_t index = classIndex_.Insert(&info, next, added);
-    if (!added)
-        return index - 1;
-    const std::string name(info.name);
+std::uint32_t WriterState::AddClass(const ClassInfo& info) {
+    // Classes made by hand have no serial: they are looked for in the table.
+    if (info.serial == 0) {
+        for (std::size_t c = 0; c < table_.size(); ++c) {
+            if (table_[c].info == &info)
+                return static_cast<std::uint32_t>(c);
+        }
+    }
+    // Made only for a refusal's message.
+    const auto name = [&info] { return std::string(info.name); };
     const bool namesFit = info.namesWellFormed && info.longestName <= limits_.maxNameLength;
     if (!namesFit && !IsPrintableName(info.name, limits_.maxNameLength))
-        throw FormatError("cannot store the class \"" + name + "\": bad name");
+        throw FormatError("cannot store the class \"" + name() + "\": bad name");
     if (table_.size() >= limits_.maxClasses)
         throw FormatError("cannot store more than " + std::to_string(limits_.maxClasses) +
                           " classes");
     for (const TableEntry& entry : table_) {
         if (entry.info->name == info.name)
-            throw FormatError("two stored classes are both named " + name);
+            throw FormatError("two stored classes are both named " + name());
     }
     TableEntry entry{&info, {}};
     std::uint32_t keptCount = static_cast<std::uint32_t>(info.fields.size());
@@ -132,11 +147,11 @@ std::uint32_t WriterState::ClassIndexOf(const ClassInfo& info) {
         for (std::size_t f = 0; f < info.fields.size(); ++f) {
             const FieldInfo& field = info.fields[f];
             if (!IsPrintableName(field.name, limits_.maxNameLength))
-                throw FormatError("cannot store " + name + ": bad field name \"" +
+                throw FormatError("cannot store " + name() + ": bad field name \"" +
                                   std::string(field.name) + "\"");
             for (std::size_t g = 0; g < f; ++g) {
                 if (info.fields[g].name == field.name)
-                    throw FormatError("class " + name + " declares the field " +
+                    throw FormatError("class " + name() + " declares the field " +
                                       std::string(field.name) + " twice");
             }
             const bool kept = std::none_of(omitted_.begin(), omitted_.end(), [&](const auto& pair) {
@@ -147,32 +162,30 @@ std::uint32_t WriterState::ClassIndexOf(const ClassInfo& info) {
         }
     }
     if (keptCount > limits_.maxFieldsPerClass)
-        throw FormatError("class " + name + " has more than " +
+        throw FormatError("class " + name() + " has more than " +
                           std::to_string(limits_.maxFieldsPerClass) + " fields");
     table_.push_back(std::move(entry));
-    return static_cast<std::uint32_t>(table_.size() - 1);
+    const auto index = static_cast<std::uint32_t>(table_.size());
+    if (info.serial != 0) {
+        if (classSlots_.size() <= info.serial)
+            classSlots_.resize(info.serial + 1, 0);
+        classSlots_[info.serial] = index;
+    }
+    return index - 1;
 }
 
-std::uint32_t WriterState::Add(const void* object, const ClassInfo& info) {
+void WriterState::RefuseMore() const {
     if (objects_.size() >= limits_.maxObjects)
         throw FormatError("the graph has more than " + std::to_string(limits_.maxObjects) +
                           " objects");
-    const std::uint32_t depth = objects_.empty() ? 0 : objects_[current_].depth + 1;
-    if (depth > limits_.maxDepth)
-        throw FormatError("objects nest more than " + std::to_string(limits_.maxDepth) +
-                          " levels deep");
-    objects_.push_back(WriteEntry{object, &info, ClassIndexOf(info), depth});
-    return static_cast<std::uint32_t>(objects_.size());
-}
-
-std::uint32_t WriterState::AddOwned(const void* object, const ClassInfo& info) {
-    return Add(object, info);
+    throw FormatError("objects nest more than " + std::to_string(limits_.maxDepth) +
+                      " levels deep");
 }
 
 std::uint32_t WriterState::AddShared(const void* object, const ClassInfo& info) {
     if (const std::uint32_t seen = sharedSeen_.Find(object); seen != 0)
         return seen;
-    const std::uint32_t id = Add(object, info);
+    const std::uint32_t id = AddOwned(object, info);
     bool added = false;
     sharedSeen_.Insert(object, id, added);
     return id;
@@ -195,33 +208,114 @@ std::uint32_t WriterState::IdOf(const void* target, const ClassInfo& expected,
     return id;
 }
 
-void WriterState::WriteClassTable() {
-    writer_.Varint(static_cast<std::uint32_t>(table_.size()));
+namespace {
+
+// The last class table written with every field, by its classes in order:
+// the same game writes the same table save after save.
+struct WrittenTable {
+    std::vector<const ClassInfo*> classes;
+    std::string bytes;
+};
+thread_local WrittenTable writtenTable;
+
+}  // namespace
+
+void WriterState::WriteClassTable(ByteWriter& out) const {
+    const bool everyField = std::all_of(table_.begin(), table_.end(),
+                                        [](const TableEntry& entry) { return entry.kept.empty(); });
+    if (everyField && writtenTable.classes.size() == table_.size() &&
+        std::equal(
+            table_.begin(), table_.end(), writtenTable.classes.begin(),
+            [](const TableEntry& entry, const ClassInfo* info) { return entry.info == info; })) {
+        out.Bytes(writtenTable.bytes);
+        return;
+    }
+    const std::size_t start = out.Size();
+    out.Varint(static_cast<std::uint32_t>(table_.size()));
     for (const TableEntry& entry : table_) {
-        writer_.Name(entry.info->name);
+        out.Name(entry.info->name);
         const bool all = entry.kept.empty();
         const auto kept = all ? static_cast<std::uint32_t>(entry.info->fields.size())
                               : static_cast<std::uint32_t>(
                                     std::count(entry.kept.begin(), entry.kept.end(), true));
-        writer_.Varint(kept);
+        out.Varint(kept);
         for (std::size_t f = 0; f < entry.info->fields.size(); ++f) {
             if (!all && !entry.kept[f])
                 continue;
-            writer_.Name(entry.info->fields[f].name);
-            writer_.Byte(static_cast<std::uint8_t>(entry.info->fields[f].tag));
+            out.Name(entry.info->fields[f].name);
+            out.Byte(static_cast<std::uint8_t>(entry.info->fields[f].tag));
         }
+    }
+    if (everyField) {
+        writtenTable.classes.clear();
+        for (const TableEntry& entry : table_)
+            writtenTable.classes.push_back(entry.info);
+        writtenTable.bytes = std::string(out.Written(start));
     }
 }
 
 void WriterState::Run(const void* root, const ClassInfo& rootInfo) {
+    // One pass serves every graph whose pointers point at objects met
+    // before them; the two passes give any other its file or its refusal.
+    const std::size_t bodyStart = writer_.Size();
+    if (everyField_) {
+        try {
+            RunOnePass(root, rootInfo);
+            return;
+        } catch (const RetryInTwoPasses&) {
+        } catch (const FormatError&) {
+        }
+        Restart(bodyStart);
+    }
+    RunTwoPasses(root, rootInfo);
+}
+
+void WriterState::Restart(std::size_t bodyStart) {
+    writer_.Truncate(bodyStart);
+    objects_.clear();
+    table_.clear();
+    tape_.clear();
+    tapeCursor_ = 0;
+    std::fill(classSlots_.begin(), classSlots_.end(), 0u);
+    current_ = 0;
+    childDepth_ = 0;
+    onePass_ = false;
+}
+
+void WriterState::RunOnePass(const void* root, const ClassInfo& rootInfo) {
+    onePass_ = true;
     objects_.reserve(512);
-    tape_.reserve(1024);
-    classIndex_.Clear(32);
+    table_.reserve(32);
     sharedSeen_.Clear(16);
-    Add(root, rootInfo);
+    byAddress_.Clear(256);
+    const std::size_t bodyStart = writer_.Size();
+    AddOwned(root, rootInfo);
     // StoredFields serves reading too, so it cannot be const; writing only reads.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        current_ = static_cast<std::uint32_t>(i);
+        Enter(i);
+        writer_.Varint(static_cast<std::uint32_t>(i + 1));
+        writer_.Varint(objects_[i].classIndex);
+        DirectArchive archive(*this);
+        objects_[i].info->direct(const_cast<void*>(objects_[i].object), archive);
+    }
+    // The table of the classes met and the object count go in front.
+    std::string front;
+    {
+        ByteWriter frontWriter(front);
+        WriteClassTable(frontWriter);
+        frontWriter.Varint(static_cast<std::uint32_t>(objects_.size()));
+    }
+    writer_.Insert(bodyStart, front);
+    writer_.Done();
+}
+
+void WriterState::RunTwoPasses(const void* root, const ClassInfo& rootInfo) {
+    objects_.reserve(512);
+    tape_.reserve(1024);
+    sharedSeen_.Clear(16);
+    AddOwned(root, rootInfo);
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        Enter(i);
         CollectArchive archive(*this);
         objects_[i].info->collect(const_cast<void*>(objects_[i].object), archive);
     }
@@ -236,10 +330,10 @@ void WriterState::Run(const void* root, const ClassInfo& rootInfo) {
                               " is reached twice through owning fields");
     }
 
-    WriteClassTable();
+    WriteClassTable(writer_);
     writer_.Varint(static_cast<std::uint32_t>(objects_.size()));
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-        current_ = static_cast<std::uint32_t>(i);
+        Enter(i);
         writer_.Varint(static_cast<std::uint32_t>(i + 1));
         writer_.Varint(objects_[i].classIndex);
         WriteArchive archive(*this);
@@ -252,20 +346,88 @@ void WriterState::Run(const void* root, const ClassInfo& rootInfo) {
 
 namespace {
 
+struct Record {
+    void* object = nullptr;
+    const ClassInfo* info = nullptr;
+    std::shared_ptr<void> shared;
+    std::uint32_t fileClass = 0;
+    std::uint32_t uniqueClaims = 0;
+    std::uint32_t sharedClaims = 0;
+    bool transferred = false;
+    bool reachable = false;
+};
+
+struct Bound {
+    const ClassInfo* info = nullptr;
+    std::vector<std::int32_t> cppToFile;
+    // The file holds the class's fields as they are, in the class's order.
+    bool sequential = false;
+};
+
+// The storage a read works in, kept from one read to the next, so that a
+// load of the usual size allocates only the game's own objects.
+struct ReadScratch {
+    std::vector<Record> records;
+    std::vector<Link> links;
+    std::vector<std::size_t> offsets;
+    std::vector<std::uint32_t> start, inDegree, edges, fill, depth, queue;
+    bool inUse = false;
+
+    void Release() {
+        records.clear();
+        links.clear();
+        // A hostile file's worth is not kept.
+        constexpr std::size_t keptObjects = 4096;
+        if (records.capacity() > keptObjects || links.capacity() > 2 * keptObjects)
+            *this = ReadScratch{};
+        inUse = false;
+    }
+};
+thread_local ReadScratch sharedScratch;
+
+// The class table read last and how it bound to the game's classes: a game
+// reads the table it wrote, and the same bytes read the same way again.
+struct ReadTableCache {
+    const ClassInfo* root = nullptr;
+    Limits limits;
+    std::string bytes;
+    ClassTable table;
+    std::vector<Bound> bound;
+
+    bool Serves(const ClassInfo& rootInfo, const Limits& other, std::string_view body) const {
+        return root == &rootInfo && !bytes.empty() && body.size() >= bytes.size() &&
+               body.compare(0, bytes.size(), bytes) == 0 && limits.maxClasses == other.maxClasses &&
+               limits.maxFieldsPerClass == other.maxFieldsPerClass &&
+               limits.maxNameLength == other.maxNameLength;
+    }
+};
+thread_local ReadTableCache readTable;
+
 class GraphReader final : public LoadContext {
 public:
     GraphReader(const ClassInfo& rootInfo, const Limits& limits)
-        : rootInfo_(rootInfo), limits_(limits) {}
+        : rootInfo_(rootInfo), limits_(limits) {
+        if (!sharedScratch.inUse) {
+            sharedScratch.inUse = true;
+            scratch_ = &sharedScratch;
+        } else {
+            ownScratch_ = std::make_unique<ReadScratch>();
+            scratch_ = ownScratch_.get();
+        }
+        links_ = &scratch_->links;
+    }
 
     GraphReader(const GraphReader&) = delete;
     GraphReader& operator=(const GraphReader&) = delete;
 
     // Whatever was not handed over (everything, after an error) goes here.
     ~GraphReader() {
-        for (Record& record : records_) {
+        for (Record& record : scratch_->records) {
             if (record.object != nullptr && !record.transferred)
                 record.info->destroy(record.object);
         }
+        if (scratch_ == &sharedScratch)
+            sharedScratch.Release();
     }
 
     void* Run(std::string_view file, const std::vector<AfterLoadStep>& steps) {
@@ -273,58 +435,55 @@ public:
         body_ = opened.body;
         context_.formatVersion = opened.version;
         ByteReader reader(body_);
-        table_ = ClassTable::Read(reader, limits_);
-        BuildRegistry();
-        Bind();
+        ReadTable(reader);
         ReadObjects(reader);
         CheckLinks();
         CheckOwnership();
         Attach();
         RunSteps(steps);
-        records_[0].transferred = true;
-        return records_[0].object;
+        Records()[0].transferred = true;
+        return Records()[0].object;
     }
-
-    std::int32_t FileFieldFor(std::uint32_t cppField) const override {
-        const auto& map = bound_[currentClass_].cppToFile;
-        return cppField < map.size() ? map[cppField] : -1;
-    }
-    ByteReader ReaderAt(std::int32_t fileField) const override {
-        return ByteReader(body_, offsets_[static_cast<std::size_t>(fileField)]);
-    }
-    std::uint32_t ObjectCount() const override { return objectCount_; }
-    void AddLink(const Link& link) override { links_.push_back(link); }
-    std::uint32_t CurrentObject() const override { return current_; }
 
 private:
-    struct Record {
-        void* object = nullptr;
-        const ClassInfo* info = nullptr;
-        std::shared_ptr<void> shared;
-        std::uint32_t fileClass = 0;
-        std::uint32_t uniqueClaims = 0;
-        std::uint32_t sharedClaims = 0;
-        bool transferred = false;
-        bool reachable = false;
-    };
-    struct Bound {
-        const ClassInfo* info = nullptr;
-        std::vector<std::int32_t> cppToFile;
-        // The file holds the class's fields as they are, in the class's order.
-        bool sequential = false;
-    };
-
     static bool Owning(LinkKind kind) { return kind != LinkKind::Pointer; }
 
+    std::vector<Record>& Records() const { return scratch_->records; }
+
+    const ClassTable& Table() const { return *table_; }
+
     std::string ClassName(std::uint32_t object) const {
-        return std::string(table_.At(records_[object].fileClass).name);
+        return std::string(Table().At(Records()[object].fileClass).name);
     }
 
     [[noreturn]] void Fail(const Link& link, const std::string& why) const {
-        const auto fileClass = records_[link.owner].fileClass;
-        throw FormatError("field " + std::string(table_.At(fileClass).name) + "." +
-                          std::string(table_.FieldsOf(fileClass)[link.fileField].name) +
+        const auto fileClass = Records()[link.owner].fileClass;
+        throw FormatError("field " + std::string(Table().At(fileClass).name) + "." +
+                          std::string(Table().FieldsOf(fileClass)[link.fileField].name) +
                           " of object " + std::to_string(link.owner + 1) + " " + why);
+    }
+
+    // The table and its binding, from the last read when the bytes are the same.
+    void ReadTable(ByteReader& reader) {
+        if (readTable.Serves(rootInfo_, limits_, body_)) {
+            table_ = &readTable.table;
+            bound_ = &readTable.bound;
+            reader = ByteReader(body_, readTable.bytes.size());
+            return;
+        }
+        ownTable_ = ClassTable::Read(reader, limits_);
+        table_ = &ownTable_;
+        BuildRegistry();
+        Bind();
+        bound_ = &ownBound_;
+        // Kept for the next read: the table again from bytes of its own.
+        readTable.root = nullptr;
+        readTable.bytes.assign(body_.substr(0, reader.Position()));
+        ByteReader again(readTable.bytes);
+        readTable.table = ClassTable::Read(again, limits_);
+        readTable.bound = ownBound_;
+        readTable.limits = limits_;
+        readTable.root = &rootInfo_;
     }
 
     // Every class reachable from the root's fields, by name.
@@ -349,16 +508,17 @@ private:
 
     // Matches the file's fields to the game's by name; the file's order may differ.
     void Bind() {
-        bound_.resize(table_.Size());
-        for (std::size_t c = 0; c < table_.Size(); ++c) {
-            const auto found = std::find_if(
-                known_.begin(), known_.end(),
-                [&](const ClassInfo* info) { return info->name == table_.At(c).name; });
+        const ClassTable& table = Table();
+        ownBound_.resize(table.Size());
+        for (std::size_t c = 0; c < table.Size(); ++c) {
+            const auto found =
+                std::find_if(known_.begin(), known_.end(),
+                             [&](const ClassInfo* info) { return info->name == table.At(c).name; });
             if (found == known_.end())
                 continue;
             const ClassInfo& info = **found;
-            const auto fileFields = table_.FieldsOf(c);
-            Bound& bound = bound_[c];
+            const auto fileFields = table.FieldsOf(c);
+            Bound& bound = ownBound_[c];
             bound.info = &info;
             bound.cppToFile.assign(info.fields.size(), -1);
             for (std::size_t j = 0; j < info.fields.size(); ++j) {
@@ -381,6 +541,7 @@ private:
     }
 
     void ReadObjects(ByteReader& reader) {
+        const ClassTable& table = Table();
         // An object takes at least two bytes: its id and its class index.
         objectCount_ = reader.Count(2, "object");
         if (objectCount_ == 0)
@@ -388,29 +549,32 @@ private:
         if (objectCount_ > limits_.maxObjects)
             reader.Fail("the file holds " + std::to_string(objectCount_) + " objects, more than " +
                         std::to_string(limits_.maxObjects));
-        records_.resize(objectCount_);
+        std::vector<Record>& records = Records();
+        records.resize(objectCount_);
         // Most objects are held by one link; a few lists hold more.
-        links_.reserve(objectCount_ + objectCount_ / 2);
-        offsets_.resize(table_.MaxFieldCount());
+        links_->reserve(objectCount_ + objectCount_ / 2);
+        scratch_->offsets.resize(table.MaxFieldCount());
+        offsets_ = scratch_->offsets.data();
         for (std::uint32_t i = 0; i < objectCount_; ++i) {
             const std::uint32_t id = reader.Varint();
             if (id != i + 1)
                 reader.Fail("object " + std::to_string(i + 1) + " is stored with the id " +
                             std::to_string(id));
             const std::uint32_t fileClass = reader.Varint();
-            if (fileClass >= table_.Size())
+            if (fileClass >= table.Size())
                 reader.Fail("object " + std::to_string(id) + " has the class index " +
                             std::to_string(fileClass) + ", but there are " +
-                            std::to_string(table_.Size()) + " classes");
-            const Bound& bound = bound_[fileClass];
+                            std::to_string(table.Size()) + " classes");
+            const Bound& bound = (*bound_)[fileClass];
             if (i == 0 && bound.info != &rootInfo_)
                 throw FormatError("the root object is of class " +
-                                  std::string(table_.At(fileClass).name) + ", not " +
+                                  std::string(table.At(fileClass).name) + ", not " +
                                   std::string(rootInfo_.name));
-            Record& record = records_[i];
+            Record& record = records[i];
             record.fileClass = fileClass;
             current_ = i;
-            currentClass_ = fileClass;
+            cppToFile_ = bound.cppToFile.data();
+            cppToFileSize_ = bound.cppToFile.size();
             if (bound.sequential) {
                 // Read as they come: the reads check each value as Skip would.
                 record.info = bound.info;
@@ -421,9 +585,9 @@ private:
                 sequential = nullptr;
                 continue;
             }
-            const auto fields = table_.FieldsOf(fileClass);
+            const auto fields = table.FieldsOf(fileClass);
             for (std::size_t f = 0; f < fields.size(); ++f) {
-                offsets_[f] = reader.Position();
+                scratch_->offsets[f] = reader.Position();
                 ValueCodec::Skip(reader, fields[f].tag, objectCount_);
             }
             if (bound.info == nullptr)
@@ -440,27 +604,28 @@ private:
 
     // Range, class and single ownership of every reference.
     void CheckLinks() {
-        for (const Link& link : links_) {
-            Record& target = records_[link.target];
-            const std::string id = std::to_string(link.target + 1);
-            if (target.info == nullptr)
-                Fail(link,
-                     "refers to object " + id + " of the unknown class " + ClassName(link.target));
-            if (target.info != link.expected)
-                Fail(link, "refers to object " + id + " of class " +
+        std::vector<Record>& records = Records();
+        const auto id = [](const Link& link) { return std::to_string(link.target + 1); };
+        for (const Link& link : *links_) {
+            Record& target = records[link.target];
+            if (target.info == nullptr) [[unlikely]]
+                Fail(link, "refers to object " + id(link) + " of the unknown class " +
+                               ClassName(link.target));
+            if (target.info != link.expected) [[unlikely]]
+                Fail(link, "refers to object " + id(link) + " of class " +
                                std::string(target.info->name) + " instead of " +
                                std::string(link.expected->name));
             if (!Owning(link.kind))
                 continue;
-            if (link.target == 0)
+            if (link.target == 0) [[unlikely]]
                 Fail(link, "holds the root object");
             if (link.kind == LinkKind::SharedElement) {
                 ++target.sharedClaims;
-            } else if (++target.uniqueClaims > 1) {
-                Fail(link, "owns object " + id + ", which another field owns too");
+            } else if (++target.uniqueClaims > 1) [[unlikely]] {
+                Fail(link, "owns object " + id(link) + ", which another field owns too");
             }
-            if (target.uniqueClaims > 0 && target.sharedClaims > 0)
-                Fail(link, "holds object " + id + ", which is both owned and shared");
+            if (target.uniqueClaims > 0 && target.sharedClaims > 0) [[unlikely]]
+                Fail(link, "holds object " + id(link) + ", which is both owned and shared");
         }
     }
 
@@ -468,10 +633,14 @@ private:
     // the limit, or the objects would leak or overflow the stack when freed;
     // a non-owning pointer must point at an object that stays in the graph.
     void CheckOwnership() {
-        const std::size_t n = records_.size();
-        std::vector<std::uint32_t> start(n + 1, 0);
-        std::vector<std::uint32_t> inDegree(n, 0);
-        for (const Link& link : links_) {
+        std::vector<Record>& records = Records();
+        const std::vector<Link>& links = *links_;
+        const std::size_t n = records.size();
+        auto& start = scratch_->start;
+        auto& inDegree = scratch_->inDegree;
+        start.assign(n + 1, 0);
+        inDegree.assign(n, 0);
+        for (const Link& link : links) {
             if (!Owning(link.kind))
                 continue;
             ++start[link.owner + 1];
@@ -479,16 +648,20 @@ private:
         }
         for (std::size_t i = 0; i < n; ++i)
             start[i + 1] += start[i];
-        std::vector<std::uint32_t> edges(start[n]);
-        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-        for (const Link& link : links_) {
+        auto& edges = scratch_->edges;
+        auto& fill = scratch_->fill;
+        edges.resize(start[n]);
+        fill.assign(start.begin(), start.end() - 1);
+        for (const Link& link : links) {
             if (Owning(link.kind))
                 edges[fill[link.owner]++] = link.target;
         }
 
         // Kahn's order gives the longest chain of owners above each object.
-        std::vector<std::uint32_t> depth(n, 0);
-        std::vector<std::uint32_t> queue;
+        auto& depth = scratch_->depth;
+        auto& queue = scratch_->queue;
+        depth.assign(n, 0);
+        queue.clear();
         queue.reserve(n);
         for (std::uint32_t i = 0; i < n; ++i) {
             if (inDegree[i] == 0)
@@ -515,38 +688,39 @@ private:
 
         queue.clear();
         queue.push_back(0);
-        records_[0].reachable = true;
+        records[0].reachable = true;
         for (std::size_t head = 0; head < queue.size(); ++head) {
             const std::uint32_t u = queue[head];
             for (std::uint32_t e = start[u]; e < start[u + 1]; ++e) {
                 const std::uint32_t v = edges[e];
-                if (!records_[v].reachable) {
-                    records_[v].reachable = true;
+                if (!records[v].reachable) {
+                    records[v].reachable = true;
                     queue.push_back(v);
                 }
             }
         }
-        for (const Link& link : links_) {
-            if (link.kind == LinkKind::Pointer && records_[link.owner].reachable &&
-                !records_[link.target].reachable)
+        for (const Link& link : links) {
+            if (link.kind == LinkKind::Pointer && records[link.owner].reachable &&
+                !records[link.target].reachable)
                 Fail(link, "refers to object " + std::to_string(link.target + 1) +
                                ", which is not part of the graph");
         }
     }
 
     void Attach() {
-        for (const Link& link : links_) {
-            Record& target = records_[link.target];
+        std::vector<Record>& records = Records();
+        for (const Link& link : *links_) {
+            Record& target = records[link.target];
             // Marked first: a shared_ptr that cannot be made frees the object itself.
             if (Owning(link.kind))
                 target.transferred = true;
             link.attach(link, target.object, target.shared);
         }
-        for (Record& record : records_)
+        for (Record& record : records)
             record.shared.reset();
         // Objects that only fields unknown to the game held: not part of the graph.
-        for (std::size_t i = 1; i < records_.size(); ++i) {
-            Record& record = records_[i];
+        for (std::size_t i = 1; i < records.size(); ++i) {
+            Record& record = records[i];
             if (record.object != nullptr && !record.transferred) {
                 record.info->destroy(record.object);
                 record.object = nullptr;
@@ -557,7 +731,7 @@ private:
     void RunSteps(const std::vector<AfterLoadStep>& steps) {
         if (steps.empty())
             return;
-        for (const Record& record : records_) {
+        for (const Record& record : Records()) {
             if (!record.reachable || record.info == nullptr)
                 continue;
             for (const AfterLoadStep& step : steps) {
@@ -570,16 +744,13 @@ private:
     const ClassInfo& rootInfo_;
     const Limits& limits_;
     StreamingContext context_;
-    std::string_view body_;
-    ClassTable table_;
+    ReadScratch* scratch_ = nullptr;
+    std::unique_ptr<ReadScratch> ownScratch_;
+    const ClassTable* table_ = nullptr;
+    const std::vector<Bound>* bound_ = nullptr;
+    ClassTable ownTable_;
+    std::vector<Bound> ownBound_;
     std::vector<const ClassInfo*> known_;
-    std::vector<Bound> bound_;
-    std::vector<Record> records_;
-    std::vector<Link> links_;
-    std::vector<std::size_t> offsets_;
-    std::uint32_t objectCount_ = 0;
-    std::uint32_t current_ = 0;
-    std::uint32_t currentClass_ = 0;
 };
 
 }  // namespace
@@ -608,8 +779,11 @@ WriteResult ObjectGraph::WriteErased(const void* root, const ClassInfo& info,
         std::string out;
         out.reserve(8192);
         const std::size_t header = FileEnvelope::Begin(out);
-        Detail::WriterState state(out, options.limits, options.omittedFields);
-        state.Run(root, info);
+        {
+            // Gone before `out` is handed on: its writer trims `out` as it ends.
+            Detail::WriterState state(out, options.limits, options.omittedFields);
+            state.Run(root, info);
+        }
         if (out.size() > options.limits.maxFileSize)
             throw FormatError("the file would have " + std::to_string(out.size()) +
                               " bytes, more than the " +

@@ -45,6 +45,7 @@ using ClassInfoGetter = const ClassInfo& (*)();
 namespace Detail {
 class CollectArchive;
 class WriteArchive;
+class DirectArchive;
 class LoadArchive;
 }  // namespace Detail
 
@@ -64,10 +65,14 @@ struct ClassInfo {
     // and the longest of them.
     bool namesWellFormed = false;
     std::size_t longestName = 0;
+    // A number of its own among the classes made, 1, 2, ...: a write finds
+    // the class's index by it, with no look-up.
+    std::uint32_t serial = 0;
     void* (*create)() = nullptr;
     void (*destroy)(void* object) = nullptr;
     void (*collect)(void* object, Detail::CollectArchive& archive) = nullptr;
     void (*write)(void* object, Detail::WriteArchive& archive) = nullptr;
+    void (*direct)(void* object, Detail::DirectArchive& archive) = nullptr;
     void (*load)(void* object, Detail::LoadArchive& archive) = nullptr;
 };
 
@@ -148,21 +153,61 @@ private:
 };
 
 // Addresses to numbers, open addressing: what a write looks up per object
-// (its class, a pointer's target, a shared object seen before).
+// (a pointer's target, a shared object seen before, every object once).
+// Clearing keeps the slots and starts a new generation: no slot is wiped.
 class PointerIndex {
 public:
     void Clear(std::size_t expected);
     // The number kept for `key`, or `value` kept now; `added` says which.
-    std::uint32_t Insert(const void* key, std::uint32_t value, bool& added);
+    std::uint32_t Insert(const void* key, std::uint32_t value, bool& added) {
+        if ((used_ + 1) * 2 > slots_.size()) [[unlikely]]
+            Grow();
+        for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1)) {
+            Slot& entry = slots_[slot];
+            if (entry.generation != generation_) {
+                entry = {key, value, generation_};
+                ++used_;
+                added = true;
+                return value;
+            }
+            if (entry.key == key) {
+                added = false;
+                return entry.value;
+            }
+        }
+    }
     // The number kept for `key`, or 0.
-    std::uint32_t Find(const void* key) const;
+    std::uint32_t Find(const void* key) const {
+        if (slots_.empty())
+            return 0;
+        for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & (slots_.size() - 1)) {
+            const Slot& entry = slots_[slot];
+            if (entry.generation != generation_)
+                return 0;
+            if (entry.key == key)
+                return entry.value;
+        }
+    }
+    std::size_t Capacity() const { return slots_.size(); }
 
 private:
-    std::size_t SlotOf(const void* key) const;
-    void Grow();
+    struct Slot {
+        const void* key = nullptr;
+        std::uint32_t value = 0;
+        std::uint32_t generation = 0;
+    };
 
-    std::vector<std::pair<const void*, std::uint32_t>> slots_;
+    std::size_t SlotOf(const void* key) const {
+        // Fibonacci hashing of the address; objects lie some bytes apart.
+        const auto bits = reinterpret_cast<std::uintptr_t>(key);
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+    }
+    [[gnu::noinline]] void Grow();
+
+    std::vector<Slot> slots_;
     std::size_t used_ = 0;
+    // Slots of other generations are empty.
+    std::uint32_t generation_ = 1;
 };
 
 // One object the writer has found, in id order (id = index + 1).
@@ -173,33 +218,85 @@ struct WriteEntry {
     std::uint32_t depth;
 };
 
+// Thrown inside the one-pass write when the graph needs the general one.
+struct RetryInTwoPasses {};
+
+// What a write works in, kept from one write to the next on a thread, so
+// that a save allocates nothing but its bytes.
+struct WriteScratch {
+    std::vector<WriteEntry> objects;
+    // Class index + 1 of each class met, by the class's serial.
+    std::vector<std::uint32_t> classSlots;
+    // Shared objects' ids, every object's id.
+    PointerIndex sharedSeen;
+    PointerIndex byAddress;
+    bool inUse = false;
+};
+
 // State of one write; the non-template work is in ObjectGraph.cpp.
 class WriterState {
 public:
     WriterState(std::string& out, const Limits& limits,
                 const std::vector<std::pair<std::string, std::string>>& omitted);
+    ~WriterState();
+    WriterState(const WriterState&) = delete;
+    WriterState& operator=(const WriterState&) = delete;
 
-    // First pass: gives every object an id, breadth first from the root.
-    std::uint32_t AddOwned(const void* object, const ClassInfo& info);
+    // Gives an object its id, breadth first from the root.
+    std::uint32_t AddOwned(const void* object, const ClassInfo& info) {
+        if (objects_.size() >= maxObjects_ || childDepth_ > limits_.maxDepth) [[unlikely]]
+            RefuseMore();
+        const auto id = static_cast<std::uint32_t>(objects_.size() + 1);
+        if (onePass_) {
+            bool added = false;
+            byAddress_.Insert(object, id, added);
+            if (!added)
+                throw RetryInTwoPasses{};
+        }
+        objects_.push_back(WriteEntry{object, &info, ClassIndexOf(info), childDepth_});
+        return id;
+    }
     std::uint32_t AddShared(const void* object, const ClassInfo& info);
-    void Tape(std::uint32_t id) { tape_.push_back(id); }
     [[noreturn]] void Fail(std::string_view field, const std::string& why) const;
 
-    // Second pass.
+    // The two passes: ids first, then the values.
+    void Tape(std::uint32_t id) { tape_.push_back(id); }
     std::uint32_t NextFromTape() { return tape_[tapeCursor_++]; }
     std::uint32_t IdOf(const void* target, const ClassInfo& expected, std::string_view field);
+
+    // The one pass: the id of a pointer's target, met before.
+    std::uint32_t KnownIdOf(const void* target, const ClassInfo& expected) const {
+        const std::uint32_t id = byAddress_.Find(target);
+        if (id == 0 || objects_[id - 1].info != &expected)
+            throw RetryInTwoPasses{};
+        return id;
+    }
+
     ByteWriter& Out() { return writer_; }
 
     // Whether the current object's class keeps its field `index`.
-    bool Kept(std::uint32_t index) const { return omitted_.empty() || KeptByOptions(index); }
+    bool Kept(std::uint32_t index) const { return everyField_ || KeptByOptions(index); }
 
     void Run(const void* root, const ClassInfo& rootInfo);
 
 private:
-    std::uint32_t Add(const void* object, const ClassInfo& info);
+    [[noreturn, gnu::cold]] void RefuseMore() const;
     bool KeptByOptions(std::uint32_t index) const;
-    std::uint32_t ClassIndexOf(const ClassInfo& info);
-    void WriteClassTable();
+    std::uint32_t ClassIndexOf(const ClassInfo& info) {
+        if (info.serial != 0 && info.serial < classSlots_.size() && classSlots_[info.serial] != 0)
+            return classSlots_[info.serial] - 1;
+        return AddClass(info);
+    }
+    std::uint32_t AddClass(const ClassInfo& info);
+    void WriteClassTable(ByteWriter& out) const;
+    // The object whose fields come next; its children are one level deeper.
+    void Enter(std::size_t index) {
+        current_ = static_cast<std::uint32_t>(index);
+        childDepth_ = objects_[index].depth + 1;
+    }
+    void RunOnePass(const void* root, const ClassInfo& rootInfo);
+    void RunTwoPasses(const void* root, const ClassInfo& rootInfo);
+    void Restart(std::size_t bodyStart);
 
     struct TableEntry {
         const ClassInfo* info;
@@ -209,15 +306,83 @@ private:
     ByteWriter writer_;
     const Limits& limits_;
     const std::vector<std::pair<std::string, std::string>>& omitted_;
-    std::vector<WriteEntry> objects_;
+    std::unique_ptr<WriteScratch> ownScratch_;
+    WriteScratch& scratch_;
+    std::vector<WriteEntry>& objects_;
+    std::vector<std::uint32_t>& classSlots_;
+    PointerIndex& sharedSeen_;
+    PointerIndex& byAddress_;
     std::vector<TableEntry> table_;
     std::vector<std::uint32_t> tape_;
     std::size_t tapeCursor_ = 0;
-    // Class index + 1 of each class met, shared objects' ids, every object's id.
-    PointerIndex classIndex_;
-    PointerIndex sharedSeen_;
-    PointerIndex byAddress_;
+    const std::size_t maxObjects_;
     std::uint32_t current_ = 0;
+    std::uint32_t childDepth_ = 0;
+    const bool everyField_;
+    // The one pass: every object's address is kept as it is met.
+    bool onePass_ = false;
+};
+
+// Plain values, as both writes put them.
+template <typename M>
+[[gnu::always_inline]] inline void WriteValue(ByteWriter& out, const M& member) {
+    constexpr TypeTag tag = FieldKind<M>::tag;
+    if constexpr (tag == TypeTag::Bool) {
+        out.Byte(member ? 1 : 0);
+    } else if constexpr (tag == TypeTag::Int32) {
+        out.ZigZag(static_cast<std::int32_t>(member));
+    } else if constexpr (tag == TypeTag::Float32) {
+        out.Float(member);
+    } else if constexpr (tag == TypeTag::DateTime) {
+        ValueCodec::WriteDateTime(out, member);
+    } else if constexpr (tag == TypeTag::Int32List) {
+        out.Varint(static_cast<std::uint32_t>(member.size()));
+        for (const auto value : member)
+            out.ZigZag(static_cast<std::int32_t>(value));
+    }
+}
+
+template <typename M>
+constexpr bool IsPlainValue =
+    FieldKind<M>::tag == TypeTag::Bool || FieldKind<M>::tag == TypeTag::Int32 ||
+    FieldKind<M>::tag == TypeTag::Float32 || FieldKind<M>::tag == TypeTag::DateTime ||
+    FieldKind<M>::tag == TypeTag::Int32List;
+
+// The one pass: each object's values are written as its fields give the
+// objects it holds their ids. It writes every field: a write that leaves
+// some out takes the two passes.
+class DirectArchive {
+public:
+    explicit DirectArchive(WriterState& state) : state_(state), out_(state.Out()) {}
+
+    template <typename M>
+    [[gnu::always_inline]] void Field(std::string_view name, M& member) {
+        constexpr TypeTag tag = FieldKind<M>::tag;
+        if constexpr (IsPlainValue<M>) {
+            WriteValue(out_, member);
+        } else if constexpr (tag == TypeTag::Object) {
+            using U = typename FieldKind<M>::Target;
+            out_.Varint(member ? state_.AddOwned(member.get(), ClassOf<U>()) : 0);
+        } else if constexpr (tag == TypeTag::Reference) {
+            using U = typename FieldKind<M>::Target;
+            out_.Varint(member == nullptr ? 0 : state_.KnownIdOf(member, ClassOf<U>()));
+        } else if constexpr (tag == TypeTag::ObjectList || tag == TypeTag::SharedList) {
+            using U = typename FieldKind<M>::Target;
+            out_.Varint(static_cast<std::uint32_t>(member.size()));
+            for (const auto& element : member) {
+                if (!element)
+                    state_.Fail(name, "the list holds an empty slot");
+                if constexpr (tag == TypeTag::ObjectList)
+                    out_.Varint(state_.AddOwned(element.get(), ClassOf<U>()));
+                else
+                    out_.Varint(state_.AddShared(element.get(), ClassOf<U>()));
+            }
+        }
+    }
+
+private:
+    WriterState& state_;
+    ByteWriter& out_;
 };
 
 class CollectArchive {
@@ -263,14 +428,8 @@ public:
         if (!state_.Kept(index_++))
             return;
         constexpr TypeTag tag = FieldKind<M>::tag;
-        if constexpr (tag == TypeTag::Bool) {
-            out_.Byte(member ? 1 : 0);
-        } else if constexpr (tag == TypeTag::Int32) {
-            out_.ZigZag(static_cast<std::int32_t>(member));
-        } else if constexpr (tag == TypeTag::Float32) {
-            out_.Float(member);
-        } else if constexpr (tag == TypeTag::DateTime) {
-            ValueCodec::WriteDateTime(out_, member);
+        if constexpr (IsPlainValue<M>) {
+            WriteValue(out_, member);
         } else if constexpr (tag == TypeTag::Object) {
             out_.Varint(state_.NextFromTape());
         } else if constexpr (tag == TypeTag::Reference) {
@@ -280,10 +439,6 @@ public:
             out_.Varint(static_cast<std::uint32_t>(member.size()));
             for (std::size_t i = 0; i < member.size(); ++i)
                 out_.Varint(state_.NextFromTape());
-        } else if constexpr (tag == TypeTag::Int32List) {
-            out_.Varint(static_cast<std::uint32_t>(member.size()));
-            for (const auto value : member)
-                out_.ZigZag(static_cast<std::int32_t>(value));
         }
     }
 
@@ -328,15 +483,20 @@ void AttachPointer(const Link& link, void* object, std::shared_ptr<void>&) {
     *static_cast<U**>(link.slot) = static_cast<U*>(object);
 }
 
-// What the reader offers while one object's fields are loaded.
+// What the reader offers while one object's fields are loaded: plain data
+// the reader keeps up to date, read inline for every field.
 class LoadContext {
 public:
     // File field that feeds the class's field `cppField`, or -1.
-    virtual std::int32_t FileFieldFor(std::uint32_t cppField) const = 0;
-    virtual ByteReader ReaderAt(std::int32_t fileField) const = 0;
-    virtual std::uint32_t ObjectCount() const = 0;
-    virtual void AddLink(const Link& link) = 0;
-    virtual std::uint32_t CurrentObject() const = 0;
+    std::int32_t FileFieldFor(std::uint32_t cppField) const {
+        return cppField < cppToFileSize_ ? cppToFile_[cppField] : -1;
+    }
+    ByteReader ReaderAt(std::int32_t fileField) const {
+        return ByteReader(body_, offsets_[static_cast<std::size_t>(fileField)]);
+    }
+    std::uint32_t ObjectCount() const { return objectCount_; }
+    void AddLink(const Link& link) { links_->push_back(link); }
+    std::uint32_t CurrentObject() const { return current_; }
 
     // Set while the file's fields of the object are the class's own, in its
     // order: they are read one after the other from here, with no look-up.
@@ -344,6 +504,14 @@ public:
 
 protected:
     ~LoadContext() = default;
+
+    std::string_view body_;
+    const std::int32_t* cppToFile_ = nullptr;
+    std::size_t cppToFileSize_ = 0;
+    const std::size_t* offsets_ = nullptr;
+    std::vector<Link>* links_ = nullptr;
+    std::uint32_t objectCount_ = 0;
+    std::uint32_t current_ = 0;
 };
 
 class LoadArchive {
@@ -443,6 +611,7 @@ private:
 };
 
 void CheckNames(ClassInfo& info);
+std::uint32_t NextClassSerial();
 
 template <typename T>
 ClassInfo MakeClassInfo() {
@@ -453,12 +622,21 @@ ClassInfo MakeClassInfo() {
     SchemaArchive schema(info.fields);
     sample.StoredFields(schema);
     CheckNames(info);
-    info.create = []() -> void* { return new T(); };
+    info.serial = NextClassSerial();
+    info.create = []() -> void* {
+        if constexpr (std::is_constructible_v<T, FromFile>)
+            return new T(FromFile{});
+        else
+            return new T();
+    };
     info.destroy = [](void* object) { delete static_cast<T*>(object); };
     info.collect = [](void* object, CollectArchive& archive) {
         static_cast<T*>(object)->StoredFields(archive);
     };
     info.write = [](void* object, WriteArchive& archive) {
+        static_cast<T*>(object)->StoredFields(archive);
+    };
+    info.direct = [](void* object, DirectArchive& archive) {
         static_cast<T*>(object)->StoredFields(archive);
     };
     info.load = [](void* object, LoadArchive& archive) {

@@ -14,6 +14,7 @@
 #include "model/GameModel.h"
 #include "platform/Log.h"
 #include "platform/Version.h"
+#include "services/DisplaySettings.h"
 #include "services/LocalizationManager.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/KeysPopup.h"
@@ -96,6 +97,10 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("NotificationsButton", notificationsButton)
         .Bind("LanguageButton", languageButton)
         .Bind("Panel/Buttons/LanguageButton/Label", languageLabel)
+        .Bind("TextSizeButton", textSizeButton)
+        .Bind("Panel/Buttons/TextSizeButton/Label", textSizeLabel)
+        .Bind("MotionButton", motionButton)
+        .Bind("Panel/Buttons/MotionButton/Label", motionLabel)
         .Bind("NewTribeButton", newTribeButton)
         .Bind("KeysButton", keysButton)
         .Bind("Panel/Version", versionLabel)
@@ -113,6 +118,8 @@ void SettingsPopup::OnBound() {
     notificationsButton->SetOnTap([this] { ChooseWarnings(); });
     confirmButton->SetOnTap([this] { Confirm(); });
     languageButton->SetOnTap([this] { ChooseLanguage(); });
+    textSizeButton->SetOnTap([this] { NextTextSize(); });
+    motionButton->SetOnTap([this] { ToggleMotion(); });
     newTribeButton->SetOnTap([this] { StartNewTribe(); });
     keysButton->SetOnTap([this] { ShowKeys(); });
     // The texts set here follow a change of language as the bound ones do.
@@ -139,6 +146,11 @@ void SettingsPopup::ShowMessage(const std::string& text) {
 }
 
 void SettingsPopup::ShowTexts() {
+    textSizeLabel->SetText(Fill(
+        "settings_text_size",
+        {{"size", Text("settings_text_size_" + std::to_string(DisplaySettings::TextSize()))}}));
+    motionLabel->SetText(
+        Text(DisplaySettings::ReduceMotion() ? "settings_motion_reduced" : "settings_motion_full"));
     versionLabel->SetText(
         Fill("settings_version", {{"version", std::string(Platform::Version::Text())}}));
     if (const auto* texts = Memdra::Localization::LocalizationManager::instance)
@@ -146,6 +158,16 @@ void SettingsPopup::ShowTexts() {
             Fill("settings_language",
                  {{"language", Memdra::Localization::LocalizationManager::GetLanguageOwnName(
                                    texts->CurrentLocale())}}));
+}
+
+void SettingsPopup::NextTextSize() {
+    DisplaySettings::SetTextSize(DisplaySettings::NextTextSize());
+    ShowTexts();
+}
+
+void SettingsPopup::ToggleMotion() {
+    DisplaySettings::SetReduceMotion(!DisplaySettings::ReduceMotion());
+    ShowTexts();
 }
 
 void SettingsPopup::ChooseLanguage() {

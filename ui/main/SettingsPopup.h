@@ -22,12 +22,13 @@ namespace Tarvic::Scripts::UI {
 // page; they come through Core::FrontEnd), checks it fully and asks before it replaces the game;
 // the game that is replaced is kept as a dated copy in the data directory. A third button opens
 // the switches of the warnings (on the desktop, also while the game is closed); a fourth opens
-// the choice of the language; a fifth asks before it starts a new tribe (NewTribePopup); a sixth
-// opens the list of keys and pad buttons.
+// the choice of the language; a fifth takes the next text size (normal, larger, largest) and a
+// sixth switches reduced motion, both shown at once; a seventh asks before it starts a new tribe
+// (NewTribePopup); an eighth opens the list of keys and pad buttons.
 //
 // Template (assets/ui/main/SettingsPopup.json): "ExportButton",
-// "ImportButton", "NotificationsButton", "LanguageButton", "NewTribeButton" (each with a text
-// label "Label") and "KeysButton",
+// "ImportButton", "NotificationsButton", "LanguageButton", "TextSizeButton", "MotionButton",
+// "NewTribeButton" (each with a text label "Label") and "KeysButton",
 // "Version" (a text label, the game's version), "Message", "ConfirmButton",
 // "CloseButton".
 class SettingsPopup : public Engine::View {
@@ -52,6 +53,8 @@ public:
     void ChooseWarnings();
     // Opens the choice of the language over the pop-up.
     void ChooseLanguage();
+    void NextTextSize();
+    void ToggleMotion();
     // Opens the list of keys and pad buttons over the pop-up.
     void ShowKeys();
     // Opens the question before a new tribe over the pop-up.
@@ -91,6 +94,10 @@ private:
     Engine::Button* languageButton = nullptr;
     Engine::Button* keysButton = nullptr;
     Engine::TextLabel* languageLabel = nullptr;
+    Engine::Button* textSizeButton = nullptr;
+    Engine::TextLabel* textSizeLabel = nullptr;
+    Engine::Button* motionButton = nullptr;
+    Engine::TextLabel* motionLabel = nullptr;
     Engine::Button* newTribeButton = nullptr;
     Engine::Subscription<> updateLocale;
     bool waitingForFile = false;

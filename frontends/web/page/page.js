@@ -31,6 +31,10 @@ const page = window.tarvicPage = Object.assign({
 window.tarvic = { call: call, hooks: hooks };
 
 installCarry(hooks);
+// The game's "reduce motion" until the player chooses: the browser's own.
+hooks['prefers-reduced-motion'] = function () {
+  return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? '1' : '0';
+};
 installInput();
 load(function () {
   page.started = true;

@@ -598,9 +598,10 @@ TEST_F(TarvicRunTest, ImportsAGameWhosePathIsTypedInTheSettings) {
 
     // The guide, the gear (key 1, above the menu), Import, the path as a
     // terminal pastes a dropped file, then the confirmation (after Export,
-    // Import, the warnings' switch, the language and the new tribe).
+    // Import, the warnings' switch, the language, the text size, motion and
+    // the new tribe).
     std::ofstream(script) << "1\n1\n1\n1\n1\n2\n'" << DataDir().string() << "/nowhere.tarvic'\n'"
-                          << file.string() << "'\n6\n\nq\n";
+                          << file.string() << "'\n8\n\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run =
         Testing::RunProgram(arguments.front(), {arguments.begin() + 1, arguments.end()},

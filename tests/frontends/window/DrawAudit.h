@@ -85,11 +85,9 @@ public:
         const double lb = Luminance(b);
         return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
     }
-    // The font size (reference units: twice the pixels at 360x640) from which
-    // text counts as large.
-    static bool Large(const Engine::TextLabel& label) {
-        const float phonePixels = label.FontSize() / 2.0f;
-        return phonePixels >= 24.0f || (label.Bold() && phonePixels >= 18.66f);
+    // Whether text of that size (the pixels at 360x640) counts as large.
+    static bool Large(float phonePixels, bool bold) {
+        return phonePixels >= 24.0f || (bold && phonePixels >= 18.66f);
     }
 
     // 44x44 CSS pixels: the least a thumb hits surely (at 360x640 a window
@@ -212,20 +210,22 @@ private:
         if (painted.w <= 0 || painted.h <= 0)
             return;
 
-        // Size: the least size scaled from the phone's to this window's.
+        // Size: the least size scaled from the phone's to this window's. At
+        // a larger text size a text may be drawn smaller than the player's
+        // size where that would not fit: what counts is the size drawn.
+        const int drawn = step.PixelSize();
         const float least = LeastTextAtPhoneSize * scale * 2.0f;
-        if (static_cast<float>(SceneRenderer::PixelSize(label, scale)) + 0.5f < least)
-            Add(path, "text \"" + label.Text() + "\" is drawn at " +
-                          std::to_string(SceneRenderer::PixelSize(label, scale)) + " px");
+        if (static_cast<float>(drawn) + 0.5f < least)
+            Add(path, "text \"" + label.Text() + "\" is drawn at " + std::to_string(drawn) + " px");
 
         // Whole, unless it is a description; no word broken where its language keeps it.
         if (const auto* layout =
                 element != nullptr ? element->GetComponent<Engine::Layout>() : nullptr) {
             const Engine::Rect box = layout->PixelRect();
             bool split = false;
-            const std::string fitted = renderer_->FitText(
-                label, SceneRenderer::PixelSize(label, scale),
-                std::max(1, static_cast<int>(box.width)), static_cast<int>(box.height), &split);
+            const std::string fitted =
+                renderer_->FitText(label, drawn, std::max(1, static_cast<int>(box.width)),
+                                   static_cast<int>(box.height), &split);
             if (split)
                 Add(path, "text \"" + label.Text() + "\" breaks inside a word: \"" + fitted + "\"");
             const auto ends = [](const std::string& text, std::string_view end) {
@@ -248,7 +248,7 @@ private:
             const auto right = static_cast<float>(painted.Right());
             const auto bottom = static_cast<float>(painted.Bottom());
             if (left < box.x - 1.5f || top < box.y - 1.5f || right > box.Right() + 1.5f ||
-                bottom > box.Bottom() + label.FontSize() * scale / 2.0f + 1.5f)
+                bottom > box.Bottom() + static_cast<float>(drawn) / 2.0f + 1.5f)
                 Add(path, "text \"" + label.Text() + "\" runs out of its element");
         }
 
@@ -299,7 +299,8 @@ private:
         std::sort(ratios.begin(), ratios.end());
         const double ratio = ratios[ratios.size() / 10];
         contrasts_.push_back({path, label.Text(), ratio});
-        const double needed = Large(label) ? 3.0 : 4.5;
+        const double needed =
+            Large(static_cast<float>(drawn) / (2.0f * scale), label.Bold()) ? 3.0 : 4.5;
         if (ratio + 1e-9 < needed) {
             char text[64];
             std::snprintf(text, sizeof text, "%.2f:1 (needs %.1f:1)", ratio, needed);

@@ -3,7 +3,8 @@
 // blank, nothing off the screen, no missing picture, and through the drawing's
 // own steps (DrawAudit) no text covered, too small, out of its box or without
 // the contrast to read it. Each screen is also written as a PNG
-// (build/.../screenshots, or $TARVIC_SCREENSHOT_DIR).
+// (build/.../screenshots, or $TARVIC_SCREENSHOT_DIR). The screens are drawn
+// at each text size the settings offer, English in the suite.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "engine/SceneWalker.h"
 #include "engine/TapRouter.h"
 #include "engine/TextLabel.h"
+#include "engine/TextScale.h"
 #include "frontends/script/Driver.h"
 #include "frontends/window/InputController.h"
 #include "frontends/window/SceneRenderer.h"
@@ -41,6 +44,7 @@
 #include "model/Labels.h"
 #include "model/Tech.h"
 #include "platform/Files.h"
+#include "services/DisplaySettings.h"
 #include "tests/frontends/window/DrawAudit.h"
 #include "tests/frontends/window/SdlFixture.h"
 #include "ui/main/MainScene.h"
@@ -131,6 +135,7 @@ protected:
         options.views = &Scripts::UI::MainScene::Setup;
         options.language = Language();
         driver = std::make_unique<Frontends::Script::Driver>(std::move(options));
+        DisplaySettings::SetTextSize(TextSize());
         std::filesystem::create_directories(ShotDir());
     }
     void TearDown() override {
@@ -140,11 +145,23 @@ protected:
 
     using Locale = Memdra::Localization::LocalizationManager::Locale;
     virtual Locale Language() const { return Locale::en_us; }
-    // English at the top of the folder, every other language in its own.
+    // Percent of the data files' sizes.
+    virtual int TextSize() const { return 100; }
+    // English at normal size at the top of the folder, every other language
+    // in its own, each larger size in one below that.
     std::filesystem::path ShotDir() const {
-        if (Language() == Locale::en_us)
-            return ScreenshotDir();
-        return ScreenshotDir() / LocaleName(Language());
+        std::filesystem::path dir = ScreenshotDir();
+        if (Language() != Locale::en_us)
+            dir /= LocaleName(Language());
+        if (TextSize() != 100)
+            dir /= "text-" + std::to_string(TextSize());
+        return dir;
+    }
+    std::string ShotName() const {
+        std::string name = LocaleName(Language());
+        if (TextSize() != 100)
+            name += " text " + std::to_string(TextSize()) + "%";
+        return name;
     }
 
     Engine::Scene& Scene() { return driver->GetGame().GetScene(); }
@@ -189,8 +206,8 @@ protected:
     void Shoot(const std::string& name) {
         for (const auto& [width, height] :
              {std::pair{Width, Height}, std::pair{Width / 2, Height / 2}}) {
-            const std::string shot = LocaleName(Language()) + " " + name + " at " +
-                                     std::to_string(width) + "x" + std::to_string(height);
+            const std::string shot = ShotName() + " " + name + " at " + std::to_string(width) +
+                                     "x" + std::to_string(height);
             Canvas canvas(width, height);
             SceneRenderer renderer(canvas.Renderer());
             renderer.Draw(Scene(), width, height);
@@ -289,24 +306,31 @@ protected:
     std::unique_ptr<Frontends::Script::Driver> driver;
 };
 
-// The same screens in each language the game speaks: longer words must wrap
-// or find room, never be cut or shrunk.
+// The same screens in each language the game speaks, at each text size:
+// longer words and larger letters must wrap or find room, never be cut or
+// drawn below the least size.
+using Language = Memdra::Localization::LocalizationManager::Locale;
 class GameScreensInEveryLanguageTest
     : public GameScreensTest,
-      public ::testing::WithParamInterface<Memdra::Localization::LocalizationManager::Locale> {
+      public ::testing::WithParamInterface<std::tuple<Language, int>> {
 protected:
-    Locale Language() const override { return GetParam(); }
+    Locale Language() const override { return std::get<0>(GetParam()); }
+    int TextSize() const override { return std::get<1>(GetParam()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    English, GameScreensInEveryLanguageTest,
-    ::testing::Values(Memdra::Localization::LocalizationManager::Locale::en_us),
-    [](const auto& language) { return LocaleName(language.param); });
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<Language, int>>& info) {
+    return LocaleName(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(English, GameScreensInEveryLanguageTest,
+                         ::testing::Combine(::testing::Values(Language::en_us),
+                                            ::testing::ValuesIn(Engine::TextScale::Percents)),
+                         CaseName);
 // The other languages are asked for by hand until they fit (tech tile names,
 // the food balance, the chronicle's tabs and lines still run out of their
 // boxes there): TARVIC_AUDIT_LANGUAGES=all tests_frontends_window
-// --gtest_filter='OtherLanguages/*' lists what is left.
-std::vector<Memdra::Localization::LocalizationManager::Locale> OtherLanguagesAsked() {
+// --gtest_filter='OtherLanguages/*' lists what is left, at every text size.
+std::vector<Language> OtherLanguagesAsked() {
     const char* asked = std::getenv("TARVIC_AUDIT_LANGUAGES");
     if (asked == nullptr || std::string_view(asked) != "all")
         return {};
@@ -314,8 +338,9 @@ std::vector<Memdra::Localization::LocalizationManager::Locale> OtherLanguagesAsk
             Memdra::Localization::LocalizationManager::Locales.end()};
 }
 INSTANTIATE_TEST_SUITE_P(OtherLanguages, GameScreensInEveryLanguageTest,
-                         ::testing::ValuesIn(OtherLanguagesAsked()),
-                         [](const auto& language) { return LocaleName(language.param); });
+                         ::testing::Combine(::testing::ValuesIn(OtherLanguagesAsked()),
+                                            ::testing::ValuesIn(Engine::TextScale::Percents)),
+                         CaseName);
 
 TEST_P(GameScreensInEveryLanguageTest, FirstRunGuide) {
     for (int step = 1; step <= 20; ++step) {
