@@ -100,27 +100,75 @@ float PopulationManager::CatchUp(float p, float foodIncome, int populationLimit,
                                   PopulationCatchUp::StepsFor(minutes));
 }
 
-std::optional<PopulationManager::Balance> PopulationManager::PredictBalance(float p,
-                                                                            float foodIncome,
-                                                                            int populationLimit,
-                                                                            float foodPerPop) {
+namespace {
+
+// The prediction's minutes: a growing population steps on while the rounded
+// income exceeds what it eats, until the income meets it (a balance), falls
+// short of it, the limit, one person, 140 days, or `people` reached (never,
+// for the alert).
+struct Walk {
+    enum class End { balance, people, limit, collapse, decline, tooFar };
+    End end = End::tooFar;
+    int minutes = 0;
+    int income = 0;
+    int consume = 0;
+    float population = 0.0f;
+};
+
+Walk WalkGrowth(float p, float foodIncome, int populationLimit, float foodPerPop,
+                std::optional<int> people) {
     const int income = static_cast<int>(RoundHalfEven(foodIncome));
     const float limit = static_cast<float>(populationLimit);
-    for (int i = 1; i <= PredictionMinutes; ++i) {
+    const auto reached = [&people](float at) {
+        return people && std::floor(static_cast<double>(at)) >= *people;
+    };
+    if (reached(p))
+        return Walk{Walk::End::people, 0, income, 0, p};
+    for (int i = 1; i <= PopulationManager::PredictionMinutes; ++i) {
         const int consume = static_cast<int>(std::floor(p * foodPerPop));
+        // Hunger: the prediction's population never moves again.
+        if (income < consume)
+            return Walk{Walk::End::decline, i, income, consume, p};
         if (income > consume) {
             p = p + GrowthPerStep;
             if (p > limit)
                 p = limit;
+            if (reached(p))
+                return Walk{Walk::End::people, i, income, consume, p};
         }
         if (income == consume)
-            return Balance{i, income, consume, p};
+            return Walk{Walk::End::balance, i, income, consume, p};
         if (p <= 1.0f)
-            return std::nullopt;
+            return Walk{Walk::End::collapse, i, income, consume, p};
         if (!(p < limit))
-            return std::nullopt;
+            return Walk{Walk::End::limit, i, income, consume, p};
     }
-    return std::nullopt;
+    return Walk{};
+}
+
+}  // namespace
+
+std::optional<PopulationManager::Balance> PopulationManager::PredictBalance(float p,
+                                                                            float foodIncome,
+                                                                            int populationLimit,
+                                                                            float foodPerPop) {
+    const Walk walk = WalkGrowth(p, foodIncome, populationLimit, foodPerPop, std::nullopt);
+    if (walk.end != Walk::End::balance)
+        return std::nullopt;
+    return Balance{walk.minutes, walk.income, walk.consume, walk.population};
+}
+
+PopulationManager::Reach PopulationManager::PredictReach(float p, float foodIncome,
+                                                         int populationLimit, float foodPerPop,
+                                                         int people) {
+    if (std::floor(static_cast<double>(p)) < people && populationLimit < people)
+        return Reach{Reach::Outcome::limitStops, 0};
+    const Walk walk = WalkGrowth(p, foodIncome, populationLimit, foodPerPop, people);
+    if (walk.end == Walk::End::people)
+        return Reach{Reach::Outcome::reached, walk.minutes};
+    return Reach{
+        walk.end == Walk::End::limit ? Reach::Outcome::limitStops : Reach::Outcome::foodStops,
+        walk.minutes};
 }
 
 bool PopulationManager::IsWorthNotifying(Platform::DateTime time, Platform::DateTime now) {

@@ -73,6 +73,19 @@ public:
     static std::optional<Balance> PredictBalance(float p, float foodIncome, int populationLimit,
                                                  float foodPerPop);
 
+    // How the same prediction sees the tribe reach `people` (rounded down).
+    struct Reach {
+        enum class Outcome {
+            reached,     // after `minutes` (0: it is there already)
+            foodStops,   // the balance, a decline or 140 days come first
+            limitStops,  // the population limit is below it
+        };
+        Outcome outcome = Outcome::foodStops;
+        int minutes = 0;
+    };
+    static Reach PredictReach(float p, float foodIncome, int populationLimit, float foodPerPop,
+                              int people);
+
     // A predicted moment is only worth a notification when it is more than
     // two minutes away.
     static bool IsWorthNotifying(Platform::DateTime time, Platform::DateTime now);

@@ -120,6 +120,8 @@ void Activity::StartActivity() {
         return;
     processPointsCurrent = 0.0f;
     status = ActivityStatus::inProgress;
+    if (GameModel* model = CurrentModel())
+        model->NoteChange();
     LogWoodStock("StartActivity wood: ");
 }
 

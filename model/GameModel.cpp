@@ -54,6 +54,7 @@ void GameModel::Init() {
 }
 
 void GameModel::Save() {
+    NoteChange();
     if (saveHolds > 0) {
         saveHeld = true;
         return;
@@ -89,6 +90,7 @@ void GameModel::SetPopulationProcessorLatestCredited(Platform::DateTime moment) 
 }
 
 void GameModel::UpdateStatuses() {
+    NoteChange();
     // One pass each, in this order; the order fixes only the order of the side
     // effects (badges in the first three, upgrade events in the last).
     for (const auto& tech : technologies)
@@ -222,6 +224,7 @@ std::vector<Building*> GameModel::GetUnlockedBuildingsBy(const Building& buildin
 }
 
 void GameModel::SetPopulation(float value) {
+    NoteChange();
     const bool gateCrossed = CrossesPopulationGate(populationf, value);
     populationf = value;
     // A gate reached (or lost) changes availability like a finish does: the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -63,6 +64,12 @@ public:
     };
     // Runs every record's status rule in a fixed order, then saves.
     void UpdateStatuses();
+
+    // Counts the changes a view may have to show: every status refresh, save
+    // and population write, and the starts that need neither (a research, a
+    // trip). A view that reads much of the model polls this one number.
+    std::uint64_t Revision() const { return revision; }
+    void NoteChange() { ++revision; }
 
     Tech* GetTechnologyByLabel(Tech::TechLabel label) const;
     std::vector<Tech*> GetTechnologies(Tech::TechStatus status) const;
@@ -178,6 +185,7 @@ private:
     Platform::DateTime populationProcessorLatestCredited;
     std::unique_ptr<Model::Chronicle> chronicle;
 
+    std::uint64_t revision = 0;
     int saveHolds = 0;
     bool saveHeld = false;
     // When the first listed timed event ends (universal time); unknown until

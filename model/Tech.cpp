@@ -62,8 +62,10 @@ void Tech::StartResearch() {
     status = TechStatus::inProgress;
     generatedResearchPoints = 0.0f;
     // A tech outside the repository's world (a test's) keeps no history.
-    if (GameModel* model = ModelRepository::GameModel.get())
+    if (GameModel* model = ModelRepository::GameModel.get()) {
         model->History().NoteResearchStart(label, Platform::Now());
+        model->NoteChange();
+    }
 }
 
 void Tech::FinishResearch() {

@@ -170,7 +170,8 @@ log
     EXPECT_THAT(screens[1], Contains("Feed Your People"));
     EXPECT_THAT(screens[1], Not(Contains("Seek Knowledge")));
     EXPECT_THAT(screens[1], Contains("[k] BEGIN"));
-    EXPECT_THAT(screens[2], ElementsAre(population(4), held(0), "[k] Settings", "[k] Chronicle",
+    EXPECT_THAT(screens[2], ElementsAre(population(4), held(0), "[k] Gathering can be researched",
+                                        "[k] Settings", "[k] Chronicle",
                                         "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES"));
     EXPECT_EQ(run.settings[0]["tutorial_finished"], 1);
 
@@ -193,9 +194,10 @@ log
     // Finished with the screen closed: the badges come, for the technologies
     // and for the forest that gathering opened; opening the screen clears its
     // own badge only, for good.
-    EXPECT_THAT(screens[6],
-                ElementsAre(population(9), held(0), "[k] Settings", "[k] Chronicle",
-                            "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)"));
+    EXPECT_THAT(
+        screens[6],
+        ElementsAre(population(9), held(0), "[k] Fire can be researched", "[k] Settings",
+                    "[k] Chronicle", "[k] TECHNOLOGIES (new) [k] BUILDINGS [k] ACTIVITIES (new)"));
     EXPECT_THAT(screens[7], Contains("[k] TECHNOLOGIES [k] BUILDINGS [k] ACTIVITIES (new)"));
     EXPECT_THAT(screens[7], Contains("[k] > Fire Tame the flame."));
     EXPECT_THAT(screens[7], Contains("[k] Gathering Take what the land gives. (done)"));
@@ -210,10 +212,11 @@ log
     // Fire opens the bonfire; with the wood there it can be built by taps.
     // The strip follows the stock on the next frame; `do` and `screen` run none.
     // Fire is the tribe's first in the chronicle: its notice is up a while.
-    EXPECT_THAT(screens[8], ElementsAre(population(9), held(0), "[k] Settings", "[k] Chronicle",
-                                        "[k] New in the chronicle: Fire",
-                                        "[k] TECHNOLOGIES (new) [k] BUILDINGS (new) [k] "
-                                        "ACTIVITIES (new)"));
+    EXPECT_THAT(screens[8],
+                ElementsAre(population(9), held(0), "[k] Stone Working can be researched",
+                            "[k] Settings", "[k] Chronicle", "[k] New in the chronicle: Fire",
+                            "[k] TECHNOLOGIES (new) [k] BUILDINGS (new) [k] "
+                            "ACTIVITIES (new)"));
     EXPECT_THAT(screens[9], Contains("[k] > Bonfire (can build)"));
     EXPECT_THAT(screens[9], Contains("<wood> Wood 100/70 \u2713"));
     EXPECT_THAT(screens[9], Contains("[k] BUILD"));
@@ -499,7 +502,7 @@ TEST_F(ScreensRoadTest, ATapWithoutExactlyOneShownMatchStopsTheScript) {
     const Case cases[] = {
         {"the shown text is no element name", "tap Technologies\n",
          "error: no shown tappable element matches \"Technologies\"; tappable now: "
-         "MainCanvas/SettingsButton, MainCanvas/ChronicleButton, "
+         "MainCanvas/GoalLine/Goal, MainCanvas/SettingsButton, MainCanvas/ChronicleButton, "
          "MainCanvas/BottomMenu/TechnologiesButton, "
          "MainCanvas/BottomMenu/BuildingsButton, "
          "MainCanvas/BottomMenu/ActivitiesButton"},

@@ -1,5 +1,5 @@
 // The population rules on plain numbers: status, alert choice, the minute step,
-// the catch-up's step count and the balance prediction. Expected floats were
+// the catch-up's step count and the balance prediction, also toward a gate. Expected floats were
 // worked out independently with single-precision arithmetic.
 #include <gtest/gtest.h>
 
@@ -149,6 +149,43 @@ TEST(PopulationRules, PredictionStopsWithoutABalance) {
     // A population so large that a step no longer changes it never balances.
     EXPECT_FALSE(
         PopulationManager::PredictBalance(16777216.0f, 17000000.0f, 20000000, 1.0f).has_value());
+}
+
+TEST(PopulationRules, TheSamePredictionSaysWhenAGateIsReached) {
+    using Outcome = PopulationManager::Reach::Outcome;
+    struct Case {
+        const char* what;
+        float p;
+        float income;
+        int limit;
+        int people;
+        Outcome outcome;
+        int minutes;
+    };
+    const Case cases[] = {
+        {"there already", 10.5f, 12.0f, 50, 10, Outcome::reached, 0},
+        // Nine people at a thirtieth a minute; 12.5 rounds to 12, well above.
+        {"growing to it", 1.0f, 12.5f, 50, 10, Outcome::reached, 270},
+        {"the limit itself", 4.0f, 50.0f, 10, 10, Outcome::reached, 180},
+        {"the food balances first", 4.0f, 5.0f, 100, 10, Outcome::foodStops, 32},
+        {"hunger", 20.0f, 10.0f, 100, 30, Outcome::foodStops, 1},
+        {"the limit below it", 4.0f, 50.0f, 25, 30, Outcome::limitStops, 0},
+        // Fifteen steps end a hair below 25 in floats; the sixteenth is held at the limit.
+        {"the limit reached on the way", 24.5f, 50.0f, 25, 25, Outcome::reached, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto reach = PopulationManager::PredictReach(c.p, c.income, c.limit, 1.0f, c.people);
+        EXPECT_EQ(reach.outcome, c.outcome);
+        EXPECT_EQ(reach.minutes, c.minutes);
+    }
+    // A gate at the food's balance is reached the minute before the alert's
+    // moment: the step that gets there is the last one that grows.
+    const auto balance = PopulationManager::PredictBalance(1.0f, 10.0f, 50, 1.0f);
+    ASSERT_TRUE(balance.has_value());
+    const auto reach = PopulationManager::PredictReach(1.0f, 10.0f, 50, 1.0f, 10);
+    EXPECT_EQ(reach.outcome, Outcome::reached);
+    EXPECT_EQ(reach.minutes + 1, balance->minutes);
 }
 
 TEST(PopulationRules, AlertNamesReadBack) {

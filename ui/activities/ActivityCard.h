@@ -59,6 +59,8 @@ public:
     // The most people the camp can ever hold: the starting limit and every
     // limit a technology, a building or an upgrade can add.
     static int HighestPopulationLimit(const Core::Model::GameModel& model);
+    // Whether one more activity may start now.
+    static bool IsUnlocked();
 
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
@@ -67,8 +69,6 @@ protected:
 
 private:
     void Render();
-    // Whether one more activity may start now.
-    static bool IsUnlocked();
     void ShowNeeds();
 
     Core::Model::Activity* activity = nullptr;

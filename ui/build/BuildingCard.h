@@ -58,6 +58,9 @@ public:
     // How long the construction or the next upgrade takes, before it starts.
     Engine::TextLabel* Duration = nullptr;
 
+    // No construction and no upgrade in progress anywhere: one may start.
+    static bool IsQuiet();
+
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
     void OnBound() override;
@@ -74,8 +77,6 @@ private:
     void CreateUnlockEntries();
     void OnUpgradeStatusChanged(const void* sender,
                                 const Core::Model::BuildingUpgradeEventAgrs& args);
-    // No construction and no upgrade in progress anywhere.
-    static bool IsQuiet();
 
     Core::Model::Building* building = nullptr;
     bool locked = false;

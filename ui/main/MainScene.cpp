@@ -27,6 +27,7 @@
 #include "ui/main/EndingPopup.h"
 #include "ui/main/EventPopup.h"
 #include "ui/main/Fps.h"
+#include "ui/main/GoalLine.h"
 #include "ui/main/PopulationAlertPopup.h"
 #include "ui/main/PopulationBar.h"
 #include "ui/main/ResourceStrip.h"
@@ -57,6 +58,7 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
         .BindView("TopEvents", views.topEvents)
         .BindView("ResourceStrip", views.resourceStrip)
         .BindView("RunningTasks", views.runningTasks)
+        .BindView("GoalLine", views.goalLine)
         .BindView("Tutorial", views.tutorial)
         .BindView("StorageNotice", views.storageNotice)
         .BindView("TipBalloon", views.tipBalloon);
@@ -280,6 +282,7 @@ MainScene::Views MainScene::Find(Engine::Scene& scene) {
     component("TopEvents", views.topEvents);
     component("ResourceStrip", views.resourceStrip);
     component("RunningTasks", views.runningTasks);
+    component("GoalLine", views.goalLine);
     component("Tutorial", views.tutorial);
     views.Fps = canvas->FindChild("Fps");
     component("StorageNotice", views.storageNotice);

@@ -18,6 +18,7 @@ class BottomMenu;
 class StorageNotice;
 class Tutorial;
 namespace MainScreen {
+class GoalLine;
 class PopulationBar;
 class ResourceStrip;
 class RunningTasks;
@@ -27,9 +28,9 @@ class TopEvents;
 
 // The views of the game scene, added after the managers: the main canvas
 // (tagged "MainCanvas") from assets/ui/main/MainScreen.json with the
-// background, the population bar, the event strip, the place for screens,
-// the bottom menu, the pop-up places, the guide and the save's notices; then the managers get
-// their bar, strip and pop-up factories.
+// background, the population bar, the event strip, the line of the next goal, the place for
+// screens, the bottom menu, the pop-up places, the guide and the save's notices; then the managers
+// get their bar, strip and pop-up factories.
 class MainScene {
 public:
     static constexpr const char* Template = "main/MainScreen";
@@ -47,6 +48,7 @@ public:
         MainScreen::TopEvents* topEvents = nullptr;
         MainScreen::ResourceStrip* resourceStrip = nullptr;
         MainScreen::RunningTasks* runningTasks = nullptr;
+        MainScreen::GoalLine* goalLine = nullptr;
         Tutorial* tutorial = nullptr;
         // The developer frame counter: hidden unless asked for.
         Engine::SceneObject* Fps = nullptr;

@@ -66,6 +66,32 @@ void RunningTasks::BindElements(Engine::TemplateBinding& binding) {
     binding.Bind("Rows", RowsParent);
 }
 
+void RunningTasks::Measure(const Engine::Scene& scene, Task& task) {
+    using Kind = Task::Kind;
+    switch (task.kind) {
+        case Kind::research:
+            task.current = task.tech->GeneratedSearchPoints();
+            task.total = static_cast<float>(task.tech->ResearchPoints());
+            task.pointsPerSecond = ProgressBar::ResearchSpeed(scene);
+            break;
+        case Kind::construction:
+            task.current = task.building->GeneratedBuildingPoints();
+            task.total = static_cast<float>(task.building->BuildingPoints());
+            task.pointsPerSecond = ProgressBar::WorkSpeed();
+            break;
+        case Kind::upgrade:
+            task.current = task.upgrade->GeneratedPoints();
+            task.total = task.upgrade->BuildingPoints();
+            task.pointsPerSecond = ProgressBar::WorkSpeed();
+            break;
+        case Kind::trip:
+            task.current = task.activity->ProcessPointsCurrent();
+            task.total = task.activity->ProcessPointsTotal();
+            task.pointsPerSecond = ProgressBar::WorkSpeed();
+            break;
+    }
+}
+
 std::vector<RunningTasks::Task> RunningTasks::Gather(const Engine::Scene& scene) {
     std::vector<Task> tasks;
     const auto& model = GlobalRepository::GameModel;

@@ -67,6 +67,8 @@ public:
     };
 
     // Everything in progress now: research, construction, upgrades, trips.
+    // (Measure fills in a task's points and speed from its record.)
+    static void Measure(const Engine::Scene& scene, Task& task);
     static std::vector<Task> Gather(const Engine::Scene& scene);
     // Opens the screen of a task on its record.
     static void Open(Engine::Scene& scene, const Task& task);

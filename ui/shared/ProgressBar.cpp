@@ -87,19 +87,12 @@ float ProgressBar::WorkSpeed() {
 
 void ProgressBar::SetValue(float current, float total, float pointsPerSecond) {
     SetValue(current, total);
-    const bool known = pointsPerSecond > 0.0f && std::isfinite(pointsPerSecond);
+    const std::optional<double> left = SecondsLeft(current, total, pointsPerSecond);
     if (TimeLeft != nullptr) {
-        TimeLeft->Owner().SetActive(known);
-        if (known) {
-            // The points round up, so the seconds round down: at one point a
-            // second both add up to the total, and a bar that reads full has
-            // no time left. The text changes once a second: it is made again
-            // only then.
-            const double left =
-                std::max(0.0, static_cast<double>(total) - static_cast<double>(current));
-            double seconds = std::floor(left / static_cast<double>(pointsPerSecond));
-            if (std::ceil(static_cast<double>(current)) >= std::ceil(static_cast<double>(total)))
-                seconds = 0.0;
+        TimeLeft->Owner().SetActive(left.has_value());
+        if (left) {
+            // The text changes once a second: it is made again only then.
+            const double seconds = *left;
             if (!(seconds == shownSeconds)) {
                 shownSeconds = seconds;
                 TimeLeft->SetText(FormatTimeLeft(seconds));
@@ -107,7 +100,7 @@ void ProgressBar::SetValue(float current, float total, float pointsPerSecond) {
         }
     }
     if (Hourglass != nullptr)
-        Hourglass->SetActive(known && TimeLeft != nullptr);
+        Hourglass->SetActive(left.has_value() && TimeLeft != nullptr);
 }
 
 std::string ProgressBar::FormatValue(float current, float total) {

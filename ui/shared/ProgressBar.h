@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/View.h"
@@ -28,6 +30,19 @@ public:
     // is shown without a positive speed.
     void SetValue(float current, float total, float pointsPerSecond);
 
+    // The whole seconds the bar shows left (rounded down); none without a
+    // positive speed.
+    static std::optional<double> SecondsLeft(float current, float total, float pointsPerSecond) {
+        if (!(pointsPerSecond > 0.0f && std::isfinite(pointsPerSecond)))
+            return std::nullopt;
+        // The points round up, so the seconds round down: at one point a
+        // second both add up to the total, and a bar that reads full has no
+        // time left.
+        if (std::ceil(static_cast<double>(current)) >= std::ceil(static_cast<double>(total)))
+            return 0.0;
+        const double left = static_cast<double>(total) - static_cast<double>(current);
+        return std::floor(left / static_cast<double>(pointsPerSecond));
+    }
     // "13/100" for (12.2, 100).
     static std::string FormatValue(float current, float total);
     // "0:05", "12:30", "1:02:03": whole seconds, rounded up; "0:00" when done.

@@ -48,6 +48,9 @@ public:
     // before it starts.
     Engine::TextLabel* Duration = nullptr;
 
+    // A research under way: no other may start (the card's rule).
+    static bool IsAnyResearchRunning();
+
 protected:
     void BindElements(Engine::TemplateBinding& binding) override;
     void OnBound() override;
@@ -58,7 +61,6 @@ private:
     void ShowRequirements();
     void ShowDuration();
     void CreateUnlockItems();
-    static bool IsAnyResearchRunning();
 
     Core::Model::Tech* tech = nullptr;
     bool locked = false;

@@ -75,9 +75,10 @@ TEST_F(ScreenCommandsTest, ScreenPrintsTheSceneExactlyAndRunsNoFrame) {
     EXPECT_EQ(text,
               "Population: 1/50 [food: growing] \u25b2 +4 food\n"
               "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
-              "[1] Settings\n"
-              "[2] Chronicle\n"
-              "[3] TECHNOLOGIES (new) [4] BUILDINGS [5] ACTIVITIES\n");
+              "[1] Gathering can be researched\n"
+              "[2] Settings\n"
+              "[3] Chronicle\n"
+              "[4] TECHNOLOGIES (new) [5] BUILDINGS [6] ACTIVITIES\n");
     EXPECT_EQ(Ticks(), before);
     EXPECT_EQ(Execute("screen"), text);
 }
@@ -124,9 +125,10 @@ TEST_F(ScreenCommandsTest, AFailedTapTakesNoFrameAndTapsNothing) {
     EXPECT_EQ(Execute("screen"),
               "Population: 1/50 [food: growing] \u25b2 +4 food\n"
               "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
-              "[1] Settings\n"
-              "[2] Chronicle\n"
-              "[3] TECHNOLOGIES (new) [4] BUILDINGS [5] ACTIVITIES\n");
+              "[1] Gathering can be researched\n"
+              "[2] Settings\n"
+              "[3] Chronicle\n"
+              "[4] TECHNOLOGIES (new) [5] BUILDINGS [6] ACTIVITIES\n");
 }
 
 TEST_F(ScreenCommandsTest, WithoutTheScreensNothingIsShownOrTapped) {

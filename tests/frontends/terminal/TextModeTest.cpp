@@ -565,8 +565,8 @@ protected:
 TEST_F(TarvicRunTest, PlaysAPipedScript) {
     const auto script = DataDir() / "script.txt";
     // Through the four steps of the guide, then the technologies (under the
-    // gear and the chronicle).
-    std::ofstream(script) << "1\n1\n1\n1\n3\n\nnonsense\nq\n";
+    // next goal, the gear and the chronicle).
+    std::ofstream(script) << "1\n1\n1\n1\n4\n\nnonsense\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run = Testing::RunProgram(
         arguments.front(), {arguments.begin() + 1, arguments.end()},
@@ -596,11 +596,11 @@ TEST_F(TarvicRunTest, ImportsAGameWhosePathIsTypedInTheSettings) {
         Testing::ProgramOptions(scratch));
     ASSERT_EQ(exported.status, 0) << exported.errors;
 
-    // The guide, the gear (key 1, above the menu), Import, the path as a
+    // The guide, the gear (key 2, under the next goal), Import, the path as a
     // terminal pastes a dropped file, then the confirmation (after Export,
     // Import, the warnings' switch, the language, the text size, motion and
     // the new tribe).
-    std::ofstream(script) << "1\n1\n1\n1\n1\n2\n'" << DataDir().string() << "/nowhere.tarvic'\n'"
+    std::ofstream(script) << "1\n1\n1\n1\n2\n2\n'" << DataDir().string() << "/nowhere.tarvic'\n'"
                           << file.string() << "'\n8\n\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run =

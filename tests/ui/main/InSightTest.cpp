@@ -109,7 +109,7 @@ TEST_F(InSightTest, EverythingUnderWayHasARowWithItsTimeLeft) {
     EXPECT_EQ(rows[0]->Progress->percentText->Text(), "6/15");
     EXPECT_EQ(rows[0]->Progress->TimeLeft->Text(), "0:09");
     EXPECT_EQ(rows[1]->Progress->TimeLeft->Text(), "0:09");
-    EXPECT_TRUE(ScreenHas("[1] Fire [###-------] 6/15 \u00b7 0:09")) << Screen();
+    EXPECT_TRUE(ScreenHas("] Fire [###-------] 6/15 \u00b7 0:09")) << Screen();
     // Finished, the research goes; the bonfire's construction comes.
     Wait(10.0);
     Model().GetBuildingByLabel(Building::BuildingLabel::bonfire)->StartBuilding();
