@@ -188,6 +188,48 @@ protected:
         return run;
     }
 
+    // The game in the terminal, its commands from a pipe: each a tap on the
+    // button whose text begins so, its key read off the screen last printed;
+    // then it quits.
+    void PlayByKeys(const std::vector<std::string>& buttons) {
+        const fs::path pipe = scratch / "keys";
+        fs::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const fs::path screen = scratch / "played.txt";
+        const pid_t game = ::fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            const std::string command = "exec '" + std::string(TARVIC_GAME_PATH) +
+                                        "' --text --data-dir '" + data.string() + "' < '" +
+                                        pipe.string() + "' > '" + screen.string() + "' 2>&1";
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::ofstream commands(pipe);
+        std::size_t seen = 0;
+        for (const std::string& button : buttons) {
+            std::string key;
+            ASSERT_TRUE(Eventually([&] {
+                const std::string shown = Slurp(screen);
+                const auto at = shown.rfind("] " + button);
+                if (at == std::string::npos || at < seen)
+                    return false;
+                const auto open = shown.rfind('[', at);
+                key = shown.substr(open + 1, at - open - 1);
+                seen = at;
+                return true;
+            })) << button
+                << " is not on the screen:\n"
+                << Slurp(screen);
+            commands << key << std::endl;
+        }
+        commands << "q" << std::endl;
+        commands.close();
+        int status = 0;
+        ASSERT_TRUE(Eventually([&] { return ::waitpid(game, &status, WNOHANG) == game; }));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(screen);
+    }
+
     // The schedule file; a game that never scheduled wrote none.
     Json Schedule() const {
         const fs::path file = data / NotificationFile::FileName;
@@ -435,23 +477,19 @@ TEST_F(DesktopNotificationsTest, AClickStartsTheGameFromTheAlert) {
 TEST_F(DesktopNotificationsTest, AFinishedResearchArrivesWhileClosedAndItsClickOpensItsScreen) {
     std::ofstream(data / "settings.json")
         << R"({"tutorial_finished":1,"notifications_research_enabled":1})";
-    // The technologies (3), the research on the card they open at (17), quit;
-    // off the bus, so that the waiter below is the one that shows it.
-    const fs::path input = scratch / "research.txt";
-    std::ofstream(input) << "3\n17\nq\n";
+    // The technologies, the research on the card they open at, quit; the
+    // keys read off the screen as a player would. Off the bus, so that the
+    // waiter below is the one that shows it.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
-    const auto played =
-        Testing::RunProgram(TARVIC_GAME_PATH, {"--text", "--data-dir", data.string()},
-                            Testing::ProgramOptions(scratch).ReadingFrom(input));
+    PlayByKeys({"TECHNOLOGIES", "RESEARCH"});
     ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
-    ASSERT_EQ(played.status, 0) << played.Text() << played.errors;
     Json schedule = Schedule();
     Json* research = nullptr;
     for (auto& entry : schedule["scheduled"]) {
         if (entry["payload"] == R"({"type":"research","record":"gathering"})")
             research = &entry;
     }
-    ASSERT_NE(research, nullptr) << schedule.dump(2) << played.Text();
+    ASSERT_NE(research, nullptr) << schedule.dump(2);
     EXPECT_EQ((*research)["title"], "The Tribe Has Discovered Gathering");
     EXPECT_EQ((*research)["action"], "Open Tarvic");
     const int id = (*research)["id"].get<int>();
