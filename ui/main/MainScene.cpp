@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/AwayReporter.h"
+#include "core/FinishWarnings.h"
 #include "core/GameEventsManager.h"
 #include "core/GameManager.h"
 #include "core/GlobalRepository.h"
@@ -38,6 +39,8 @@
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
+#include "ui/shared/Speech.h"
+#include "ui/shared/Wording.h"
 #include "ui/tech/TechScreen.h"
 
 namespace Tarvic::Scripts::UI {
@@ -188,6 +191,12 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
                     popup->Init(alert);
             };
     }
+    if (auto* warnings = objects.finishWarnings) {
+        // A click on a warning of something that finished: its screen, on it.
+        warnings->OpenRecord = [home](const FinishWarning& warning) {
+            MainScreen::RunningTasks::Open(*home, warning);
+        };
+    }
     if (auto* events = objects.gameEventsManager) {
         events->TopEvents = views.topEvents;
         views.topEvents->scheduler = events;
@@ -221,6 +230,8 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
     if (Engine::SceneObject* chronicle = canvas->FindChild("ChronicleButton")) {
         if (auto* button = chronicle->GetComponent<Engine::Button>())
             button->SetOnTap([home] { OpenChronicle(*home); });
+        // A picture alone: a screen reader says what it opens.
+        Tarvic::UI::Speech::Of(*chronicle).SetName(Tarvic::UI::Wording::Text("chronicle_title"));
     }
     if (Engine::SceneObject* notice = canvas->FindChild("ChronicleNotice")) {
         auto& view = notice->AddComponent<ChronicleNotice>();
