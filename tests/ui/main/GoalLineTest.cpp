@@ -125,7 +125,7 @@ TEST_F(GoalLineTest, EachStageNamesWhatComesNext) {
              t.Finish({T::gathering, T::fire});
              t.Busy(T::stoneWorking);
          },
-         Kind::gate, "Tribe: 10 people needed \u2014 1 now, about 4 h 30 min at this food"},
+         Kind::gate, "Tribe: 10 people needed \u2014 1 now, about 4\u00a0h\u00a030\u00a0min at this food"},
         {"a gate the food stops short of",
          [](GoalLineTest& t) {
              t.Finish({T::gathering, T::fire, T::stoneWorking, T::tribe, T::flintInstruments,
@@ -167,7 +167,7 @@ TEST_F(GoalLineTest, EachStageNamesWhatComesNext) {
          Kind::lacks, "Herbalist's Hut: 50 Wood, 100 Hides still needed"},
         {"what finishes first when nothing waits",
          [](GoalLineTest& t) { t.TheTech(T::gathering).StartResearch(); }, Kind::running,
-         "Gathering: done in 9 s"},
+         "Gathering: done in 9\u00a0s"},
         {"the end of the age",
          [](GoalLineTest& t) {
              for (const auto& tech : t.Model().GetTechnologies())
