@@ -150,23 +150,6 @@ NextGoal NextGoal::Find(float foodPerPop, const std::vector<RunningTasks::Task>&
             }
         }
     }
-    for (const auto& activity : model->GetActivities()) {
-        if (activity->Status() == Activity::ActivityStatus::finished) {
-            goal.kind = Kind::loot;
-            goal.activity = activity.get();
-            return goal;
-        }
-    }
-    if (Tarvic::ActivityCard::IsUnlocked()) {
-        for (const auto& activity : model->GetActivities()) {
-            if (activity->Status() == Activity::ActivityStatus::active) {
-                goal.kind = Kind::trip;
-                goal.activity = activity.get();
-                return goal;
-            }
-        }
-    }
-
     // 2. The nearest gate; technologies before buildings at the same count.
     const auto consider = [&goal](const Requirements& requirements, Tech* tech,
                                   Building* building) {
@@ -220,7 +203,25 @@ NextGoal NextGoal::Find(float foodPerPop, const std::vector<RunningTasks::Task>&
         }
     }
 
-    // 4. What finishes first of the work under way (one without a speed last).
+    // 4. The trips: loot to choose, then one to send.
+    for (const auto& activity : model->GetActivities()) {
+        if (activity->Status() == Activity::ActivityStatus::finished) {
+            goal.kind = Kind::loot;
+            goal.activity = activity.get();
+            return goal;
+        }
+    }
+    if (Tarvic::ActivityCard::IsUnlocked()) {
+        for (const auto& activity : model->GetActivities()) {
+            if (activity->Status() == Activity::ActivityStatus::active) {
+                goal.kind = Kind::trip;
+                goal.activity = activity.get();
+                return goal;
+            }
+        }
+    }
+
+    // 5. What finishes first of the work under way (one without a speed last).
     std::optional<double> soonest;
     for (const RunningTasks::Task& task : running) {
         const std::optional<double> seconds =
