@@ -94,9 +94,9 @@ LineSource::Input FdLineSource::Next(std::chrono::nanoseconds wait) {
 
 LineSource::Input FdLineSource::Pop() {
     if (!lines_.empty()) {
-        std::string line = std::move(lines_.front());
+        Input input = std::move(lines_.front());
         lines_.pop_front();
-        return Line(std::move(line));
+        return input;
     }
     if (ended_)
         return {Input::Kind::End, {}};
@@ -123,7 +123,7 @@ bool FdLineSource::Keep(char c) {
 }
 
 void FdLineSource::EndLine() {
-    lines_.push_back(std::move(partial_));
+    lines_.push_back(Line(std::move(partial_)));
     partial_.clear();
 }
 
@@ -175,6 +175,11 @@ void FdLineSource::Edit(char c) {
     }
     if (static_cast<unsigned char>(c) < 0x20)
         return;
+    // A hotkey on an empty line acts at once; a number is typed, then Enter.
+    if (partial_.empty() && keys_.find(c) != std::string::npos) {
+        lines_.push_back({Input::Kind::Key, std::string(1, c)});
+        return;
+    }
     if (Keep(c))
         Echo(std::string(1, c));
 }

@@ -21,6 +21,8 @@
 #include "engine/LayoutEngine.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "frontends/shared/FrontEndConfig.h"
+#include "frontends/shared/TapInput.h"
 #include "frontends/terminal/LineSource.h"
 #include "platform/NumberText.h"
 #include "platform/Services.h"
@@ -139,8 +141,25 @@ private:
 
 }  // namespace
 
+// What the common actions' keys do: a shortcut of the window's (its key),
+// or the tabs and the start, which have no shortcut.
+struct CommonAction {
+    const char* command;
+    const char* shortcut;
+    int tabStep;
+};
+constexpr CommonAction CommonActions[] = {
+    {"t", "T", 0},  {"b", "B", 0},  {"a", "A", 0},  {"c", "C", 0}, {"s", "S", 0},
+    {"<", "", -1},  {",", "", -1},  {">", "", 1},   {".", "", 1},  {" ", "", 0},
+    {"p1", "1", 0}, {"p2", "2", 0}, {"p3", "3", 0},
+};
+// Those that act at once on an empty line (p1 to p3 take a digit after).
+constexpr const char* AtOnceKeys = "tbacs<>,. h";
+
 TextMode::TextMode(Core::Game& game, LineSource& input, std::ostream& out, Options options)
     : game_(&game), input_(&input), out_(&out), options_(options) {}
+
+TextMode::~TextMode() = default;
 
 int TextMode::Run(Core::Game& game, std::istream& in, std::ostream& out) {
     if (&in != &std::cin) {
@@ -174,6 +193,8 @@ int TextMode::Run() {
         ~Uninstall() { Core::FrontEnd::Install(nullptr); }
     } uninstall;
     game_->Launch();
+    taps_ = std::make_unique<Shared::TapInput>(game_->GetScene(), Shared::FrontEndConfig::Load());
+    input_->ActAtOnce(AtOnceKeys);
     Engine::FrameLoop loop(game_->GetScene());
     Platform::DateTime frameStart = Platform::Now();
     loop.RunFrame();
@@ -188,7 +209,9 @@ int TextMode::Run() {
         const LineSource::Input input = input_->Next(wait.ToChrono());
         if (input.kind == LineSource::Input::Kind::End)
             break;
-        const bool answering = input.kind == LineSource::Input::Kind::Line;
+        const bool answering = input.kind == LineSource::Input::Kind::Line ||
+                               input.kind == LineSource::Input::Kind::Key;
+        // A key that acts at once is handled as the line of that key.
         const Draw draw = answering ? Handle(input.line) : Draw::IfDue;
         if (quit_ || Stopped())
             break;
@@ -218,6 +241,9 @@ TextMode::Draw TextMode::Handle(std::string line) {
     notice_.clear();
     const std::string_view typed = Trimmed(line);
     const std::string command = Lower(typed);
+    // Space, alone on its line: the start of the selected record.
+    if (command.empty() && !line.empty() && line.find_first_not_of(' ') == std::string::npos)
+        return *Command(" ");
     if (command.empty())
         return Draw::Always;
     if (command == "q" || command == "quit") {
@@ -230,6 +256,8 @@ TextMode::Draw TextMode::Handle(std::string line) {
     }
     if (AllDigits(typed))
         return Tap(std::string(typed));
+    if (const std::optional<Draw> draw = Command(command))
+        return *draw;
     if (Core::FrontEnd::WantsFile()) {
         // The settings pop-up asked for the path of a file to import.
         Core::FrontEnd::OfferFile(TypedPath(typed));
@@ -237,6 +265,29 @@ TextMode::Draw TextMode::Handle(std::string line) {
     }
     notice_ = Words("terminal_not_a_key", {{"typed", Printable(typed, QuotedLength)}});
     return Draw::Always;
+}
+
+std::optional<TextMode::Draw> TextMode::Command(const std::string& command) {
+    const auto* action =
+        std::find_if(std::begin(CommonActions), std::end(CommonActions),
+                     [&command](const CommonAction& each) { return command == each.command; });
+    if (action == std::end(CommonActions) || taps_ == nullptr)
+        return std::nullopt;
+    // The rectangles tell what a pop-up covers, as for a number.
+    LaidOutRoot();
+    bool acted = false;
+    if (*action->shortcut != '\0')
+        acted = taps_->Shortcut(action->shortcut);
+    else if (action->tabStep != 0)
+        acted = taps_->CycleTabs(action->tabStep);
+    else
+        acted = taps_->StartSelected(false);
+    if (!acted) {
+        notice_ = Words("terminal_command_did_nothing",
+                        {{"key", command == " " ? Words("keys_space") : command}});
+        return Draw::Always;
+    }
+    return Draw::IfChanged;
 }
 
 std::string TextMode::HelpText() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,10 @@ class Button;
 class SceneObject;
 }  // namespace Tarvic::Engine
 
+namespace Tarvic::Frontends::Shared {
+class TapInput;
+}
+
 namespace Tarvic::Frontends::Terminal {
 
 class LineSource;
@@ -31,7 +36,12 @@ class LineSource;
 // again when its text changes (at most every `redrawEvery`, at once when it
 // answers a line). A number taps the button of that key on the screen last
 // printed, an empty line prints the screen again, "h" lists the keys, "q" or
-// the end of input quits through the game's own quit.
+// the end of input quits through the game's own quit. The common actions have
+// keys of their own, as in the window (through the same shared input): t, b,
+// a, c, s the three screens, the chronicle and the settings, < and > the tabs,
+// Space the start of the selected record, p1 to p3 a share of a trip. Typed
+// on an empty line of a terminal, all but p1 to p3 act at once; anywhere they
+// also come as a line.
 //
 // On a terminal the screen is drawn in place: the first time from the top of
 // a cleared terminal, then only the lines that changed, by cursor address,
@@ -52,6 +62,7 @@ public:
     };
 
     TextMode(Core::Game& game, LineSource& input, std::ostream& out, Options options);
+    ~TextMode();
     TextMode(const TextMode&) = delete;
     TextMode& operator=(const TextMode&) = delete;
 
@@ -78,6 +89,8 @@ private:
     // What the answer to the line needs shown, after the frame that follows it.
     Draw Handle(std::string line);
     Draw Tap(const std::string& typed);
+    // A common action by its key ("t", "<", " ", "p1"); nullopt when it is none.
+    std::optional<Draw> Command(const std::string& command);
     void Show(Draw draw);
     // Draws the screen on the terminal in place.
     void Paint(const std::string& screen);
@@ -91,6 +104,7 @@ private:
     };
 
     Core::Game* game_;
+    std::unique_ptr<Shared::TapInput> taps_;
     LineSource* input_;
     std::ostream* out_;
     Options options_;

@@ -3,6 +3,7 @@
 // script or stopped by a signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <poll.h>
 #include <signal.h>
@@ -25,9 +26,11 @@
 
 #include "core/Game.h"
 #include "core/GlobalRepository.h"
+#include "engine/Button.h"
 #include "engine/Component.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/TapRouter.h"
 #include "engine/Templates.h"
 #include "engine/TextLabel.h"
 #include "engine/TextRenderer.h"
@@ -447,6 +450,39 @@ TEST_F(TextModeTest, AKeyWhoseButtonHasGoneTapsNothingElse) {
     });
 }
 
+TEST_F(TextModeTest, TheCommonActionsHaveKeysOfTheirOwn) {
+    const auto selectedTab = [this] {
+        for (const char* tab : {"ScienceTab", "SocialTab", "EngineeringTab"}) {
+            const Engine::TapLookup found =
+                Engine::TapRouter::FindTappable(game.GetScene().Root(), std::string("Tabs/") + tab);
+            const Engine::SceneObject* mark =
+                found ? found.button->Owner().FindChild("Selected") : nullptr;
+            if (mark != nullptr && mark->IsActiveSelf())
+                return std::string(tab);
+        }
+        return std::string();
+    };
+    const int status = Play({
+        Type("t"),
+        Do([&] { EXPECT_TRUE(Has(LastScreen(), "RESEARCH")) << LastScreen(); }),
+        // Space alone: the research of the card shown (the first technology's).
+        Type(" "),
+        Do([&] { EXPECT_EQ(Gathering(), Tech::TechStatus::inProgress); }),
+        Type(">"),
+        Do([&] { EXPECT_EQ(selectedTab(), "SocialTab"); }),
+        Type("<"),
+        Type(","),
+        Do([&] { EXPECT_EQ(selectedTab(), "EngineeringTab"); }),
+        // No trip is back: a share key taps nothing, and says so.
+        Type("p1"),
+        Do([&] { EXPECT_TRUE(Has(LastScreen(), "\nkey p1 did nothing here")) << LastScreen(); }),
+        Type("h"),
+        Do([&] { EXPECT_TRUE(Has(LastScreen(), "< and > the tab before or after")); }),
+        Type("q"),
+    });
+    EXPECT_EQ(status, 0);
+}
+
 struct QuitCase {
     const char* name;
     std::vector<Step> steps;
@@ -535,6 +571,49 @@ TEST_F(FdLineSourceTest, CutsAHugeLineAndEndsWithTheLastLine) {
     EXPECT_EQ(lines,
               (std::vector<std::string>{std::string(LineSource::MaxLine, 'x'), "7", "last"}));
     EXPECT_EQ(Next(source).kind, Kind::End);
+}
+
+// On a terminal the source reads key by key: the keys that act at once come
+// as keys on an empty line, and as letters of a line once one is begun.
+TEST(FdLineSourceOnATerminalTest, KeysOnAnEmptyLineActAtOnceAndNumbersWaitForEnter) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    {
+        FdLineSource source(terminal, terminal);
+        source.ActAtOnce("tb ");
+        const auto send = [master](const std::string& bytes) {
+            ASSERT_EQ(write(master, bytes.data(), bytes.size()),
+                      static_cast<ssize_t>(bytes.size()));
+        };
+        const auto next = [&source] { return source.Next(std::chrono::milliseconds(500)); };
+        send("t");
+        auto input = next();
+        EXPECT_EQ(input.kind, Kind::Key);
+        EXPECT_EQ(input.line, "t");
+        EXPECT_EQ(source.Typed(), "");
+        send("12");
+        send("b\r");
+        input = next();
+        EXPECT_EQ(input.kind, Kind::Line);
+        EXPECT_EQ(input.line, "12b") << "a key inside a line is a letter of it";
+        send(" ");
+        input = next();
+        EXPECT_EQ(input.kind, Kind::Key);
+        EXPECT_EQ(input.line, " ");
+        send("x\x7f");  // typed and rubbed out: the line is empty again
+        send("b");
+        input = next();
+        while (input.kind == Kind::Nothing)
+            input = next();
+        EXPECT_EQ(input.kind, Kind::Key);
+        EXPECT_EQ(input.line, "b");
+    }
+    close(terminal);
+    close(master);
 }
 
 // The built game, in the terminal mode, as a player's shell runs it.
