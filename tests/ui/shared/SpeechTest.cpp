@@ -22,7 +22,9 @@ protected:
         UiTest::SetUp();
         NewWorld();
     }
-    void Speak(LocalizationManager::Locale locale) { LocalizationManager::instance->SetLocale(locale); }
+    void Speak(LocalizationManager::Locale locale) {
+        LocalizationManager::instance->SetLocale(locale);
+    }
 };
 
 TEST_F(SpeechTest, WaitsAreSaidInWordsWithEachLanguagesPluralForms) {
@@ -39,7 +41,7 @@ TEST_F(SpeechTest, WaitsAreSaidInWordsWithEachLanguagesPluralForms) {
         EXPECT_EQ(UI::Speech::Duration(seconds), words) << seconds;
     Speak(LocalizationManager::Locale::pl_pl);
     const std::pair<double, const char*> polish[] = {
-        {1.0, "1 sekunda"}, {3.0, "3 sekundy"}, {5.0, "5 sekund"}, {22.0, "22 sekundy"},
+        {1.0, "1 sekunda"},  {3.0, "3 sekundy"},    {5.0, "5 sekund"},     {22.0, "22 sekundy"},
         {25.0, "25 sekund"}, {7200.0, "2 godziny"}, {18000.0, "5 godzin"},
     };
     for (const auto& [seconds, words] : polish)
