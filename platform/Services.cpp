@@ -2,6 +2,7 @@
 
 #include "platform/DataDirectory.h"
 #include "platform/InlineFileWriter.h"
+#include "platform/Log.h"
 #include "platform/ProcessState.h"
 
 #include <utility>
@@ -18,10 +19,15 @@ struct Installed {
     std::filesystem::path dataDirectory;
     std::shared_ptr<FileWriter> fileWriter;
     std::shared_ptr<NotificationService> notifications;
+    std::shared_ptr<AnalyticsService> analytics;
     std::shared_ptr<LanguageRules> languageRules;
 };
 
 Installed& Current() {
+    // The log outlives the services: an analytics check that ends with them
+    // may still write to it. (Removing no sink builds the log's statics.)
+    static const bool logFirst = (Log::RemoveSink(nullptr), true);
+    (void)logFirst;
     static Installed installed;
     return installed;
 }
@@ -29,6 +35,12 @@ Installed& Current() {
 // What the notification service loaded belongs to the run.
 [[maybe_unused]] const bool notificationsRegistered =
     ProcessState::RegisterOwner("Services notifications", Current().notifications);
+// So do the events analytics kept and its check, which ends with it. Another
+// reset may ask for a new one on the way (to wait for its check): a service
+// with nothing in it is as fresh as none.
+[[maybe_unused]] const bool analyticsRegistered = ProcessState::Register(
+    "Services analytics", [] { Current().analytics.reset(); },
+    [] { return !Current().analytics || HoldsNothing(*Current().analytics); });
 
 struct FrameReading {
     bool taken = false;
@@ -115,6 +127,17 @@ std::shared_ptr<NotificationService> Services::GetNotifications() {
 
 void Services::SetNotifications(std::shared_ptr<NotificationService> service) {
     Current().notifications = std::move(service);
+}
+
+AnalyticsService& Services::GetAnalytics() {
+    auto& slot = Current().analytics;
+    if (!slot)
+        slot = DefaultAnalyticsService();
+    return *slot;
+}
+
+void Services::SetAnalytics(std::shared_ptr<AnalyticsService> service) {
+    Current().analytics = std::move(service);
 }
 
 const LanguageRules& Services::GetLanguageRules() {

@@ -13,6 +13,7 @@
 namespace Tarvic::Platform {
 
 class NotificationService;
+class AnalyticsService;
 
 // The platform services the game reaches. The app installs real ones at start;
 // tests install a fake clock, a seeded generator and a temporary data directory.
@@ -31,6 +32,10 @@ public:
     // LocalNotificationService over the data directory is made on first use;
     // the installed one is part of the run (a relaunch makes a new one).
     static std::shared_ptr<NotificationService> GetNotifications();
+    // The run's analytics: the events kept in memory and the worker of the
+    // dependency check; made on first use, dropped with the run (a relaunch
+    // makes a new one), its check ended before it goes.
+    static AnalyticsService& GetAnalytics();
     // Upper-casing, plurals and numbers by language; the build's own library
     // unless a test installs others.
     static const LanguageRules& GetLanguageRules();
@@ -43,6 +48,7 @@ public:
     // The writer replaced finishes what was handed to it first.
     static void SetFileWriter(std::shared_ptr<FileWriter> writer);
     static void SetNotifications(std::shared_ptr<NotificationService> service);
+    static void SetAnalytics(std::shared_ptr<AnalyticsService> service);
     static void SetLanguageRules(std::shared_ptr<LanguageRules> rules);
     // Drops every installed service (the next Get installs a harmless default).
     static void Reset();
@@ -51,6 +57,10 @@ public:
 // A LocalNotificationService over the data directory (defined with it, so
 // that the services need not include their back ends).
 std::shared_ptr<NotificationService> DefaultNotificationService();
+// A new AnalyticsService, and whether one holds nothing of a run (defined
+// with it).
+std::shared_ptr<AnalyticsService> DefaultAnalyticsService();
+bool HoldsNothing(const AnalyticsService& service);
 
 // The current local time, and the clock's monotonic reading (see Clock):
 // while a FrameTime lasts on this thread, the readings it took.

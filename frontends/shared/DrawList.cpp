@@ -389,16 +389,14 @@ std::string DrawList::FitText(const Engine::TextLabel& label, int pixelSize, int
 
 const DrawList::Fitted& DrawList::Fit(const Engine::TextLabel& label, int pixelSize, int width,
                                       int height) {
-    const int lineHeight =
-        std::max(1, backend_
-                        ->MeasureText("Ag", label.Bold(), pixelSize, 0, Engine::TextAlign::Left,
-                                      label.TextColour())
-                        .height);
     // The lines the element holds: half a line of slack, as descenders of
     // the last line may touch its edge.
     int lines = 1;
-    if (label.Wrap())
+    int lineHeight = 0;
+    if (label.Wrap()) {
+        lineHeight = LineHeight(label, pixelSize);
         lines = std::max(1, (height + pixelSize / 2) / lineHeight);
+    }
     auto key = std::make_tuple(label.Text(), label.Bold(), pixelSize, width, lines,
                                Engine::TextFit::BreaksGeneration());
     if (auto found = fitted_.find(key); found != fitted_.end()) {
@@ -415,9 +413,20 @@ const DrawList::Fitted& DrawList::Fit(const Engine::TextLabel& label, int pixelS
         .first->second;
 }
 
-bool DrawList::Whole(const Fitted& fitted, int height) {
+int DrawList::LineHeight(const Engine::TextLabel& label, int pixelSize) const {
+    return std::max(1, backend_
+                           ->MeasureText("Ag", label.Bold(), pixelSize, 0, Engine::TextAlign::Left,
+                                         label.TextColour())
+                           .height);
+}
+
+bool DrawList::Whole(const Engine::TextLabel& label, int pixelSize, int width, int height) {
+    const Fitted& fitted = Fit(label, pixelSize, width, height);
+    if (fitted.cut || fitted.split)
+        return false;
     // Inside its element's height: a neighbour may start right below it.
-    return !fitted.cut && !fitted.split && fitted.lines * fitted.lineHeight <= height;
+    const int lineHeight = fitted.lineHeight > 0 ? fitted.lineHeight : LineHeight(label, pixelSize);
+    return fitted.lines * lineHeight <= height;
 }
 
 DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float scale, int width,
@@ -425,6 +434,8 @@ DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float sca
     const int top = PixelSize(label, scale);
     if (width <= 0)
         return {label.Text(), top};
+    if (Engine::TextScale::Percent() <= 100)
+        return {FitText(label, top, width, height), top};
     const float dataSize = label.DataFontSize() * scale;
     const int least = dataSize > 0.0f ? std::clamp(Round(dataSize), DrawBackend::MinPixelSize,
                                                    DrawBackend::MaxPixelSize)
@@ -437,14 +448,14 @@ DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float sca
             found->second.used = true;
             size = found->second.pixelSize;
         } else {
-            if (!Whole(Fit(label, top, width, height), height)) {
+            if (!Whole(label, top, width, height)) {
                 // The largest size that is whole; the data file's when none is.
                 int low = least;
                 int high = top - 1;
                 size = least;
                 while (low <= high) {
                     const int middle = (low + high) / 2;
-                    if (Whole(Fit(label, middle, width, height), height)) {
+                    if (Whole(label, middle, width, height)) {
                         size = middle;
                         low = middle + 1;
                     } else {

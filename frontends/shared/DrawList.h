@@ -158,11 +158,13 @@ private:
         bool split = false;
         bool used = false;
         int lines = 0;
+        // Of wrapped texts, which need it for their lines.
         int lineHeight = 0;
     };
     const Fitted& Fit(const Engine::TextLabel& label, int pixelSize, int width, int height);
     // Not cut, no word broken inside, and inside the element's height.
-    static bool Whole(const Fitted& fitted, int height);
+    bool Whole(const Engine::TextLabel& label, int pixelSize, int width, int height);
+    int LineHeight(const Engine::TextLabel& label, int pixelSize) const;
     struct Sized {
         int pixelSize = 0;
         bool used = false;

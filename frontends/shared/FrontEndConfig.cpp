@@ -159,12 +159,12 @@ bool FrontEndConfig::Parse(std::string_view json, FrontEndConfig& out, std::stri
 
 FrontEndConfig FrontEndConfig::Load() {
     FrontEndConfig config;
-    const std::string text = Platform::Services::GetAssets().LoadText("desktop/window");
+    const std::string text = Platform::Services::GetAssets().LoadText("frontends");
     if (text.empty())
         return config;  // the loader has said why
     std::string error;
     if (!Parse(text, config, error))
-        Platform::Log::Error("window: desktop/window: " + error);
+        Platform::Log::Error("front ends: frontends: " + error);
     return config;
 }
 

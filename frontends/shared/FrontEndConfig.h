@@ -13,8 +13,8 @@
 namespace Tarvic::Frontends::Shared {
 
 // What the window (and the page in a browser, which plays the same way) adds
-// to the templates, from the text asset "desktop/window"
-// (assets/desktop/window.json):
+// to the templates, from the text asset "frontends"
+// (assets/frontends.json):
 //
 //   { "shortcuts":  { "T": "TechnologiesButton", "B": "BuildingsButton" },
 //     "close":      ["CloseButton"],

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -13,65 +12,12 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
-#include "platform/ProcessState.h"
 #include "platform/Services.h"
-#include "platform/Worker.h"
+#include "platform/backends/AnalyticsService.h"
 
 namespace Tarvic::Platform {
 
 namespace {
-
-struct Recorded {
-    std::mutex mutex;
-    std::vector<AnalyticsEvent> events;
-    std::optional<DependencyStatus> forcedStatus;
-    bool held = false;
-    std::condition_variable released;
-};
-
-Recorded& State() {
-    static Recorded state;
-    return state;
-}
-
-void Release() {
-    auto& state = State();
-    {
-        std::lock_guard lock(state.mutex);
-        state.held = false;
-    }
-    state.released.notify_all();
-}
-
-// The one dependency check. Joined before the next check starts, by Reset,
-// and at exit, so it never outlives the program.
-class CheckWorker {
-public:
-    CheckWorker() = default;
-    CheckWorker(const CheckWorker&) = delete;
-    CheckWorker& operator=(const CheckWorker&) = delete;
-    // At exit a held check is let go first, or the join would never return.
-    ~CheckWorker() {
-        Release();
-        Join();
-    }
-
-    void Start(std::function<void()> work) { worker_.Start(std::move(work)); }
-    void Join() { worker_.Join(); }
-
-private:
-    Platform::Worker worker_;
-};
-
-CheckWorker& TheCheckWorker() {
-    // What the worker touches must outlive it: statics are destroyed in the
-    // reverse order of their construction, so build them first. (Removing no
-    // sink builds the log's own statics.)
-    State();
-    Log::RemoveSink(nullptr);
-    static CheckWorker worker;
-    return worker;
-}
 
 // Runs on the worker: can the events file be opened for appending?
 DependencyStatus CheckDataDirectory(const std::filesystem::path& directory) {
@@ -135,9 +81,7 @@ void Record(AnalyticsEvent event) {
         if (!problem.empty())
             Log::Error("analytics: " + problem);
     }
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    state.events.push_back(std::move(event));
+    Services::GetAnalytics().Remember(std::move(event));
 }
 
 AnalyticsEvent MakeEvent(const char* kind, std::string_view name,
@@ -183,28 +127,13 @@ std::string AnalyticsEvent::ToJsonLine() const {
 
 void AnalyticsBackend::CheckAndFixDependenciesAsync(DependencyCallback done) {
     // Read on this thread: the services belong to the main thread.
-    std::filesystem::path directory = Services::GetDataDirectory();
-    std::optional<DependencyStatus> forced;
-    {
-        auto& state = State();
-        std::lock_guard lock(state.mutex);
-        forced = state.forcedStatus;
-    }
-    TheCheckWorker().Start([directory = std::move(directory), forced, done = std::move(done)] {
-        const DependencyStatus status = forced ? *forced : CheckDataDirectory(directory);
-        {
-            auto& shared = State();
-            std::unique_lock lock(shared.mutex);
-            shared.released.wait(lock, [&shared] { return !shared.held; });
-        }
-        if (done)
-            done(status);
-    });
+    Services::GetAnalytics().StartCheck(
+        [directory = Services::GetDataDirectory()] { return CheckDataDirectory(directory); },
+        std::move(done));
 }
 
 void AnalyticsBackend::WaitForDependencyCheck() {
-    Release();
-    TheCheckWorker().Join();
+    Services::GetAnalytics().WaitForDependencyCheck();
 }
 
 const AnalyticsApp& AnalyticsBackend::DefaultApp() {
@@ -233,9 +162,7 @@ void AnalyticsBackend::LogPublisherEvent(std::string_view name,
 }
 
 std::vector<AnalyticsEvent> AnalyticsBackend::Events() {
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    return state.events;
+    return Services::GetAnalytics().Events();
 }
 
 std::vector<std::string> AnalyticsBackend::EventLines() {
@@ -263,34 +190,15 @@ std::vector<std::string> AnalyticsBackend::ReadEventsFile(
 }
 
 void AnalyticsBackend::SetForcedDependencyStatus(std::optional<DependencyStatus> status) {
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    state.forcedStatus = status;
+    Services::GetAnalytics().SetForcedDependencyStatus(status);
 }
 
 void AnalyticsBackend::HoldDependencyChecks(bool hold) {
-    if (!hold) {
-        Release();
-        return;
-    }
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    state.held = true;
+    Services::GetAnalytics().HoldDependencyChecks(hold);
 }
 
-namespace {
-[[maybe_unused]] const bool registered = ProcessState::Register(
-    "AnalyticsBackend", [] { AnalyticsBackend::Reset(); },
-    [] { return AnalyticsBackend::Events().empty(); });
-}  // namespace
-
 void AnalyticsBackend::Reset() {
-    Release();
-    TheCheckWorker().Join();
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    state.events.clear();
-    state.forcedStatus.reset();
+    Services::GetAnalytics().Reset();
 }
 
 }  // namespace Tarvic::Platform

@@ -51,7 +51,8 @@ struct AnalyticsEvent {
 
 // Our own analytics and publisher backend. Events stay on this machine: they
 // are appended to "analytics.jsonl" in the data directory and kept in memory
-// for the scripted driver and tests. Past 1 MiB the file becomes
+// for the scripted driver and tests, by the run's AnalyticsService (installed
+// in Platform::Services, with the worker of the dependency check). Past 1 MiB the file becomes
 // "analytics.jsonl.1", replacing the older one, as the log does: the two
 // never hold much more than twice that.
 class AnalyticsBackend {

@@ -8,6 +8,8 @@
 #include "core/PopulationManager.h"
 #include "model/GameModel.h"
 #include "platform/ProcessState.h"
+#include "platform/backends/AnalyticsBackend.h"
+#include "services/AnalyticsReporter.h"
 #include "tests/ui/main/MainSceneFixture.h"
 
 namespace Tarvic::Testing {
@@ -27,12 +29,15 @@ TEST_F(ProcessStateTest, ASecondGameInTheSameProcessStartsFromNothing) {
     EXPECT_THAT(filled, Contains("ModelRepository::GameModel"));
     EXPECT_THAT(filled, Contains("PopulationManager::instance"));
     EXPECT_THAT(filled, Contains("GameModel::PopulationChanged"));
+    EXPECT_THAT(filled, Contains("Services analytics"));
     const float people = Model().Population();
 
     game.Quit();
     EXPECT_THAT(Platform::ProcessState::NotFresh(), IsEmpty());
     EXPECT_EQ(Core::GlobalRepository::GameModel, nullptr);
     EXPECT_FALSE(Core::Model::GameModel::PopulationChanged.HasSubscribers());
+    EXPECT_THAT(Platform::AnalyticsBackend::Events(), IsEmpty());
+    EXPECT_FALSE(Memdra::Analytics::AnalyticsReporter::IsReady());
 
     // The second game reads what the first one saved, and runs as the first did.
     Launch();
@@ -43,6 +48,27 @@ TEST_F(ProcessStateTest, ASecondGameInTheSameProcessStartsFromNothing) {
     Frame();
     game.Quit();
     EXPECT_THAT(Platform::ProcessState::NotFresh(), IsEmpty());
+}
+
+// The analytics check runs on a worker that belongs to the run's service: a
+// quit while it is still held ends it with the service, and the next game's
+// own check starts from nothing and reports.
+TEST_F(ProcessStateTest, AQuitWhileTheAnalyticsCheckIsPendingEndsItWithTheRun) {
+    Platform::AnalyticsBackend::HoldDependencyChecks(true);
+    Launch();
+    EXPECT_FALSE(Memdra::Analytics::AnalyticsReporter::IsReady());
+    game.Quit();
+    EXPECT_THAT(Platform::ProcessState::NotFresh(), IsEmpty());
+    EXPECT_FALSE(Memdra::Analytics::AnalyticsReporter::IsReady());
+
+    Launch();
+    Memdra::Analytics::AnalyticsReporter::WaitForInitialization();
+    EXPECT_TRUE(Memdra::Analytics::AnalyticsReporter::IsReady());
+    // This run's own events only: one start of play, not two.
+    int starts = 0;
+    for (const auto& event : Platform::AnalyticsBackend::Events())
+        starts += event.name == "game_started" ? 1 : 0;
+    EXPECT_EQ(starts, 1);
 }
 
 }  // namespace

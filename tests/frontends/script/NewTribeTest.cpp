@@ -95,7 +95,7 @@ protected:
         for (const auto& line :
              Platform::AnalyticsBackend::ReadEventsFile(driver->DataDirectory())) {
             const Json event = Json::parse(line);
-            if (event["name"] == name)
+            if (event.value("name", "") == name)
                 found.push_back(event);
         }
         return found;
@@ -137,15 +137,16 @@ TEST_F(NewTribeTest, TheOldTribeIsKeptAsADatedFileThatImportsBackAndTheNewWorldS
     EXPECT_TRUE(Shows("NextButton"));
     const Json after = Settings();
     EXPECT_FALSE(after.contains("tutorial_finished")) << after;
-    EXPECT_EQ(after["Locale"], before["Locale"]);
-    EXPECT_EQ(after["Locale"], "de_de");
-    EXPECT_NE(after["points_processor_last_tick"], before["points_processor_last_tick"]);
+    EXPECT_EQ(after.value("Locale", ""), "de_de");
+    EXPECT_NE(after.value("points_processor_last_tick", ""),
+              before.at("points_processor_last_tick").get<std::string>());
 
     const auto events = Events(Core::NewTribe::EventName);
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]["params"]["population"], "7");
-    EXPECT_EQ(events[0]["params"]["technologies"], "1");
-    EXPECT_EQ(events[0]["params"]["age_ended"], "false");
+    const Json& figures = events[0].at("params");
+    EXPECT_EQ(figures.value("population", ""), "7");
+    EXPECT_EQ(figures.value("technologies", ""), "1");
+    EXPECT_EQ(figures.value("age_ended", ""), "false");
 
     // The file is the old tribe exactly, and goes back in as an export does.
     const auto bytes = Platform::Files::ReadFile(kept[0], 1u << 24);
@@ -159,9 +160,8 @@ TEST_F(NewTribeTest, TheOldTribeIsKeptAsADatedFileThatImportsBackAndTheNewWorldS
     Execute("frame");
     const Json back = Json::parse(Execute("state"));
     const Json was = Json::parse(played);
-    EXPECT_EQ(back["technologies"], was["technologies"]);
-    EXPECT_EQ(back["stock"], was["stock"]);
-    EXPECT_EQ(back["population"], was["population"]);
+    for (const char* field : {"technologies", "stock", "population"})
+        EXPECT_EQ(back.at(field), was.at(field)) << field;
 }
 
 TEST_F(NewTribeTest, AKeepThatFailsStartsNoNewWorldAndSaysWhereThePlayerLooks) {
@@ -212,8 +212,8 @@ TEST_F(NewTribeTest, ANewWorldThatCannotBeMadeLeavesTheOldTribeAndItsCopy) {
     EXPECT_THAT(Execute("screen"), HasSubstr("The new tribe could not start"));
     Platform::Files::SetFaultInjector(nullptr);
     const Json state = Json::parse(Execute("state"));
-    EXPECT_EQ(state["technologies"][0]["status"], "finished");
-    EXPECT_EQ(state["stock"]["wood"], 321);
+    EXPECT_EQ(state.at("technologies").at(0).at("status"), "finished");
+    EXPECT_EQ(state.at("stock").at("wood"), 321);
     EXPECT_EQ(Kept().size(), 2u);
     EXPECT_FALSE(Shows("NextButton"));
     EXPECT_TRUE(Settings().contains("tutorial_finished"));

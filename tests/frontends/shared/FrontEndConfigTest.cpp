@@ -147,14 +147,14 @@ TEST(FrontEndConfigKeysTest, KeyNamesAreTakenInAnyCaseAndUnknownOnesRefused) {
 
 TEST_F(FrontEndConfigTest, AMissingOrBrokenShippedFileGivesTheDefaultsAndOneErrorLine) {
     const auto dir = DataDir() / "assets";
-    std::filesystem::create_directories(dir / "desktop");
+    std::filesystem::create_directories(dir);
     Platform::Services::SetAssets(std::make_shared<Platform::Assets>(
         std::vector<std::filesystem::path>{dir, TARVIC_SOURCE_ASSETS}));
-    { std::ofstream(dir / "desktop" / "window.json") << R"({"close": 1})"; }
+    { std::ofstream(dir / "frontends.json") << R"({"close": 1})"; }
     const FrontEndConfig broken = FrontEndConfig::Load();
     EXPECT_EQ(broken.closeNames, FrontEndConfig{}.closeNames);
     ASSERT_EQ(ErrorLines().size(), 1u);
-    EXPECT_EQ(ErrorLines().front(), "window: desktop/window: close: must be a list of names");
+    EXPECT_EQ(ErrorLines().front(), "front ends: frontends: close: must be a list of names");
 
     Platform::Services::SetAssets(
         std::make_shared<Platform::Assets>(std::vector<std::filesystem::path>{DataDir()}));
