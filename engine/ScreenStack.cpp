@@ -61,4 +61,12 @@ std::vector<SceneObject*> ScreenStack::Shown() const {
     return shown;
 }
 
+std::optional<ScreenStack::Kind> ScreenStack::KindOf(const SceneObject& object) const {
+    for (const Entry& entry : entries_) {
+        if (entry.object == &object)
+            return entry.kind;
+    }
+    return std::nullopt;
+}
+
 }  // namespace Tarvic::Engine

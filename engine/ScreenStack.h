@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace Tarvic::Engine {
@@ -29,6 +30,8 @@ public:
     bool HasPopup() const;
     // Every shown one, bottom to top.
     std::vector<SceneObject*> Shown() const;
+    // What the object was pushed as, or nullopt when it is not in the stack.
+    std::optional<Kind> KindOf(const SceneObject& object) const;
     std::size_t Size() const { return entries_.size(); }
 
     void Clear() { entries_.clear(); }

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
+
+namespace Tarvic::Engine {
+class Scene;
+}
 
 namespace Tarvic::Frontends::Script {
 
@@ -17,9 +23,14 @@ public:
     static constexpr int DefaultWidth = 720;
     static constexpr int DefaultHeight = 1280;
 
+    // Lays the scene out for width x height and writes the PNG; throws a
+    // std::exception that says why when it cannot.
+    using Draw = std::function<void(Engine::Scene& scene, int width, int height,
+                                    const std::filesystem::path& file)>;
+
     ScreenshotCommand() = delete;
 
-    static void Add(Driver& driver);
+    static void Add(Driver& driver, Draw draw);
 
     // "360x640" as a width and a height of 1 to 8192; nothing for anything else.
     static std::optional<std::pair<int, int>> ParseSize(std::string_view text);

@@ -11,10 +11,13 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/SceneWalker.h"
+#include "engine/Spoken.h"
+#include "engine/TerminalHint.h"
 #include "engine/TextFit.h"
 #include "engine/TextLabel.h"
 #include "engine/TextMeasure.h"
 #include "engine/TextScale.h"
+#include "engine/Tip.h"
 
 namespace Tarvic::Frontends::Shared {
 
@@ -115,6 +118,7 @@ void DrawList::Collect(Engine::Scene& scene, int outputWidth, int outputHeight) 
     collectedHeight_ = outputHeight;
     collectedFocus_ = focus_;
     collectedTextScale_ = Engine::TextScale::Generation();
+    ++walks_;
     stats_ = {};
     focusFound_ = false;
     steps_.clear();
@@ -139,7 +143,15 @@ void DrawList::Collect(Engine::Scene& scene, int outputWidth, int outputHeight) 
     screen_ = PixelRect::Snap(screen);
     Fill(screen_, 0, style_.screen);
     PushClip(screen);
+    mirror_.clear();
+    mirrorEnds_.clear();
+    mirrorOpen_.clear();
+    mirrorDialogs_.clear();
+    mirrorBlockers_.clear();
+    mirroredScene_ = &scene;
     DrawTree(scene.Root());
+    if (mirrored_)
+        MirrorFinish();
     DrawFocusRing();
     PopClip();
     Cull();
@@ -229,6 +241,8 @@ void DrawList::DrawTree(const Engine::SceneObject& root) {
                 return false;
             const Engine::Rect pixels = viewport_.ToPixels(element.area);
             drawing_ = &element.object;
+            if (mirrored_)
+                MirrorEnter(element.object, element.placed, pixels);
             if (const auto* image = element.object.GetComponent<Engine::Image>())
                 DrawImage(*image, pixels);
             if (const auto* plot = element.object.GetComponent<Engine::Plot>())
@@ -249,6 +263,8 @@ void DrawList::DrawTree(const Engine::SceneObject& root) {
             drawing_ = &element.object;
             if (const auto* button = element.object.GetComponent<Engine::Button>())
                 DrawButtonState(*button, element.object, viewport_.ToPixels(element.area));
+            if (mirrored_)
+                MirrorLeave(element.object);
         });
     drawing_ = nullptr;
 }
@@ -512,7 +528,10 @@ void DrawList::DrawText(const Engine::TextLabel& label, const Engine::Rect& rect
     step.colour = colour;
     step.rect = {Round(x), Round(y), block.width, block.height};
     step.label = &label;
+    const std::size_t before = steps_.size();
     Add(std::move(step));
+    if (mirrored_ && steps_.size() > before)
+        MirrorText(label.Text(), steps_.back().rect);
     if (tooWide)
         PopClip();
     ++stats_.texts;
@@ -557,6 +576,178 @@ void DrawList::PushClip(const Engine::Rect& rect) {
 void DrawList::PopClip() {
     if (!clips_.empty())
         clips_.pop_back();
+}
+
+namespace {
+
+// The shown child with a filled picture (a bar), if any.
+const Engine::Image* BarAmong(const Engine::SceneObject& object) {
+    for (const auto& child : object.Children()) {
+        if (!child->IsShownSelf())
+            continue;
+        if (const auto* image = child->GetComponent<Engine::Image>(); image && image->IsFilled())
+            return image;
+    }
+    return nullptr;
+}
+
+// It or a child shows a text (which says what a sign would).
+bool HasText(const Engine::SceneObject& object) {
+    if (object.GetComponent<Engine::TextLabel>() != nullptr)
+        return true;
+    return std::any_of(object.Children().begin(), object.Children().end(), [](const auto& child) {
+        return child->template GetComponent<Engine::TextLabel>() != nullptr;
+    });
+}
+
+void Join(std::string& into, const std::string& piece) {
+    if (piece.empty())
+        return;
+    if (!into.empty())
+        into += ' ';
+    into += piece;
+}
+
+}  // namespace
+
+void DrawList::MirrorEnter(const Engine::SceneObject& object, const Engine::Rect* placed,
+                           const Engine::Rect& pixels) {
+    const auto here = static_cast<int>(mirror_.size());
+    const PixelRect rect = PixelRect::Snap(pixels);
+    if (placed != nullptr) {
+        if (const auto* layout = object.GetComponent<Engine::Layout>(); layout->BlocksTaps())
+            mirrorBlockers_.push_back({here, rect});
+    }
+    const int dialog = mirrorDialogs_.empty() ? -1 : mirrorDialogs_.back();
+    const auto* spoken = object.GetComponent<Engine::Spoken>();
+    const auto open = [&](MirrorNode::Role role) {
+        MirrorNode node;
+        node.role = role;
+        node.element = &object;
+        node.parent = dialog;
+        node.rect = rect;
+        if (spoken != nullptr && role != MirrorNode::Role::Progress)
+            node.name = spoken->Name();
+        mirror_.push_back(std::move(node));
+        mirrorEnds_.push_back(static_cast<int>(mirror_.size()));
+        mirrorOpen_.push_back({&object, static_cast<int>(mirror_.size()) - 1});
+        return static_cast<int>(mirror_.size()) - 1;
+    };
+    if (spoken != nullptr && !spoken->Announcement().empty()) {
+        MirrorNode node;
+        node.role = MirrorNode::Role::Announcement;
+        node.element = &object;
+        node.parent = dialog;
+        node.rect = rect;
+        node.name = spoken->Announcement();
+        node.urgent = spoken->Urgent();
+        mirror_.push_back(std::move(node));
+        mirrorEnds_.push_back(static_cast<int>(mirror_.size()));
+    }
+    if (mirroredScene_ != nullptr) {
+        if (const auto kind = mirroredScene_->Screens().KindOf(object)) {
+            const int node = open(MirrorNode::Role::Dialog);
+            mirror_[static_cast<std::size_t>(node)].modal =
+                *kind == Engine::ScreenStack::Kind::Popup;
+            mirrorDialogs_.push_back(node);
+        }
+    }
+    if (const auto* button = object.GetComponent<Engine::Button>();
+        button && button->IsTappable()) {
+        const int node = open(MirrorNode::Role::Button);
+        MirrorNode& added = mirror_[static_cast<std::size_t>(node)];
+        added.disabled = !button->IsInteractable();
+        added.focused = button == focus_;
+        if (spoken != nullptr)
+            added.state = spoken->State();
+    } else if (const Engine::Image* bar = BarAmong(object)) {
+        const int node = open(MirrorNode::Role::Progress);
+        MirrorNode& added = mirror_[static_cast<std::size_t>(node)];
+        added.value = bar->ClampedFill();
+        if (spoken != nullptr)
+            added.state = spoken->Name();
+    }
+    // A picture's name, and a sign in words ("(new)"), read as text.
+    if (const auto* tip = object.GetComponent<Engine::Tip>(); tip && !tip->Text().empty())
+        MirrorText(tip->Text(), rect);
+    if (const auto* hint = object.GetComponent<Engine::TerminalHint>();
+        hint && !hint->Caption().empty() && !hint->Glyph().empty() && !HasText(object))
+        MirrorText(hint->Glyph(), rect);
+}
+
+void DrawList::MirrorText(std::string text, const PixelRect& rect) {
+    // Inside a button or a bar it is theirs: the button's name, the bar's value.
+    if (!mirrorOpen_.empty()) {
+        MirrorNode& holder = mirror_[static_cast<std::size_t>(mirrorOpen_.back().node)];
+        if (holder.role == MirrorNode::Role::Button || holder.role == MirrorNode::Role::Progress) {
+            Join(holder.name, text);
+            return;
+        }
+    }
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    const int dialog = mirrorDialogs_.empty() ? -1 : mirrorDialogs_.back();
+    if (dialog >= 0 && mirror_[static_cast<std::size_t>(dialog)].name.empty())
+        mirror_[static_cast<std::size_t>(dialog)].name = text;
+    MirrorNode node;
+    node.role = MirrorNode::Role::Text;
+    node.element = drawing_;
+    node.parent = dialog;
+    node.rect = rect;
+    node.name = std::move(text);
+    mirror_.push_back(std::move(node));
+    mirrorEnds_.push_back(static_cast<int>(mirror_.size()));
+}
+
+void DrawList::MirrorLeave(const Engine::SceneObject& object) {
+    while (!mirrorOpen_.empty() && mirrorOpen_.back().object == &object) {
+        const auto index = static_cast<std::size_t>(mirrorOpen_.back().node);
+        mirrorOpen_.pop_back();
+        mirrorEnds_[index] = static_cast<int>(mirror_.size());
+        MirrorNode& node = mirror_[index];
+        if (node.role == MirrorNode::Role::Dialog) {
+            mirrorDialogs_.pop_back();
+        } else if (node.role == MirrorNode::Role::Button) {
+            const auto* spoken = object.GetComponent<Engine::Spoken>();
+            if (spoken != nullptr && !spoken->Name().empty())
+                node.name = spoken->Name();
+            if (node.name.empty())
+                node.name = object.Name();
+        }
+    }
+}
+
+void DrawList::MirrorFinish() {
+    // Left out: what lies under an element drawn after it that blocks taps.
+    std::vector<int> kept(mirror_.size(), -1);
+    std::vector<int> parents(mirror_.size());
+    for (std::size_t i = 0; i < mirror_.size(); ++i)
+        parents[i] = mirror_[i].parent;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < mirror_.size(); ++i) {
+        const PixelRect& r = mirror_[i].rect;
+        const int cx = r.x + r.w / 2;
+        const int cy = r.y + r.h / 2;
+        const bool covered =
+            std::any_of(mirrorBlockers_.begin(), mirrorBlockers_.end(), [&](const auto& blocker) {
+                const PixelRect& b = blocker.rect;
+                return blocker.at >= mirrorEnds_[i] && cx >= b.x && cx < b.Right() && cy >= b.y &&
+                       cy < b.Bottom();
+            });
+        if (covered)
+            continue;
+        MirrorNode& node = mirror_[i];
+        // Under the nearest enclosing dialog that stays.
+        int parent = parents[i];
+        while (parent >= 0 && kept[static_cast<std::size_t>(parent)] < 0)
+            parent = parents[static_cast<std::size_t>(parent)];
+        node.parent = parent >= 0 ? kept[static_cast<std::size_t>(parent)] : -1;
+        kept[i] = static_cast<int>(count);
+        if (count != i)
+            mirror_[count] = std::move(node);
+        ++count;
+    }
+    mirror_.resize(count);
+    mirroredScene_ = nullptr;
 }
 
 }  // namespace Tarvic::Frontends::Shared

@@ -11,6 +11,7 @@
 #include "engine/LayoutEngine.h"
 #include "frontends/shared/DrawBackend.h"
 #include "frontends/shared/DrawStep.h"
+#include "frontends/shared/MirrorNode.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -94,6 +95,13 @@ public:
     // Only compared, never followed: a button gone from the scene is just not drawn.
     void SetFocus(const Engine::Button* button) { focus_ = button; }
 
+    // Each walk also writes the scene as a screen reader reads it (Mirror());
+    // off, as it starts, a walk does nothing more.
+    void SetMirrored(bool mirrored) { mirrored_ = mirrored; }
+    const std::vector<MirrorNode>& Mirror() const { return mirror_; }
+    // Walks of the scene so far (Update walks only when something moved).
+    std::uint64_t Walks() const { return walks_; }
+
     // The list of the last walk (until Played()), and the one on screen.
     const std::vector<DrawStep>& Steps() const { return steps_; }
     const std::vector<DrawStep>& Drawn() const { return drawn_; }
@@ -151,6 +159,11 @@ private:
     void DrawFocusRing();
     void PushClip(const Engine::Rect& rect);
     void PopClip();
+    void MirrorEnter(const Engine::SceneObject& object, const Engine::Rect* placed,
+                     const Engine::Rect& pixels);
+    void MirrorLeave(const Engine::SceneObject& object);
+    void MirrorText(std::string text, const PixelRect& rect);
+    void MirrorFinish();
 
     struct Fitted {
         std::string text;
@@ -202,6 +215,25 @@ private:
     int walkedWidth_ = -1;
     int walkedHeight_ = -1;
     bool valid_ = false;
+    bool mirrored_ = false;
+    std::vector<MirrorNode> mirror_;
+    // While walking: where each node's subtree ends (the nodes after it up to
+    // there lie within it), the nodes open for the element being walked, and
+    // the elements that block taps with the node count where each was met.
+    struct MirrorOpen {
+        const Engine::SceneObject* object;
+        int node;
+    };
+    struct MirrorBlocker {
+        int at;
+        PixelRect rect;
+    };
+    const Engine::Scene* mirroredScene_ = nullptr;
+    std::vector<int> mirrorEnds_;
+    std::vector<MirrorOpen> mirrorOpen_;
+    std::vector<int> mirrorDialogs_;
+    std::vector<MirrorBlocker> mirrorBlockers_;
+    std::uint64_t walks_ = 0;
     std::uint64_t draws_ = 0;
     std::uint64_t unchanged_ = 0;
     Stats stats_{};

@@ -351,6 +351,17 @@ void TapInput::BringIntoView(const Engine::Button& button) {
     }
 }
 
+const Engine::Button* TapInput::FocusOn(const Engine::SceneObject& element) {
+    for (Engine::Button* button : FocusOrder()) {
+        if (&button->Owner() == &element) {
+            focus_ = button;
+            BringIntoView(*button);
+            break;
+        }
+    }
+    return Focus();
+}
+
 bool TapInput::ActivateFocus() {
     Engine::Button* button = Alive(Focus());
     return button != nullptr && button->Tap();

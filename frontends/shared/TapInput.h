@@ -77,6 +77,9 @@ public:
     // element that way within the top screen or pop-up, and stays when there is
     // none. With no focus yet (or one outside the top), the first of the top.
     const Engine::Button* MoveFocusToward(DirectionalFocus::Direction direction);
+    // The focus goes to that element when a tap could reach it now (a screen
+    // reader moved there); else it stays. The focused element, or nullptr.
+    const Engine::Button* FocusOn(const Engine::SceneObject& element);
     // Taps the focused element; false when there is none or it did not act.
     bool ActivateFocus();
     // Escape; true when a close control was tapped.

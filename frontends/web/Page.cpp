@@ -223,6 +223,20 @@ EMSCRIPTEN_KEEPALIVE void tarvic_pad_gone() {
     App().PadGone();
 }
 
+// The mirror's element with that key (see WebApp::MirrorText) took the
+// page's focus, or was pressed (a screen reader's press).
+EMSCRIPTEN_KEEPALIVE void tarvic_mirror_focus(double element) {
+    App().MirrorFocus(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(element)));
+    Tarvic::Frontends::Web::Quicken();
+}
+
+EMSCRIPTEN_KEEPALIVE int tarvic_mirror_press(double element) {
+    const bool pressed =
+        App().MirrorPress(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(element)));
+    Tarvic::Frontends::Web::Quicken();
+    return pressed ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void tarvic_blur() {
     App().Blur();
 }

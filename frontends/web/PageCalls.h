@@ -24,6 +24,8 @@ void tarvic_page_line(int x1, int y1, int x2, int y2, std::uint32_t colour);
 void tarvic_page_path(const int* points, int count, int filled, int thickness, int baseline,
                       std::uint32_t colour);
 void tarvic_page_end();
+// The scene as a screen reader reads it, when it changed (see WebApp::Mirror).
+void tarvic_page_mirror(const char* nodes);
 // The data directory changed or the page is going away: write it to the
 // browser's storage now.
 void tarvic_page_store();

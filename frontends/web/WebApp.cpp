@@ -2,6 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include "engine/Layout.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/SceneWalker.h"
 #include "engine/TapRouter.h"
 #include "engine/TextRenderer.h"
 #include "frontends/web/Bridge.h"
@@ -96,6 +99,7 @@ void WebApp::Start(const Core::GameScene::ViewsSetup& views) {
     // In place: a draw list is bound to its back end while it lives.
     list_.reset();
     list_.emplace(backend_, config_.Style());
+    list_->SetMirrored(true);
     game_ = std::make_unique<Core::Game>(views);
     CarrySavesThroughThePage();
     Begin();
@@ -129,6 +133,7 @@ void WebApp::Begin() {
     loop_ = std::make_unique<Engine::FrameLoop>(scene);
     list_->SetFocus(nullptr);
     list_->Invalidate();
+    mirrorSent_.clear();
     Layout();
 }
 
@@ -161,11 +166,94 @@ bool WebApp::Frame() {
     ++frames_;
     loop_->RunFrame();
     list_->SetFocus(input_->Focus());
-    if (!list_->Update(game_->GetScene(), width_, height_))
+    const std::uint64_t walks = list_->Walks();
+    const bool changed = list_->Update(game_->GetScene(), width_, height_);
+    // A walk that moved no pixel may still change what is read (a name).
+    if (list_->Walks() != walks)
+        SendMirror();
+    if (!changed)
         return false;
     backend_.Play(*list_, width_, height_);
     list_->Played();
     return true;
+}
+
+std::string WebApp::MirrorText(const std::vector<Shared::MirrorNode>& nodes) {
+    using Role = Shared::MirrorNode::Role;
+    std::string out;
+    out.reserve(nodes.size() * 48);
+    const auto key = [](const Shared::MirrorNode& node) {
+        static constexpr char Roles[] = {'d', 't', 'b', 'p', 'a'};
+        return Roles[static_cast<int>(node.role)] +
+               std::to_string(reinterpret_cast<std::uintptr_t>(node.element));
+    };
+    for (const Shared::MirrorNode& node : nodes) {
+        if (!out.empty())
+            out += '\x1e';
+        out += key(node);
+        out += '\x1f';
+        if (node.parent >= 0)
+            out += key(nodes[static_cast<std::size_t>(node.parent)]);
+        for (const int number : {node.rect.x, node.rect.y, node.rect.w, node.rect.h}) {
+            out += '\x1f';
+            out += std::to_string(number);
+        }
+        out += '\x1f';
+        out += node.name;
+        out += '\x1f';
+        out += node.state;
+        out += '\x1f';
+        out += node.role == Role::Progress
+                   ? std::to_string(static_cast<int>(std::lround(node.value * 100.0f)))
+                   : std::string();
+        out += '\x1f';
+        out += std::to_string((node.modal ? 1 : 0) | (node.disabled ? 2 : 0) |
+                              (node.focused ? 4 : 0) | (node.urgent ? 8 : 0));
+    }
+    return out;
+}
+
+void WebApp::SendMirror() {
+    std::string text = MirrorText(list_->Mirror());
+    if (text == mirrorSent_)
+        return;
+    mirrorSent_ = std::move(text);
+    tarvic_page_mirror(mirrorSent_.c_str());
+}
+
+namespace {
+
+// The element behind a mirror's key, among the shown ones.
+const Engine::SceneObject* ShownElement(const Engine::SceneObject& root, const void* element) {
+    const Engine::SceneObject* found = nullptr;
+    Engine::SceneWalker::Walk(root, [&](const Engine::SceneWalker::Element& shown) {
+        if (static_cast<const void*>(&shown.object) == element)
+            found = &shown.object;
+        return found == nullptr;
+    });
+    return found;
+}
+
+}  // namespace
+
+void WebApp::MirrorFocus(const void* element) {
+    if (!Running())
+        return;
+    Layout();
+    if (const Engine::SceneObject* object = ShownElement(game_->GetScene().Root(), element))
+        input_->FocusOn(*object);
+}
+
+bool WebApp::MirrorPress(const void* element) {
+    if (!Running())
+        return false;
+    Layout();
+    const Engine::SceneObject* object = ShownElement(game_->GetScene().Root(), element);
+    // The same way as a tap or a key: only what a tap could reach now.
+    if (object == nullptr || input_->FocusOn(*object) == nullptr ||
+        &input_->Focus()->Owner() != object)
+        return false;
+    return input_->ActivateFocus();
 }
 
 void WebApp::Resize(int width, int height) {

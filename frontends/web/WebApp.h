@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/GameScene.h"
 #include "engine/Geometry.h"
@@ -74,6 +75,17 @@ public:
     // The canvas lost what it showed: draw it all at the next frame.
     void Invalidate() { list_->Invalidate(); }
 
+    // The page's mirror of the scene for screen readers: its focus moved to
+    // an element, and one was pressed (a tap, where a tap could reach it).
+    void MirrorFocus(const void* element);
+    bool MirrorPress(const void* element);
+    // The mirror as the page reads it: nodes split by U+001E, fields by
+    // U+001F: role (d dialog, t text, b button, p progress, a announcement),
+    // key, the enclosing dialog's key, x, y, width, height (canvas pixels),
+    // name, state, value (0 to 100), flags (1 modal, 2 disabled, 4 focused,
+    // 8 urgent).
+    static std::string MirrorText(const std::vector<Shared::MirrorNode>& nodes);
+
     // The page went out of sight (or away), and came back.
     void Hide();
     void Show();
@@ -96,6 +108,7 @@ public:
 private:
     void Begin();
     void End();
+    void SendMirror();
     void CarrySavesThroughThePage();
     const Engine::Viewport& Layout();
     Engine::Vec2 ToReference(float x, float y);
@@ -112,6 +125,8 @@ private:
     int width_ = 720;
     int height_ = 1280;
     bool hidden_ = false;
+    // The mirror the page has.
+    std::string mirrorSent_;
     std::uint64_t frames_ = 0;
 };
 

@@ -124,42 +124,70 @@ std::string MappedLibraries(pid_t pid) {
     return libraries;
 }
 
-// The terminal game (as it plays, not only as linked) and the waiter hold no
-// window library: neither SDL nor what it draws with, nor GLib.
-TEST_F(ProgramsTest, TheTerminalGameAndTheWaiterLoadNoWindowLibrary) {
-    const fs::path data = DataDir() / "text";
+// A program started with its standard input from a pipe, playing until its
+// first save is on the disk: the libraries it then has mapped.
+std::string LibrariesWhilePlaying(const std::vector<std::string>& command, const fs::path& data) {
     int input[2];
-    ASSERT_EQ(::pipe(input), 0);
-    const pid_t game = ::fork();
-    ASSERT_GE(game, 0);
-    if (game == 0) {
+    if (::pipe(input) != 0)
+        return "";
+    const pid_t program = ::fork();
+    if (program < 0)
+        return "";
+    if (program == 0) {
         ::dup2(input[0], STDIN_FILENO);
         ::close(input[1]);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
         ::dup2(null, STDERR_FILENO);
-        ::execl(Testing::GamePath(), Testing::GamePath(), "--text", "--notifications", "off",
-                "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv;
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(input[0]);
-    // Playing once its first save is on the disk.
     for (int wait = 0; wait < 200 && !fs::exists(data / "game_model.dat"); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string libraries = MappedLibraries(game);
+    const std::string libraries = MappedLibraries(program);
+    // Both end on "q" (the driver: an unknown command) or on the end of input.
     EXPECT_EQ(::write(input[1], "q\n", 2), 2);
     ::close(input[1]);
     int status = 0;
-    ASSERT_EQ(::waitpid(game, &status, 0), game);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
-    for (const char* window :
-         {"libSDL2", "libX11", "libfreetype", "libharfbuzz", "libglib-2.0", "libnotify", "libGL"})
-        EXPECT_EQ(libraries.find(window), std::string::npos) << window << " in\n" << libraries;
+    EXPECT_EQ(::waitpid(program, &status, 0), program);
+    EXPECT_TRUE(WIFEXITED(status)) << command[0];
+    return libraries;
+}
 
-    const auto linked = Run("ldd", {TARVIC_NOTIFY_PATH});
-    EXPECT_EQ(linked.status, 0);
-    EXPECT_EQ(linked.Text().find("libSDL2"), std::string::npos) << linked.Text();
+// The terminal game and the scripted driver (as they play, not only as
+// linked) and the waiter hold no window library: neither SDL nor what it
+// draws with, nor GLib. The driver loads its window module only at a
+// screenshot.
+TEST_F(ProgramsTest, TheTerminalGameTheDriverAndTheWaiterLoadNoWindowLibrary) {
+    const fs::path text = DataDir() / "text";
+    const fs::path cli = DataDir() / "cli";
+    const struct {
+        std::vector<std::string> command;
+        fs::path data;
+    } cases[] = {
+        {{Testing::GamePath(), "--text", "--notifications", "off", "--data-dir", text.string()},
+         text},
+        {{Testing::CliPath(), "--data-dir", cli.string()}, cli},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command[0]);
+        const std::string libraries = LibrariesWhilePlaying(c.command, c.data);
+        ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+        for (const char* window : {"libSDL2", "libX11", "libfreetype", "libharfbuzz", "libglib-2.0",
+                                   "libnotify", "libGL", "tarvic-screenshot"})
+            EXPECT_EQ(libraries.find(window), std::string::npos) << window << " in\n" << libraries;
+    }
+
+    for (const char* program : {TARVIC_NOTIFY_PATH, Testing::CliPath()}) {
+        const auto linked = Run("ldd", {program});
+        EXPECT_EQ(linked.status, 0);
+        EXPECT_EQ(linked.Text().find("libSDL2"), std::string::npos) << program << linked.Text();
+    }
 }
 
 TEST_F(ProgramsTest, TheSaveToolReadsWhatTheGameWrote) {

@@ -640,6 +640,133 @@ test('a second tab of the game plays without keeping anything, and says so', asy
   }
 });
 
+// The page as a screen reader reads it: chromium's own accessibility tree
+// (the CDP Accessibility domain), the nodes it does not leave out.
+async function reader(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Accessibility.enable');
+  const nodes = async () => (await cdp.send('Accessibility.getFullAXTree')).nodes
+    .filter((node) => !node.ignored);
+  const named = (node, name) => (name instanceof RegExp ? name.test(node.name?.value ?? '')
+                                                         : node.name?.value === name);
+  const property = (node, name) => node.properties?.find((p) => p.name === name)?.value.value;
+  const find = async (role, name) => (await nodes()).filter((node) => node.role?.value === role &&
+                                                                       named(node, name));
+  const one = async (role, name) => {
+    const found = await find(role, name);
+    if (found.length !== 1) {
+      const all = (await nodes()).filter((n) => ['button', 'dialog'].includes(n.role?.value))
+        .map((n) => `${n.role.value} "${n.name?.value}"`).join(', ');
+      assert.fail(`one ${role} named ${name}, found ${found.length}: ${all}`);
+    }
+    return found[0];
+  };
+  return {
+    nodes, find, one, property,
+    // A reader's press: the node's default action, a click on its element.
+    press: async (role, name) => {
+      const node = await one(role, name);
+      const { object } = await cdp.send('DOM.resolveNode', { backendNodeId: node.backendDOMNodeId });
+      await cdp.send('Runtime.callFunctionOn', { objectId: object.objectId,
+                                                 functionDeclaration: 'function () { this.click(); }' });
+      await frames(page);
+    },
+    // What the live regions said, as the tree has them.
+    said: async () => {
+      const all = await nodes();
+      const regions = all.filter((node) => ['polite', 'assertive'].includes(property(node, 'live')));
+      assert.equal(regions.length, 2, 'a polite and an assertive live region');
+      const byId = new Map(all.map((node) => [node.nodeId, node]));
+      const words = (node) => (node.role?.value === 'StaticText' ? node.name.value : '') +
+        (node.childIds || []).map((id) => (byId.has(id) ? words(byId.get(id)) : '')).join('');
+      return regions.map(words).join(' ');
+    },
+  };
+}
+
+test('a screen reader plays the guide and a research from the accessibility tree alone', async () => {
+  const context = await browser.newContext(PHONE);
+  try {
+    const { page, errors } = await openGame(context, server.url);
+    const ax = await reader(page);
+    // Readers skip the canvas and read the mirror.
+    assert.equal(await page.getAttribute('#screen', 'aria-hidden'), 'true');
+    assert.deepEqual(await ax.find('canvas', /.*/), []);
+    for (const [index, title] of GUIDE.entries()) {
+      // Each step is a modal dialog with its title, said when it comes;
+      // nothing under it can be reached.
+      const dialog = await ax.one('dialog', title);
+      assert.equal(ax.property(dialog, 'modal'), true);
+      assert.match(await ax.said(), new RegExp(title));
+      const buttons = (await ax.find('button', /.*/)).map((node) => node.name.value);
+      assert.deepEqual(buttons, [index === GUIDE.length - 1 ? 'BEGIN' : 'NEXT']);
+      await ax.press('button', /^(NEXT|BEGIN)$/);
+    }
+    assert.doesNotMatch(await screen(page), /Seek Knowledge|Feed Your People/);
+    await ax.press('button', /^TECHNOLOGIES/);
+    await ax.one('dialog', 'TECHNOLOGIES');
+    // A locked technology says what it needs.
+    const fire = await ax.one('button', /^Fire/);
+    assert.equal(fire.description?.value, 'locked: needs Gathering');
+    // The card's button says what it starts, and for how long.
+    await ax.press('button', 'Research Gathering, 10 seconds');
+    assert.notEqual(researchPoints(await screen(page)), null, 'the research is under way');
+    assert.match(await ax.said(), /Research of Gathering has begun/);
+    // Its progress is a bar of the tree, moving.
+    await page.waitForTimeout(1200);
+    const bars = await ax.find('progressbar', 'Gathering');
+    assert.ok(bars.length >= 1, 'a bar named after the research');
+    assert.ok(bars.every((bar) => bar.value.value > 0 && bar.value.value < 100),
+              `the bars move: ${bars.map((bar) => bar.value.value)}`);
+    assert.match(await page.getAttribute(`[data-key="${(await page.evaluate(() =>
+      document.querySelector('[role=progressbar][aria-label=Gathering]').dataset.key))}"]`,
+      'aria-valuetext'), /^\d+\/10\b/);
+    // Not rebuilt: the bar's element stays while it fills.
+    const bar = await page.evaluate(() => {
+      window.watchedBar = document.querySelector('[role=progressbar][aria-label=Gathering]');
+      return window.watchedBar.getAttribute('aria-valuenow');
+    });
+    await page.waitForFunction((was) => window.watchedBar.getAttribute('aria-valuenow') !== was,
+                               bar, { timeout: 3000 });
+    assert.equal(await page.evaluate(() => window.watchedBar.isConnected), true);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the mirror\'s focus is the game\'s, and a pop-up hides all under it', async () => {
+  const context = await browser.newContext(DESKTOP);
+  try {
+    const { page, errors } = await openGame(context, server.url);
+    const ax = await reader(page);
+    for (let step = 0; step < GUIDE.length; step++) await ax.press('button', /^(NEXT|BEGIN)$/);
+    // Tab moves the game's focus, and the reader's with it.
+    const number = Number(/\[(\d+)\] TECHNOLOGIES/.exec(await screen(page))[1]);
+    for (let i = 0; i < number; i++) await page.keyboard.press('Tab');
+    await frames(page);
+    const focused = (await ax.find('button', /.*/)).filter((node) => ax.property(node, 'focused'));
+    assert.equal(focused.length, 1);
+    assert.match(focused[0].name.value, /^TECHNOLOGIES/);
+    // The reader moves to another button: the game's focus goes there, and
+    // Enter taps it.
+    await page.evaluate(() => [...document.querySelectorAll('#mirror button')]
+      .find((button) => button.textContent === 'Settings').focus());
+    await page.keyboard.press('Enter');
+    await frames(page, 5);
+    const settings = (await ax.find('dialog', /.*/)).filter((node) => ax.property(node, 'modal'));
+    assert.equal(settings.length, 1, 'the settings pop-up is a modal dialog');
+    assert.match(settings[0].name.value, /SETTINGS|Settings/);
+    // Only its own buttons can be reached.
+    assert.deepEqual(await ax.find('button', /^TECHNOLOGIES/), []);
+    await ax.press('button', /^close$/i);
+    await ax.one('button', /^TECHNOLOGIES/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 async function screenshotPath(name) {
   const directory = join(root, 'build', 'web', 'screenshots');
   mkdirSync(directory, { recursive: true });

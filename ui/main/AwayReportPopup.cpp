@@ -14,6 +14,7 @@
 #include "model/Labels.h"
 #include "services/LocalizationManager.h"
 #include "ui/shared/ScreenCaptions.h"
+#include "ui/shared/Speech.h"
 
 namespace Tarvic::Scripts::UI {
 
@@ -77,7 +78,17 @@ void AwayReportPopup::Close() {
     Owner().Destroy();
 }
 
+void AwayReportPopup::Say(const std::string& line) {
+    if (line.empty())
+        return;
+    if (!said.empty())
+        said += said.back() == '.' ? " " : ". ";
+    said += line;
+    Tarvic::UI::Speech::Of(Owner()).Announce(said);
+}
+
 void AwayReportPopup::AddHeading(const std::string& key) {
+    Say(Text(key));
     if (auto* row = Engine::Templates::Instantiate(HeadingTemplate, *Entries)) {
         if (auto* label = row->GetComponent<Engine::TextLabel>())
             label->SetText(Text(key));
@@ -85,6 +96,7 @@ void AwayReportPopup::AddHeading(const std::string& key) {
 }
 
 void AwayReportPopup::AddLine(const std::string& text) {
+    Say(text);
     if (auto* row = Engine::Templates::Instantiate(LineTemplate, *Entries)) {
         if (auto* label = row->GetComponent<Engine::TextLabel>())
             label->SetText(text);
@@ -93,6 +105,7 @@ void AwayReportPopup::AddLine(const std::string& text) {
 
 void AwayReportPopup::AddEntry(const std::string& name, const std::string& text,
                                std::function<void()> open) {
+    Say(text);
     auto* row = Engine::Templates::Instantiate(EntryTemplate, *Entries);
     if (row == nullptr)
         return;
@@ -114,6 +127,8 @@ void AwayReportPopup::AddEntry(const std::string& name, const std::string& text,
 
 void AwayReportPopup::Init(const Core::AwayReport& report, Openers openers) {
     Duration->SetText(Fill(Text("away_duration"), {{"time", DurationText(report.secondsAway)}}));
+    said.clear();
+    Say(Duration->Text());
     const auto& model = *GlobalRepository::GameModel;
 
     if (report.IsEmpty()) {

@@ -63,8 +63,11 @@ private:
     void AddHeading(const std::string& key);
     void AddLine(const std::string& text);
     void AddEntry(const std::string& name, const std::string& text, std::function<void()> open);
+    // The report read out as it is made, a line at a time.
+    void Say(const std::string& line);
 
     Engine::Button* closeButton = nullptr;
+    std::string said;
 };
 
 }  // namespace Tarvic::Scripts::UI

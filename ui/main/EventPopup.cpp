@@ -6,6 +6,8 @@
 #include "engine/TextLabel.h"
 #include "ui/shared/EffectsList.h"
 #include "ui/shared/ScreenCaptions.h"
+#include "ui/shared/Speech.h"
+#include "ui/shared/Wording.h"
 
 namespace Tarvic::Scripts::UI {
 
@@ -32,6 +34,9 @@ void EventPopup::Init(std::shared_ptr<Core::Model::EffectEvent> model) {
     Name->SetText(eventModel->Name());
     Description->SetText(eventModel->Description());
     EffectsList->Render(eventModel->Effects(), eventModel->IsPositive());
+    Tarvic::UI::Speech::Of(Owner()).Announce(Tarvic::UI::Wording::Fill(
+        Tarvic::UI::Wording::Text("spoken_news"),
+        {{"title", eventModel->Name()}, {"text", eventModel->Description()}}));
 }
 
 void EventPopup::Close() {

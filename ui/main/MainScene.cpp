@@ -38,6 +38,8 @@
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
+#include "ui/shared/Speech.h"
+#include "ui/shared/Wording.h"
 #include "ui/tech/TechScreen.h"
 
 namespace Tarvic::Scripts::UI {
@@ -221,6 +223,8 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
     if (Engine::SceneObject* chronicle = canvas->FindChild("ChronicleButton")) {
         if (auto* button = chronicle->GetComponent<Engine::Button>())
             button->SetOnTap([home] { OpenChronicle(*home); });
+        // A picture alone: a screen reader says what it opens.
+        Tarvic::UI::Speech::Of(*chronicle).SetName(Tarvic::UI::Wording::Text("chronicle_title"));
     }
     if (Engine::SceneObject* notice = canvas->FindChild("ChronicleNotice")) {
         auto& view = notice->AddComponent<ChronicleNotice>();

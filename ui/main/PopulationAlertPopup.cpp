@@ -7,6 +7,7 @@
 #include "engine/TextLabel.h"
 #include "services/PopulationAlert.h"
 #include "ui/shared/ScreenCaptions.h"
+#include "ui/shared/Speech.h"
 #include "ui/shared/Wording.h"
 
 namespace Tarvic::Scripts::UI::MainScreen {
@@ -55,6 +56,12 @@ void PopulationAlertPopup::Init(PopulationAlertType alertType) {
             // Both icons stay hidden; the texts keep what the template holds.
             break;
     }
+    // The tribe stops growing: said at once, over whatever is being read.
+    if (!Title->Text().empty())
+        Tarvic::UI::Speech::Of(Owner()).Announce(
+            Tarvic::UI::Wording::Fill(Tarvic::UI::Wording::Text("spoken_news"),
+                                      {{"title", Title->Text()}, {"text", Text->Text()}}),
+            true);
 }
 
 void PopulationAlertPopup::Close() {

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/Button.h"
 #include "engine/SceneObject.h"
+#include "engine/Spoken.h"
 #include "engine/TemplateData.h"
 #include "engine/TerminalHint.h"
 #include "engine/TextLabel.h"
 #include "platform/Log.h"
 #include "services/LocalizedText.h"
+#include "ui/shared/Speech.h"
+#include "ui/shared/Wording.h"
 
 namespace Tarvic::UI {
 
@@ -21,6 +25,12 @@ void ScreenCaptions::Attach(Engine::SceneObject& root) {
             } else {
                 const bool keepCase = data->Get("keepCase").value_or("false") == "true";
                 root.AddComponent<Memdra::Localization::LocalizedText>(*key, keepCase);
+                // A cross is read as the word.
+                Engine::SceneObject* button = *key == "screen_close" ? &root : nullptr;
+                if (button != nullptr && button->GetComponent<Engine::Button>() == nullptr)
+                    button = button->Parent();
+                if (button != nullptr && button->GetComponent<Engine::Button>() != nullptr)
+                    Speech::Of(*button).SetName(Wording::Text("spoken_close"));
             }
         }
     }

@@ -4,12 +4,14 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
+#include "engine/Spoken.h"
 #include "engine/Templates.h"
 #include "engine/TextLabel.h"
 #include "ui/shared/EffectsList.h"
 #include "ui/shared/ProgressBar.h"
 #include "ui/shared/RequirementsBlock.h"
 #include "ui/shared/ScreenCaptions.h"
+#include "ui/shared/Speech.h"
 #include "ui/shared/UnlockedBuilding.h"
 #include "ui/shared/Wording.h"
 
@@ -62,6 +64,14 @@ void TechCard::ShowDuration() {
                                                 static_cast<double>(durationSpeed));
     Duration->Owner().SetActive(!text.empty());
     Duration->SetText(text);
+    // "Research Fire, 10 seconds": the button says what it starts, and for how long.
+    const auto seconds = Wording::SecondsFor(static_cast<double>(tech->ResearchPoints()),
+                                             static_cast<double>(durationSpeed));
+    Speech::Of(ResearchButton->Owner())
+        .SetName(seconds
+                     ? Wording::Fill(Wording::Text("spoken_research"),
+                                     {{"name", tech->Name()}, {"time", Speech::Duration(*seconds)}})
+                     : std::string());
 }
 
 void TechCard::Render() {
@@ -88,6 +98,7 @@ void TechCard::Render() {
             ShowRequirements();
             LockIcon->SetActive(true);
             LockedButton->SetActive(true);
+            Speech::Of(*LockedButton).SetState(Speech::Locked(tech->Requirements()));
             Effects->Owner().SetActive(true);
             break;
         case Status::active:
@@ -103,6 +114,7 @@ void TechCard::Render() {
             break;
         case Status::inProgress:
             Progressbar->Owner().SetActive(true);
+            Speech::Of(Progressbar->Owner()).SetName(tech->Name());
             Progressbar->SetValue(tech->GeneratedSearchPoints(),
                                   static_cast<float>(tech->ResearchPoints()),
                                   Scripts::UI::ProgressBar::ResearchSpeed(GetScene()));
@@ -156,8 +168,13 @@ void TechCard::OnFrame() {
 }
 
 void TechCard::ClickResearchButton() {
-    if (tech != nullptr)
-        tech->StartResearch();
+    if (tech == nullptr)
+        return;
+    tech->StartResearch();
+    if (tech->Status() == Status::inProgress)
+        Speech::Of(Progressbar->Owner())
+            .Announce(
+                Wording::Fill(Wording::Text("spoken_research_started"), {{"name", tech->Name()}}));
 }
 
 }  // namespace Tarvic::UI::TechScreen

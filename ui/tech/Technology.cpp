@@ -5,10 +5,12 @@
 #include "engine/Button.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
+#include "engine/Spoken.h"
 #include "engine/TextLabel.h"
 #include "model/Labels.h"
 #include "ui/shared/ItemButton.h"
 #include "ui/shared/ProgressBar.h"
+#include "ui/shared/Speech.h"
 #include "ui/tech/TechScreen.h"
 
 namespace Tarvic::UI::TechScreen {
@@ -51,6 +53,8 @@ void Technology::Render() {
     else
         RenderOpened();
     ActiveBackground->SetActive(selected);
+    UI::Speech::Of(Owner()).SetState(
+        tech->Status() == Status::inactive ? UI::Speech::Locked(tech->Requirements()) : "");
 }
 
 void Technology::RenderClosed() {
@@ -68,6 +72,7 @@ void Technology::RenderOpened() {
     if (tech->Status() == Status::inProgress) {
         Description->Owner().SetActive(false);
         ProgressBar->Owner().SetActive(true);
+        UI::Speech::Of(ProgressBar->Owner()).SetName(tech->Name());
         ProgressBar->SetValue(tech->GeneratedSearchPoints(),
                               static_cast<float>(tech->ResearchPoints()),
                               Scripts::UI::ProgressBar::ResearchSpeed(GetScene()));

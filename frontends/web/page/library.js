@@ -38,6 +38,9 @@ mergeInto(LibraryManager.library, {
   tarvic_page_end: function () {
     tarvicPage.end();
   },
+  tarvic_page_mirror: function (nodes) {
+    tarvicPage.mirror(UTF8ToString(nodes));
+  },
   tarvic_page_store: function () {
     tarvicPage.store();
   },

@@ -15,6 +15,7 @@
 #include "frontends/script/Driver.h"
 #include "frontends/script/ScreenCommands.h"
 #include "frontends/script/ScreenshotCommand.h"
+#include "frontends/script/WindowScreenshot.h"
 #include "frontends/window/PictureCache.h"
 #include "tests/frontends/window/SdlFixture.h"
 #include "tests/platform/ScopedEnvironment.h"
@@ -118,7 +119,7 @@ protected:
         options.views = &Scripts::UI::MainScene::Setup;
         driver = std::make_unique<Frontends::Script::Driver>(std::move(options));
         Frontends::Script::ScreenCommands::Add(*driver);
-        ScreenshotCommand::Add(*driver);
+        ScreenshotCommand::Add(*driver, &WindowScreenshot::Draw);
     }
     void TearDown() override {
         driver.reset();

@@ -9,6 +9,7 @@
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Spoken.h"
 #include "engine/Templates.h"
 #include "engine/TextLabel.h"
 #include "frontends/shared/DrawList.h"
@@ -285,6 +286,112 @@ TEST_F(DrawListTest, ReportsAChangeOnlyWhenThePixelsWouldChange) {
     EXPECT_TRUE(list.Update(scene, 360, 640));
     list.Played();
     EXPECT_EQ(list.Draws(), 5u);
+}
+
+// The mirror a screen reader reads, written by the same walk: a screen and a
+// pop-up on top of it, a button whose words say more than its label, a bar.
+class DrawListMirrorTest : public DrawListTest {
+protected:
+    void SetUp() override {
+        DrawListTest::SetUp();
+        list.SetMirrored(true);
+        Build(R"({"name": "Main", "children": [
+          {"name": "Menu", "layout": {"anchor": "top-left", "position": [0, 1100], "size": [300, 100]},
+           "button": true, "children": [{"name": "Label", "text": {"text": "TECHNOLOGIES"}}]},
+          {"name": "Screen", "layout": {"anchor": "top-left", "position": [0, 0], "size": [720, 1000],
+                                        "blocksTaps": true},
+           "children": [
+             {"name": "Title", "layout": {"anchor": "top-left", "position": [0, 0], "size": [720, 80]},
+              "text": {"text": "Technologies"}},
+             {"name": "Research", "layout": {"anchor": "top-left", "position": [0, 100], "size": [300, 80]},
+              "button": true, "children": [{"name": "Label", "text": {"text": "RESEARCH"}}]},
+             {"name": "Locked", "layout": {"anchor": "top-left", "position": [0, 200], "size": [300, 80]},
+              "button": {"interactable": false},
+              "children": [{"name": "Label", "text": {"text": "Not yet known"}}]},
+             {"name": "Bar", "layout": {"anchor": "top-left", "position": [0, 300], "size": [600, 40]},
+              "children": [{"name": "Fill", "image": {"colour": "#10A010", "fill": 0.4}},
+                           {"name": "Points", "text": {"text": "4/10"}}]}]},
+          {"name": "Popup", "active": false,
+           "layout": {"anchor": "stretch", "blocksTaps": true},
+           "children": [
+             {"name": "Heading", "layout": {"anchor": "top-left", "position": [100, 400], "size": [500, 80]},
+              "text": {"text": "Good Omens"}},
+             {"name": "Close", "layout": {"anchor": "top-left", "position": [100, 600], "size": [200, 80]},
+              "button": true, "children": [{"name": "Label", "text": {"text": "X"}}]}]}]})");
+        Engine::SceneObject& main = *scene.Root().FindDescendant("Main");
+        screen = main.FindChild("Screen");
+        popup = main.FindChild("Popup");
+        scene.Screens().Push(*screen, Engine::ScreenStack::Kind::Screen);
+        scene.Screens().Push(*popup, Engine::ScreenStack::Kind::Popup);
+        auto& spoken = screen->FindChild("Research")->AddComponent<Engine::Spoken>();
+        spoken.SetName("Research Fire, 10 seconds");
+        screen->FindChild("Locked")->AddComponent<Engine::Spoken>().SetState(
+            "locked: needs Gathering");
+    }
+
+    // "role name" of each node, the nodes of a dialog indented under it.
+    std::vector<std::string> Read() {
+        Walk();
+        std::vector<std::string> out;
+        static constexpr const char* Roles[] = {"dialog", "text", "button", "progress", "say"};
+        for (const MirrorNode& node : list.Mirror()) {
+            std::string line = node.parent >= 0 ? "  " : "";
+            line += Roles[static_cast<int>(node.role)];
+            line += " " + node.name;
+            if (!node.state.empty())
+                line += " / " + node.state;
+            if (node.role == MirrorNode::Role::Progress)
+                line += " @" + std::to_string(static_cast<int>(node.value * 100.0f + 0.5f));
+            if (node.modal)
+                line += " (modal)";
+            if (node.disabled)
+                line += " (disabled)";
+            if (node.focused)
+                line += " (focused)";
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    Engine::SceneObject* screen = nullptr;
+    Engine::SceneObject* popup = nullptr;
+};
+
+TEST_F(DrawListMirrorTest, AScreenIsADialogOfItsTextsButtonsAndBars) {
+    const std::vector<std::string> expected = {
+        // The menu lies outside the screen, below it.
+        "button TECHNOLOGIES",
+        "dialog Technologies",
+        "  text Technologies",
+        "  button Research Fire, 10 seconds",
+        "  button Not yet known / locked: needs Gathering (disabled)",
+        "  progress 4/10 @40",
+    };
+    EXPECT_EQ(Read(), expected);
+}
+
+TEST_F(DrawListMirrorTest, APopUpLeavesOutAllItCoversAndTheFocusIsMarked) {
+    popup->SetActive(true);
+    list.SetFocus(popup->FindChild("Close")->GetComponent<Engine::Button>());
+    const std::vector<std::string> expected = {
+        "dialog Good Omens (modal)",
+        "  text Good Omens",
+        "  button X (focused)",
+    };
+    EXPECT_EQ(Read(), expected);
+    // Closed again: the screen is back, the focus gone with the pop-up.
+    popup->SetActive(false);
+    EXPECT_EQ(Read().size(), 6u);
+}
+
+TEST_F(DrawListMirrorTest, AnAnnouncementIsANodeOfItsOwnAndOffTheWalkWritesNone) {
+    screen->FindChild("Bar")->AddComponent<Engine::Spoken>().Announce("Research of Fire has begun");
+    const auto read = Read();
+    EXPECT_NE(std::find(read.begin(), read.end(), "  say Research of Fire has begun"), read.end());
+    list.SetMirrored(false);
+    list.Invalidate();
+    Walk();
+    EXPECT_TRUE(list.Mirror().empty());
 }
 
 TEST(PixelRectTest, SnappedNeighboursStillTouch) {
