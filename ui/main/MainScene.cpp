@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/AwayReporter.h"
+#include "core/FinishWarnings.h"
 #include "core/GameEventsManager.h"
 #include "core/GameManager.h"
 #include "core/GlobalRepository.h"
@@ -189,6 +190,12 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
                         MainScreen::PopulationAlertPopup::Template, *place))
                     popup->Init(alert);
             };
+    }
+    if (auto* warnings = objects.finishWarnings) {
+        // A click on a warning of something that finished: its screen, on it.
+        warnings->OpenRecord = [home](const FinishWarning& warning) {
+            MainScreen::RunningTasks::Open(*home, warning);
+        };
     }
     if (auto* events = objects.gameEventsManager) {
         events->TopEvents = views.topEvents;

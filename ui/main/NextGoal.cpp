@@ -160,14 +160,14 @@ NextGoal NextGoal::Find(float foodPerPop, const std::vector<RunningTasks::Task>&
     }
 
     // 2. The nearest gate; technologies before buildings at the same count.
-    const auto consider = [&goal](const Requirements& requirements, Tech* tech,
-                                  Building* building) {
-        const std::optional<int> people = GateOf(requirements);
-        if (people && (goal.kind != Kind::gate || *people < goal.people)) {
+    const auto consider = [&goal](const Requirements& requirements, Tech* gatedTech,
+                                  Building* gatedBuilding) {
+        const std::optional<int> gate = GateOf(requirements);
+        if (gate && (goal.kind != Kind::gate || *gate < goal.people)) {
             goal.kind = Kind::gate;
-            goal.people = *people;
-            goal.tech = tech;
-            goal.building = building;
+            goal.people = *gate;
+            goal.tech = gatedTech;
+            goal.building = gatedBuilding;
         }
     };
     for (const auto& tech : model->GetTechnologies()) {

@@ -365,6 +365,11 @@ TEST_P(GameScreensInEveryLanguageTest, MainScreenAndTheThreeMenuScreens) {
     Tap("CloseButton");
     Tap("SettingsButton");
     Shoot("settings");
+    // The warnings' switches, one of the new ones turned on.
+    Tap("NotificationsButton");
+    Tap("ResearchWarning");
+    Shoot("settings-warnings");
+    Tap("CloseButton");
     // The keys and pad buttons, over the settings.
     Tap("KeysButton");
     Shoot("keys");
