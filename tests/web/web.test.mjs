@@ -197,6 +197,41 @@ test('a research moves on the canvas and in the text, and a reload keeps it', as
   }
 });
 
+// The browser's prefers-reduced-motion is the first start's choice; the
+// player's choices in the settings (motion, text size) take at once and are
+// what the next load keeps, whatever the browser wishes.
+test('a first start takes the browser\'s wish for less motion; the settings\' choices are kept',
+     async () => {
+  for (const [motion, shown] of [['no-preference', 'off'], ['reduce', 'on']]) {
+    const context = await browser.newContext({ ...PHONE, reducedMotion: motion });
+    try {
+      const { page, errors } = await openGame(context, server.url);
+      await throughTheGuide(page, true);
+      await tap(page, 'SettingsButton', { touch: true });
+      assert.match(await screen(page), new RegExp(`Reduce motion: ${shown}`), motion);
+      if (motion === 'reduce') {
+        const before = await page.screenshot();
+        await tap(page, 'MotionButton', { touch: true });
+        await tap(page, 'TextSizeButton', { touch: true });
+        const chosen = await screen(page);
+        assert.match(chosen, /Reduce motion: off/);
+        assert.match(chosen, /Text size: larger/);
+        assert.notDeepEqual(await page.screenshot(), before, 'the larger text is drawn at once');
+        assert.equal(await page.evaluate(() => window.tarvicPage.flush()), true);
+        await page.reload();
+        await waitStarted(page);
+        await tap(page, 'SettingsButton', { touch: true });
+        const kept = await screen(page);
+        assert.match(kept, /Reduce motion: off/);
+        assert.match(kept, /Text size: larger/);
+      }
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
 // A game under way, past its first save in the page: the research's points
 // as that save holds them (at least).
 async function researchPastASave(page) {
