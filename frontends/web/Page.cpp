@@ -85,6 +85,9 @@ void Page::Run(Core::GameScene::ViewsSetup views) {
     Bridge::Add("frame-cost", [](std::string_view frames) {
         return App().FrameCost(std::stoi(std::string(frames)));
     });
+    Bridge::Add("mirror-cost", [](std::string_view frames) {
+        return App().MirrorCost(std::stoi(std::string(frames)));
+    });
     Bridge::Add("time-at", [](std::string_view milliseconds) {
         return WebApp::TimeAt(std::stoll(std::string(milliseconds)));
     });

@@ -365,6 +365,37 @@ std::string WebApp::FrameCost(int frames) {
     return text;
 }
 
+std::string WebApp::MirrorCost(int frames) {
+    if (!Running() || frames <= 0)
+        return {};
+    Engine::Scene& scene = game_->GetScene();
+    const double start = emscripten_get_now();
+    for (int frame = 0; frame < frames; ++frame) {
+        list_->Collect(scene, width_, height_);
+        list_->Played();
+    }
+    const double mirrored = emscripten_get_now();
+    list_->SetMirrored(false);
+    for (int frame = 0; frame < frames; ++frame) {
+        list_->Collect(scene, width_, height_);
+        list_->Played();
+    }
+    const double plain = emscripten_get_now();
+    list_->SetMirrored(true);
+    list_->Collect(scene, width_, height_);
+    list_->Played();
+    std::size_t length = 0;
+    const double texted = emscripten_get_now();
+    for (int frame = 0; frame < frames; ++frame)
+        length += MirrorText(list_->Mirror()).size();
+    const double done = emscripten_get_now();
+    char text[128];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f %zu %zu", (mirrored - start) * 1000.0 / frames,
+                  (plain - mirrored) * 1000.0 / frames, (done - texted) * 1000.0 / frames,
+                  list_->Mirror().size(), length / static_cast<std::size_t>(frames));
+    return text;
+}
+
 std::string WebApp::TimeAt(std::int64_t unixMilliseconds) {
     const Platform::DateTime local =
         Platform::DateTime(Platform::DateTime::UnixEpochTicks + unixMilliseconds * 10'000,

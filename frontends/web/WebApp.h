@@ -93,6 +93,10 @@ public:
     // µs a frame: "<step and walk> <play> <step alone> <walk alone>" (the
     // figures script).
     std::string FrameCost(int frames);
+    // What the mirror adds to a frame that redraws, in µs a frame over that
+    // many walks: "<walk with it> <walk without it> <its text for the page>
+    // <nodes> <its length>" (the figures script; the page times its patch).
+    std::string MirrorCost(int frames);
     std::uint64_t Draws() const { return list_->Draws(); }
     std::uint64_t Frames() const { return frames_; }
 

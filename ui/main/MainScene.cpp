@@ -17,6 +17,7 @@
 #include "model/EffectEvent.h"
 #include "model/GameModel.h"
 #include "platform/Log.h"
+#include "services/LocalizedText.h"
 #include "ui/activities/ActivitiesScreen.h"
 #include "ui/build/BuildingScreen.h"
 #include "ui/chronicle/ChronicleScreen.h"
@@ -39,8 +40,6 @@
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
-#include "ui/shared/Speech.h"
-#include "ui/shared/Wording.h"
 #include "ui/tech/TechScreen.h"
 
 namespace Tarvic::Scripts::UI {
@@ -231,7 +230,8 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
         if (auto* button = chronicle->GetComponent<Engine::Button>())
             button->SetOnTap([home] { OpenChronicle(*home); });
         // A picture alone: a screen reader says what it opens.
-        Tarvic::UI::Speech::Of(*chronicle).SetName(Tarvic::UI::Wording::Text("chronicle_title"));
+        chronicle->AddComponent<Memdra::Localization::LocalizedText>(
+            "chronicle_title", true, Memdra::Localization::LocalizedText::Target::spokenName);
     }
     if (Engine::SceneObject* notice = canvas->FindChild("ChronicleNotice")) {
         auto& view = notice->AddComponent<ChronicleNotice>();
