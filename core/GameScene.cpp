@@ -1,6 +1,7 @@
 #include "core/GameScene.h"
 
 #include "core/AwayReporter.h"
+#include "core/FinishWarnings.h"
 #include "core/FrontEnd.h"
 #include "core/GameEventsManager.h"
 #include "core/GameManager.h"
@@ -28,6 +29,7 @@ GameScene GameScene::Build(Engine::Scene& scene, const ViewsSetup& views) {
         &scene.CreateObject("PopulationManager").AddComponent<PopulationManager>();
     objects.gameEventsManager =
         &scene.CreateObject("GameEventsManager").AddComponent<GameEventsManager>();
+    objects.finishWarnings = &scene.CreateObject("FinishWarnings").AddComponent<FinishWarnings>();
     objects.awayReporter = &scene.CreateObject("AwayReporter").AddComponent<AwayReporter>();
     objects.awayReporter->pointsProcessor = objects.pointsProcessor;
     objects.awayReporter->populationManager = objects.populationManager;

@@ -21,6 +21,7 @@ class PointsProcessor;
 class PopulationManager;
 class GameEventsManager;
 class AwayReporter;
+class FinishWarnings;
 
 // The game scene: which objects exist and the order the engine calls them in.
 //
@@ -33,6 +34,8 @@ class AwayReporter;
 //                              activities; the five-second save
 //   "PopulationManager"        the population, its alerts and notification
 //   "GameEventsManager"        random events
+//   "FinishWarnings"           the warnings of what finishes, on the schedule
+//                              after the frame's progress
 //   "AwayReporter"             what the time away brought, after the
 //                              first frame's catch-up
 // then whatever the view setup adds (the screens), after the managers.
@@ -56,6 +59,7 @@ public:
     PointsProcessor* pointsProcessor = nullptr;
     PopulationManager* populationManager = nullptr;
     GameEventsManager* gameEventsManager = nullptr;
+    FinishWarnings* finishWarnings = nullptr;
     AwayReporter* awayReporter = nullptr;
 };
 

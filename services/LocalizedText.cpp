@@ -1,6 +1,7 @@
 #include "services/LocalizedText.h"
 
 #include "engine/SceneObject.h"
+#include "engine/Spoken.h"
 #include "engine/TerminalHint.h"
 #include "engine/TextLabel.h"
 #include "platform/Log.h"
@@ -16,7 +17,8 @@ void LocalizedText::OnCreate() {
         });
     // A label made in the middle of a frame is drawn before its first frame
     // comes: give it its text now, so it is never shown empty.
-    if (!Key.empty() && Owner().GetComponent<Tarvic::Engine::TextLabel>() != nullptr)
+    if (!Key.empty() && (target == Target::spokenName ||
+                         Owner().GetComponent<Tarvic::Engine::TextLabel>() != nullptr))
         SetText();
 }
 
@@ -33,6 +35,13 @@ void LocalizedText::SetText() {
     if (target == Target::terminalGlyph) {
         if (auto* hint = Owner().GetComponent<Tarvic::Engine::TerminalHint>())
             hint->SetGlyph(manager != nullptr ? manager->GetLocalizedValue(Key, true) : "--");
+        return;
+    }
+    if (target == Target::spokenName) {
+        auto* spoken = Owner().GetComponent<Tarvic::Engine::Spoken>();
+        if (spoken == nullptr)
+            spoken = &Owner().AddComponent<Tarvic::Engine::Spoken>();
+        spoken->SetName(manager != nullptr ? manager->GetLocalizedValue(Key, true) : "--");
         return;
     }
     auto* label = Owner().GetComponent<Tarvic::Engine::TextLabel>();

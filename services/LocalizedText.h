@@ -14,9 +14,9 @@ namespace Memdra::Localization {
 class LocalizedText : public Tarvic::Engine::Component {
 public:
     LocalizedText() = default;
-    // What the text fills: the label, or the glyph the terminal shows for
-    // the element.
-    enum class Target { label, terminalGlyph };
+    // What the text fills: the label, the glyph the terminal shows for the
+    // element, or the name a screen reader says for it (Engine::Spoken).
+    enum class Target { label, terminalGlyph, spokenName };
 
     explicit LocalizedText(std::string key, bool dontUppercase = false,
                            Target fills = Target::label)

@@ -22,10 +22,13 @@ namespace {
     "PushNotificationManager::instance", PushNotificationManager::instance);
 }  // namespace
 Engine::Event<Core::PopulationAlertType> PushNotificationManager::AlertReceived;
+Engine::Event<FinishWarning> PushNotificationManager::WarningOpened;
 
 namespace {
 [[maybe_unused]] const bool eventsRegistered = Tarvic::Platform::ProcessState::RegisterEvent(
     "PushNotificationManager::AlertReceived", PushNotificationManager::AlertReceived);
+[[maybe_unused]] const bool warningEventsRegistered = Tarvic::Platform::ProcessState::RegisterEvent(
+    "PushNotificationManager::WarningOpened", PushNotificationManager::WarningOpened);
 }  // namespace
 
 namespace {
@@ -43,7 +46,89 @@ std::string PayloadFor(const std::string& label) {
     return "{\"type\":\"" + label + "\"}";
 }
 
+constexpr FinishWarning::Kind FinishKinds[] = {
+    FinishWarning::Kind::research, FinishWarning::Kind::construction, FinishWarning::Kind::upgrade,
+    FinishWarning::Kind::trip};
+
+// What is not a finish warning is the population's: its alerts, and
+// whatever an older game left on the schedule.
+bool OfKind(const Platform::ReceivedNotification& entry, WarningKind kind) {
+    const auto warning = FinishWarning::FromPayload(entry.notification.intentData);
+    return warning ? warning->Switch() == kind : kind == WarningKind::population;
+}
+
+void CancelKind(Platform::NotificationService& service, WarningKind kind) {
+    std::vector<int> ids;
+    for (const auto& entry : service.ScheduledNotifications()) {
+        if (OfKind(entry, kind))
+            ids.push_back(entry.id);
+    }
+    if (!ids.empty())
+        service.CancelScheduled(ids);
+}
+
 }  // namespace
+
+const char* FinishWarning::KindName(Kind kind) {
+    switch (kind) {
+        case Kind::research:
+            return "research";
+        case Kind::construction:
+            return "construction";
+        case Kind::upgrade:
+            return "upgrade";
+        case Kind::trip:
+            return "trip";
+    }
+    return "research";
+}
+
+WarningKind FinishWarning::Switch() const {
+    switch (kind) {
+        case Kind::research:
+            return WarningKind::research;
+        case Kind::construction:
+        case Kind::upgrade:
+            return WarningKind::construction;
+        case Kind::trip:
+            return WarningKind::trip;
+    }
+    return WarningKind::research;
+}
+
+std::string FinishWarning::Payload() const {
+    nlohmann::ordered_json json{{"type", KindName(kind)}, {"record", record}};
+    if (kind == Kind::upgrade)
+        json["level"] = level;
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<FinishWarning> FinishWarning::FromPayload(std::string_view payload) {
+    const nlohmann::json json = nlohmann::json::parse(payload, nullptr, false);
+    if (!json.is_object())
+        return std::nullopt;
+    const auto type = json.find("type");
+    const auto record = json.find("record");
+    if (type == json.end() || !type->is_string() || record == json.end() || !record->is_string() ||
+        record->get<std::string>().empty())
+        return std::nullopt;
+    for (const Kind kind : FinishKinds) {
+        if (type->get<std::string>() != KindName(kind))
+            continue;
+        FinishWarning warning{kind, record->get<std::string>(), 0};
+        if (kind == Kind::upgrade) {
+            const auto level = json.find("level");
+            if (level == json.end() || !level->is_number_integer())
+                return std::nullopt;
+            const auto value = level->get<std::int64_t>();
+            if (value < 1 || value > 1000)
+                return std::nullopt;
+            warning.level = static_cast<int>(value);
+        }
+        return warning;
+    }
+    return std::nullopt;
+}
 
 std::string PushNotificationManager::AlertPayload(PopulationAlertType type) {
     return PayloadFor(Core::AlertTypeName(type));
@@ -68,12 +153,39 @@ bool PushNotificationManager::NotificationsEnabled() {
 }
 
 void PushNotificationManager::SetNotificationsEnabled(bool enabled) {
+    SetWarningEnabled(WarningKind::population, enabled);
+}
+
+const char* PushNotificationManager::WarningKey(WarningKind kind) {
+    switch (kind) {
+        case WarningKind::population:
+            return NotificationsEnabledKey;
+        case WarningKind::research:
+            return "notifications_research_enabled";
+        case WarningKind::construction:
+            return "notifications_construction_enabled";
+        case WarningKind::trip:
+            return "notifications_trip_enabled";
+    }
+    return NotificationsEnabledKey;
+}
+
+bool PushNotificationManager::WarningEnabled(WarningKind kind) {
+    const int fallback = kind == WarningKind::population ? 1 : 0;
+    return Platform::Services::GetSettings().GetInt(WarningKey(kind), fallback) != 0;
+}
+
+void PushNotificationManager::SetWarningEnabled(WarningKind kind, bool enabled) {
     auto& settings = Platform::Services::GetSettings();
-    settings.SetInt(NotificationsEnabledKey, enabled ? 1 : 0);
+    settings.SetInt(WarningKey(kind), enabled ? 1 : 0);
     settings.Save();
-    Platform::Log::Info(std::string("notifications switched ") + (enabled ? "on" : "off"));
-    if (!enabled)
-        Platform::Services::GetNotifications()->CancelAllScheduled();
+    Platform::Log::Info(
+        std::string(kind == WarningKind::population ? "notifications" : WarningKey(kind)) +
+        " switched " + (enabled ? "on" : "off"));
+    if (!enabled) {
+        if (const auto service = Platform::Services::GetNotifications())
+            CancelKind(*service, kind);
+    }
 }
 
 void PushNotificationManager::OnCreate() {
@@ -119,29 +231,79 @@ void PushNotificationManager::SendPoulationAlertNotification(PopulationAlertType
     const std::string label = Core::AlertTypeName(type);
     const std::string title = Localized("push_notification_population_alert_" + label + "_title");
     const std::string text = Localized("push_notification_population_alert_" + label + "_text");
-    SendNotifications(title, text, time, label);
+    const int id = SendNotifications(title, text, time, PayloadFor(label));
+    if (id == 0)
+        return;
+    Platform::Log::Info("notification population notification sent: " + std::to_string(id));
+    AnalyticsReporter::LogEvent("notification_sent");
+    AnalyticsReporter::LogEvent("notification_sent_pops_alert_" + label);
 }
 
 void PushNotificationManager::ClearNotifications() {
     if (service)
-        service->CancelAllScheduled();
+        CancelKind(*service, WarningKind::population);
 }
 
-void PushNotificationManager::SendNotifications(const std::string& title, const std::string& text,
-                                                Platform::DateTime time, const std::string& label) {
+std::optional<int> PushNotificationManager::SendFinishWarning(const FinishWarning& warning,
+                                                              Platform::DateTime time,
+                                                              const std::string& title,
+                                                              const std::string& text) {
+    if (!WarningEnabled(warning.Switch()))
+        return std::nullopt;
+    const int id = SendNotifications(title, text, time, warning.Payload());
+    if (id == 0)
+        return std::nullopt;
+    Platform::Log::Info("notification " + std::to_string(id) + " sent: " + warning.Payload() +
+                        " at " + time.ToString());
+    AnalyticsReporter::LogEvent("notification_sent");
+    AnalyticsReporter::LogEvent(std::string("notification_sent_finished_") +
+                                FinishWarning::KindName(warning.kind));
+    return id;
+}
+
+void PushNotificationManager::CancelFinishWarnings(const std::vector<int>& ids) {
+    if (service && !ids.empty())
+        service->CancelScheduled(ids);
+}
+
+std::vector<PushNotificationManager::ScheduledWarning>
+PushNotificationManager::ScheduledFinishWarnings() const {
+    std::vector<ScheduledWarning> warnings;
     if (!service)
-        return;
+        return warnings;
+    for (const auto& entry : service->ScheduledNotifications()) {
+        if (auto warning = FinishWarning::FromPayload(entry.notification.intentData))
+            warnings.push_back({entry.id, std::move(*warning), entry.notification.fireTime,
+                                entry.notification.title, entry.notification.text});
+    }
+    return warnings;
+}
+
+std::vector<FinishWarning> PushNotificationManager::FinishWarningsFiredWhileClosed() const {
+    std::vector<FinishWarning> warnings;
+    if (!service)
+        return warnings;
+    for (const auto& entry : service->FiredWhileClosedNotifications()) {
+        if (auto warning = FinishWarning::FromPayload(entry.notification.intentData))
+            warnings.push_back(std::move(*warning));
+    }
+    return warnings;
+}
+
+int PushNotificationManager::SendNotifications(const std::string& title, const std::string& text,
+                                               Platform::DateTime time,
+                                               const std::string& payload) {
+    if (!service)
+        return 0;
     RegisterChannel();
     Platform::Notification notification;
     notification.title = title;
     notification.text = text;
     notification.fireTime = time;
     notification.autoCancel = true;
-    notification.intentData = PayloadFor(label);
-    const int id = service->ScheduleNotification(notification, channelId);
-    Platform::Log::Info("notification population notification sent: " + std::to_string(id));
-    AnalyticsReporter::LogEvent("notification_sent");
-    AnalyticsReporter::LogEvent("notification_sent_pops_alert_" + label);
+    notification.intentData = payload;
+    notification.action = Localized("push_notification_action_open");
+    return service->ScheduleNotification(notification, channelId);
 }
 
 void PushNotificationManager::RegisterChannel() {
@@ -169,6 +331,10 @@ void PushNotificationManager::ProcessNotificationInApp(
     const std::string& payload = notification.notification.intentData;
     // Only this manager writes payloads, but the file they come back from is
     // on disk: anything that is not an alert is dropped here.
+    if (const auto warning = FinishWarning::FromPayload(payload)) {
+        ProcessFinishWarning(notification, *warning);
+        return;
+    }
     const nlohmann::json json = nlohmann::json::parse(payload, nullptr, false);
     const auto type = json.is_object() ? json.find("type") : json.end();
     if (!json.is_object() || type == json.end() || !type->is_string()) {
@@ -189,6 +355,26 @@ void PushNotificationManager::ProcessNotificationInApp(
         Platform::Log::Error("notification: no population manager to show the alert " + info.data);
     AnalyticsReporter::LogEvent("notification_opened");
     AnalyticsReporter::LogEvent("notification_opened_pops_alert_" + info.data);
+}
+
+void PushNotificationManager::ProcessFinishWarning(
+    const Platform::ReceivedNotification& notification, const FinishWarning& warning) {
+    if (!notification.clicked) {
+        // Due while the game runs: the game shows the finish itself (the
+        // badge, the card), so the warning only leaves the schedule.
+        Platform::Log::Info("notification " + std::to_string(notification.id) +
+                            " fell due while the game runs: " + warning.Payload());
+        return;
+    }
+    Platform::Log::Info("notification " + std::to_string(notification.id) +
+                        " opened: " + warning.Payload());
+    if (WarningOpened.HasSubscribers())
+        WarningOpened.Raise(this, warning);
+    else
+        Platform::Log::Error("notification: no screen to open for " + warning.Payload());
+    AnalyticsReporter::LogEvent("notification_opened");
+    AnalyticsReporter::LogEvent(std::string("notification_opened_finished_") +
+                                FinishWarning::KindName(warning.kind));
 }
 
 }  // namespace Tarvic

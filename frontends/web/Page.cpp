@@ -85,6 +85,9 @@ void Page::Run(Core::GameScene::ViewsSetup views) {
     Bridge::Add("frame-cost", [](std::string_view frames) {
         return App().FrameCost(std::stoi(std::string(frames)));
     });
+    Bridge::Add("mirror-cost", [](std::string_view frames) {
+        return App().MirrorCost(std::stoi(std::string(frames)));
+    });
     Bridge::Add("time-at", [](std::string_view milliseconds) {
         return WebApp::TimeAt(std::stoll(std::string(milliseconds)));
     });
@@ -199,6 +202,28 @@ EMSCRIPTEN_KEEPALIVE int tarvic_key(int down, const char* key, int shift, int re
         taken = App().KeyDown(key, shift != 0, repeat != 0, modified != 0) ? 1 : 0;
     Tarvic::Frontends::Web::Quicken();
     return taken;
+}
+
+// A gamepad's button by name, pressed (1) or let go (0); the left stick; a
+// frame with a pad connected (a held direction repeats); the last pad gone.
+// Seconds on the page's clock (performance.now()).
+EMSCRIPTEN_KEEPALIVE void tarvic_pad_button(const char* button, int down, double seconds) {
+    App().PadButton(button, down != 0, seconds);
+    Tarvic::Frontends::Web::Quicken();
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvic_pad_stick(float x, float y, double seconds) {
+    App().PadStick(x, y, seconds);
+    Tarvic::Frontends::Web::Quicken();
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvic_pad_frame(double seconds) {
+    if (App().PadFrame(seconds))
+        Tarvic::Frontends::Web::Quicken();
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvic_pad_gone() {
+    App().PadGone();
 }
 
 // The mirror's element with that key (see WebApp::MirrorText) took the

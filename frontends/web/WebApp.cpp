@@ -128,6 +128,8 @@ void WebApp::Begin() {
     game_->Launch();
     Engine::Scene& scene = game_->GetScene();
     input_ = std::make_unique<Shared::TapInput>(scene, config_);
+    input_->SetRelayout([this] { Layout(); });
+    pad_ = std::make_unique<Shared::PadInput>(*input_);
     loop_ = std::make_unique<Engine::FrameLoop>(scene);
     list_->SetFocus(nullptr);
     list_->Invalidate();
@@ -138,6 +140,7 @@ void WebApp::Begin() {
 void WebApp::End() {
     if (game_ == nullptr || !game_->IsRunning())
         return;
+    pad_.reset();
     input_.reset();
     loop_.reset();
     list_->SetFocus(nullptr);
@@ -312,6 +315,35 @@ void WebApp::KeyUp(std::string_view key) {
         input_->KeyUp(*name);
 }
 
+void WebApp::PadButton(std::string_view button, bool down, double now) {
+    if (!Running())
+        return;
+    Layout();
+    if (down)
+        pad_->ButtonDown(button, now);
+    else
+        pad_->ButtonUp(button, now);
+}
+
+void WebApp::PadStick(float x, float y, double now) {
+    if (!Running())
+        return;
+    Layout();
+    pad_->Stick(x, y, now);
+}
+
+bool WebApp::PadFrame(double now) {
+    if (!Running())
+        return false;
+    pad_->Update(now);
+    return pad_->Holding();
+}
+
+void WebApp::PadGone() {
+    if (Running())
+        pad_->Release();
+}
+
 void WebApp::Blur() {
     if (Running())
         input_->LoseFocus();
@@ -362,6 +394,37 @@ std::string WebApp::FrameCost(int frames) {
     std::snprintf(text, sizeof text, "%.2f %.2f %.2f %.2f", (walked - start) * 1000.0 / frames,
                   (played - walked) * 1000.0 / frames, (stepped - played) * 1000.0 / frames,
                   (walkedAlone - stepped) * 1000.0 / frames);
+    return text;
+}
+
+std::string WebApp::MirrorCost(int frames) {
+    if (!Running() || frames <= 0)
+        return {};
+    Engine::Scene& scene = game_->GetScene();
+    const double start = emscripten_get_now();
+    for (int frame = 0; frame < frames; ++frame) {
+        list_->Collect(scene, width_, height_);
+        list_->Played();
+    }
+    const double mirrored = emscripten_get_now();
+    list_->SetMirrored(false);
+    for (int frame = 0; frame < frames; ++frame) {
+        list_->Collect(scene, width_, height_);
+        list_->Played();
+    }
+    const double plain = emscripten_get_now();
+    list_->SetMirrored(true);
+    list_->Collect(scene, width_, height_);
+    list_->Played();
+    std::size_t length = 0;
+    const double texted = emscripten_get_now();
+    for (int frame = 0; frame < frames; ++frame)
+        length += MirrorText(list_->Mirror()).size();
+    const double done = emscripten_get_now();
+    char text[128];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f %zu %zu", (mirrored - start) * 1000.0 / frames,
+                  (plain - mirrored) * 1000.0 / frames, (done - texted) * 1000.0 / frames,
+                  list_->Mirror().size(), length / static_cast<std::size_t>(frames));
     return text;
 }
 

@@ -83,6 +83,10 @@ void DesktopNotificationService::CancelAllScheduled() {
     local_.CancelAllScheduled();
 }
 
+void DesktopNotificationService::CancelScheduled(const std::vector<int>& ids) {
+    local_.CancelScheduled(ids);
+}
+
 std::optional<ReceivedNotification> DesktopNotificationService::LastLaunchIntent() const {
     return local_.LastLaunchIntent();
 }
@@ -106,7 +110,8 @@ void DesktopNotificationService::Poll(DateTime now) {
             opened_.push_back(std::move(entry));
     }
     auto opened = std::exchange(opened_, {});
-    for (const auto& entry : opened) {
+    for (auto& entry : opened) {
+        entry.clicked = true;
         Log::Info("notification " + std::to_string(entry.id) + " clicked on the desktop");
         local_.Deliver(entry);
         NotificationService::ClickedOnDesktop({});
@@ -122,6 +127,12 @@ void DesktopNotificationService::OnAppQuit() {
 void DesktopNotificationService::StartWaiterIfNeeded() {
     if (options_.waiter.empty() || directory_.empty() || local_.Scheduled().empty())
         return;
+    // The waiter reads the schedule from the disk: what was handed to the
+    // file writer must be there before the lock is looked at. A waiter that
+    // found the schedule empty (a cancel just before) gives its lock back and
+    // reads once more; were the write still queued, that last read would miss
+    // it while this game, seeing the lock held, started none.
+    Services::GetFileWriter().Flush();
     // A waiter runs already; unless it serves another bus (of a session that
     // may have ended: the new waiter finds out, and takes over if so).
     if (FileLock::IsHeld(directory_ / NotificationFile::WaiterLockName)) {
@@ -129,9 +140,6 @@ void DesktopNotificationService::StartWaiterIfNeeded() {
         if (!holder || holder->bus == DesktopNotifier::SessionBusAddress())
             return;
     }
-    // The waiter reads the schedule from the disk: what was handed to the
-    // file writer must be there first.
-    Services::GetFileWriter().Flush();
     std::string error;
     if (Process::StartDetached(options_.waiter, {"--data-dir", directory_.string()}, &error)) {
         ++waitersStarted_;

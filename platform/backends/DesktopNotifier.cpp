@@ -208,8 +208,11 @@ bool DesktopNotifier::Show(const ReceivedNotification& entry,
     notify.setHint(notification, "desktop-entry", notify.newString(DesktopEntry));
     notify.setUrgency(notification, UrgencyOf(channel));
     notify.setTimeout(notification, NOTIFY_EXPIRES_DEFAULT);
+    // Schedules written before the label was worded by the game have none.
+    const std::string action =
+        entry.notification.action.empty() ? std::string("Open Tarvic") : entry.notification.action;
     notify.addAction(
-        notification, "default", "Open Tarvic",
+        notification, "default", action.c_str(),
         [](NotifyNotification* clicked, char*, gpointer data) {
             auto* self = static_cast<Shown*>(data);
             std::string token;

@@ -160,12 +160,22 @@ void LocalNotificationService::CancelAllScheduled() {
     Save();
 }
 
+void LocalNotificationService::CancelScheduled(const std::vector<int>& ids) {
+    // One write for all of them.
+    if (std::erase_if(scheduled_, [&ids](const ReceivedNotification& entry) {
+            return std::find(ids.begin(), ids.end(), entry.id) != ids.end();
+        }) > 0)
+        Save();
+}
+
 std::optional<ReceivedNotification> LocalNotificationService::LastLaunchIntent() const {
     return launchIntent_;
 }
 
 void LocalNotificationService::SetLaunchIntent(std::optional<ReceivedNotification> intent) {
     launchIntent_ = std::move(intent);
+    if (launchIntent_)
+        launchIntent_->clicked = true;
 }
 
 bool LocalNotificationService::LaunchFrom(int id) {
@@ -173,6 +183,7 @@ bool LocalNotificationService::LaunchFrom(int id) {
     if (auto fired = std::find_if(firedWhileClosed_.begin(), firedWhileClosed_.end(), matches);
         fired != firedWhileClosed_.end()) {
         launchIntent_ = *fired;
+        launchIntent_->clicked = true;
         if (fired->notification.autoCancel)
             firedWhileClosed_.erase(fired);
         return true;
@@ -180,6 +191,7 @@ bool LocalNotificationService::LaunchFrom(int id) {
     if (auto pending = std::find_if(scheduled_.begin(), scheduled_.end(), matches);
         pending != scheduled_.end()) {
         launchIntent_ = *pending;
+        launchIntent_->clicked = true;
         scheduled_.erase(pending);
         Save();
         return true;
@@ -245,6 +257,8 @@ std::string LocalNotificationService::ScheduledJson() const {
                             {"fireTime", entry.notification.fireTime.ToIsoString()},
                             {"channel", entry.channel},
                             {"payload", entry.notification.intentData}});
+        if (!entry.notification.action.empty())
+            list.back()["action"] = entry.notification.action;
     }
     return list.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

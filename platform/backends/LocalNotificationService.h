@@ -27,6 +27,11 @@ public:
     void RegisterChannel(const NotificationChannel& channel) override;
     int ScheduleNotification(const Notification& notification, std::string_view channelId) override;
     void CancelAllScheduled() override;
+    void CancelScheduled(const std::vector<int>& ids) override;
+    std::vector<ReceivedNotification> ScheduledNotifications() const override { return scheduled_; }
+    std::vector<ReceivedNotification> FiredWhileClosedNotifications() const override {
+        return firedWhileClosed_;
+    }
     std::optional<ReceivedNotification> LastLaunchIntent() const override;
     HandlerToken AddReceivedHandler(ReceivedHandler handler) override;
     void RemoveReceivedHandler(HandlerToken token) override;

@@ -143,6 +143,7 @@ Json EntryToJson(const ReceivedNotification& entry) {
                 {"fireTimeUtc", entry.notification.fireTime.ToUniversalTime().ToIsoString()},
                 {"channel", entry.channel},
                 {"payload", entry.notification.intentData},
+                {"action", entry.notification.action},
                 {"autoCancel", entry.notification.autoCancel}};
 }
 
@@ -194,6 +195,7 @@ std::optional<ReceivedNotification> EntryFromJson(const Json& json) {
     entry.notification.fireTime = *time;
     entry.notification.autoCancel = Flag(json, "autoCancel");
     entry.notification.intentData = Text(json, "payload");
+    entry.notification.action = Text(json, "action");
     return entry;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/DateTime.h"
 
@@ -36,6 +37,9 @@ struct Notification {
     DateTime fireTime;  // local
     bool autoCancel = false;
     std::string intentData;
+    // The label of the click that opens the game, worded when scheduled (the
+    // waiter that shows it has no texts of its own); empty: the waiter's own.
+    std::string action = {};
 };
 
 // A notification as the service hands it back.
@@ -43,6 +47,9 @@ struct ReceivedNotification {
     int id = 0;
     std::string channel;
     Notification notification;
+    // The player clicked it (on the desktop); otherwise it fell due while
+    // the game ran. A launch intent is always a click.
+    bool clicked = false;
 };
 
 // The device's local notifications, as far as the game uses them. Callbacks
@@ -60,6 +67,12 @@ public:
                                      std::string_view channelId) = 0;
     // Withdraws every notification that has not fired yet.
     virtual void CancelAllScheduled() = 0;
+    // Withdraws these if they have not fired yet; unknown ids are harmless.
+    virtual void CancelScheduled(const std::vector<int>& ids) = 0;
+    // What has not fired yet, in the order it was scheduled.
+    virtual std::vector<ReceivedNotification> ScheduledNotifications() const = 0;
+    // What fell due while the game was closed (shown by the desktop, or not).
+    virtual std::vector<ReceivedNotification> FiredWhileClosedNotifications() const { return {}; }
     // The notification the player opened to launch the game, if any.
     virtual std::optional<ReceivedNotification> LastLaunchIntent() const = 0;
     // The handler hears every notification that fires while the game runs.

@@ -383,18 +383,19 @@ tap NextButton
 tap NextButton
 tap NextButton
 tap SettingsButton
-screen
 tap NotificationsButton
+screen
+tap PopulationWarning
 screen
 settings
 notifications
-tap NotificationsButton
+tap PopulationWarning
 settings
 )");
     ASSERT_EQ(run.status, 0) << run.Text();
     const std::string text = run.Text();
-    const auto on = text.find("[3] Warnings while away: on");
-    const auto off = text.find("[3] Warnings while away: off");
+    const auto on = text.find("[1] The tribe stops growing On");
+    const auto off = text.find("[1] The tribe stops growing Off");
     ASSERT_NE(on, std::string::npos) << text;
     ASSERT_NE(off, std::string::npos) << text;
     EXPECT_LT(on, off);

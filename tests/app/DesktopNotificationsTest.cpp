@@ -188,6 +188,48 @@ protected:
         return run;
     }
 
+    // The game in the terminal, its commands from a pipe: each a tap on the
+    // button whose text begins so, its key read off the screen last printed;
+    // then it quits.
+    void PlayByKeys(const std::vector<std::string>& buttons) {
+        const fs::path pipe = scratch / "keys";
+        fs::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const fs::path screen = scratch / "played.txt";
+        const pid_t game = ::fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            const std::string command = "exec '" + std::string(TARVIC_GAME_PATH) +
+                                        "' --text --data-dir '" + data.string() + "' < '" +
+                                        pipe.string() + "' > '" + screen.string() + "' 2>&1";
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        std::ofstream commands(pipe);
+        std::size_t seen = 0;
+        for (const std::string& button : buttons) {
+            std::string key;
+            ASSERT_TRUE(Eventually([&] {
+                const std::string shown = Slurp(screen);
+                const auto at = shown.rfind("] " + button);
+                if (at == std::string::npos || at < seen)
+                    return false;
+                const auto open = shown.rfind('[', at);
+                key = shown.substr(open + 1, at - open - 1);
+                seen = at;
+                return true;
+            })) << button
+                << " is not on the screen:\n"
+                << Slurp(screen);
+            commands << key << std::endl;
+        }
+        commands << "q" << std::endl;
+        commands.close();
+        int status = 0;
+        ASSERT_TRUE(Eventually([&] { return ::waitpid(game, &status, WNOHANG) == game; }));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(screen);
+    }
+
     // The schedule file; a game that never scheduled wrote none.
     Json Schedule() const {
         const fs::path file = data / NotificationFile::FileName;
@@ -427,6 +469,61 @@ TEST_F(DesktopNotificationsTest, AClickStartsTheGameFromTheAlert) {
     ASSERT_NE(opened + 1, names.end());
     EXPECT_EQ(*(opened + 1), "notification_opened_pops_alert_growingToStable");
     EXPECT_EQ(LogLinesWith("population alert: growingToStable"), 1u);
+}
+
+// A research under way when the game quits: its warning arrives on the
+// desktop while the game is closed, worded as the game worded it, and a click
+// starts the game on the technology screen, at that research.
+TEST_F(DesktopNotificationsTest, AFinishedResearchArrivesWhileClosedAndItsClickOpensItsScreen) {
+    std::ofstream(data / "settings.json")
+        << R"({"tutorial_finished":1,"notifications_research_enabled":1})";
+    // The technologies, the research on the card they open at, quit; the
+    // keys read off the screen as a player would. Off the bus, so that the
+    // waiter below is the one that shows it.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    PlayByKeys({"TECHNOLOGIES", "RESEARCH"});
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+    Json schedule = Schedule();
+    Json* research = nullptr;
+    for (auto& entry : schedule["scheduled"]) {
+        if (entry["payload"] == R"({"type":"research","record":"gathering"})")
+            research = &entry;
+    }
+    ASSERT_NE(research, nullptr) << schedule.dump(2);
+    EXPECT_EQ((*research)["title"], "The Tribe Has Discovered Gathering");
+    EXPECT_EQ((*research)["action"], "Open Tarvic");
+    const int id = (*research)["id"].get<int>();
+    (*research)["fireTime"] = Platform::SystemClock().Now().AddSeconds(2).ToIsoString();
+    research->erase("fireTimeUtc");
+    Write(schedule);
+
+    const fs::path screen = scratch / "screen.txt";
+    const auto start = Testing::RunProgram(
+        TARVIC_NOTIFY_PATH, {"--data-dir", data.string(), "--game", GameScript(screen).string()},
+        Testing::ProgramOptions(scratch));
+    ASSERT_EQ(start.status, 0) << start.errors;
+    ASSERT_TRUE(Eventually([&] { return !Calls("Notify").empty(); })) << Slurp(data / "tarvic.log");
+    const Json call = Calls("Notify").at(0);
+    EXPECT_EQ(call["summary"], "The Tribe Has Discovered Gathering");
+    EXPECT_EQ(call["body"], "Choose what the wise ones study next.");
+    EXPECT_EQ(call["actions"], Json::array({"default", "Open Tarvic"}));
+    EXPECT_TRUE(Games().empty()) << "no game runs";
+
+    ServerCall("Click", {std::to_string(call["id"].get<int>()), "default"});
+    ASSERT_TRUE(Eventually([&] { return Has(AnalyticsNames(), "notification_opened"); }))
+        << Slurp(data / "tarvic.log") << Slurp(screen);
+    EXPECT_TRUE(Has(AnalyticsNames(), "notification_opened_finished_research"));
+    EXPECT_EQ(Slurp(fs::path(screen.string() + ".args")),
+              "--data-dir " + data.string() + " --notification " + std::to_string(id) + "\n");
+    // The technology screen, on the card of that research.
+    ASSERT_TRUE(Eventually([&] {
+        const std::string shown = Slurp(screen);
+        return shown.find("TECHNOLOGIES\n[1] X") != std::string::npos &&
+               shown.find("Gathering\nBerries, roots") != std::string::npos;
+    })) << Slurp(screen);
+    EXPECT_EQ(LogLinesWith(R"(opened: {"type":"research","record":"gathering"})"), 1u)
+        << Slurp(data / "tarvic.log");
+    EXPECT_EQ(Calls("Notify").size(), 1u) << "shown once";
 }
 
 TEST_F(DesktopNotificationsTest, AClickWhileTheGameRunsIsHandledByThatGame) {

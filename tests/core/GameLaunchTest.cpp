@@ -201,10 +201,10 @@ TEST_F(GameLaunchTest, TheSceneHoldsTheManagersInFrameOrder) {
     std::vector<std::string> names;
     for (const auto& child : game.GetScene().Root().Children())
         names.push_back(child->Name());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"LocalizationManager", "GameManager",
-                                        "PushNotificationManager", "PointsProcessor",
-                                        "PopulationManager", "GameEventsManager", "AwayReporter"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"LocalizationManager", "GameManager",
+                                               "PushNotificationManager", "PointsProcessor",
+                                               "PopulationManager", "GameEventsManager",
+                                               "FinishWarnings", "AwayReporter"}));
     EXPECT_EQ(PopulationManager::instance, game.Objects().populationManager);
     EXPECT_EQ(PushNotificationManager::instance, game.Objects().pushNotificationManager);
     EXPECT_EQ(LocalizationManager::instance, game.Objects().localizationManager);

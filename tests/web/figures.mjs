@@ -6,6 +6,8 @@
 //   - a mid-game frame that redraws, wasm against native on the same save, in
 //     this one run (goal: 2x native at most)
 //   - an unchanged screen's CPU share (goal: 2 % of a core at most)
+//   - what the screen reader's mirror adds to a changed frame (goal: under
+//     0.5 ms) and to an unchanged one (goal: nothing)
 import { readFileSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { execFileSync } from 'node:child_process';
@@ -180,6 +182,65 @@ async function idleShare(browser, url) {
               `${(busy.share * 100).toFixed(1)} %`);
 }
 
+// A tap in the page by the element's name, as the module places it.
+function tapByName(page, name) {
+  return page.evaluate((path) => {
+    const text = window.tarvic.call('rect', path);
+    if (!text) return false;
+    const [x, y, w, h] = text.split(' ').map(Number);
+    Module._tarvic_pointer(0, x + w / 2, y + h / 2);
+    Module._tarvic_pointer(2, x + w / 2, y + h / 2);
+    return true;
+  }, name);
+}
+
+async function mirrorCost(browser, url) {
+  const context = await browser.newContext(PHONE);
+  const { page } = await openGame(context, url);
+  while (await tapByName(page, 'NextButton')) await page.waitForTimeout(100);
+  // Nothing moves on the main screen with nothing under way: no walk, no patch.
+  await page.waitForTimeout(500);
+  const rest = () => page.evaluate(() => [window.tarvicPage.mirrorState.patches, window.tarvicPage.draws]);
+  const [patchesBefore, drawsBefore] = await rest();
+  await page.waitForTimeout(3000);
+  const [patchesAfter, drawsAfter] = await rest();
+  await tapByName(page, 'TechnologiesButton');
+  await page.waitForTimeout(200);
+  await tapByName(page, 'ResearchButton');
+  // Two mirrors of the technology screen a second apart: the research's bars
+  // and times differ, as from one changed frame to the next.
+  await page.waitForTimeout(1100);
+  const first = await page.evaluate(() => window.tarvicPage.mirrorState.text);
+  await page.waitForTimeout(1100);
+  const second = await page.evaluate(() => window.tarvicPage.mirrorState.text);
+  const module = [];
+  for (let batch = 0; batch < 5; batch++)
+    module.push((await page.evaluate(() => window.tarvic.call('mirror-cost', '200'))).split(' ').map(Number));
+  const mid = [...module].sort((a, b) => (a[0] - a[1]) - (b[0] - b[1]))[2];
+  const [withIt, without, text, nodes, length] = mid;
+  // The page's patch of one into the other, back and forth.
+  const patches = [];
+  for (let batch = 0; batch < 5; batch++) {
+    patches.push(await page.evaluate(([a, b]) => {
+      const start = performance.now();
+      for (let i = 0; i < 100; i++) window.tarvicPage.mirror(i % 2 ? a : b);
+      return (performance.now() - start) * 1000 / 100;
+    }, [first, second]));
+  }
+  const patch = median(patches);
+  await context.close();
+  const walk = withIt - without;
+  const total = walk + text + patch;
+  console.log(`The screen reader's mirror on a changed frame (technology screen, a research under way, ` +
+              `${nodes} nodes, ${length} B of text; medians of 5 batches)`);
+  console.log(`  the walk with it ${withIt.toFixed(1)} us, without ${without.toFixed(1)} us: ` +
+              `+${walk.toFixed(1)} us; its text ${text.toFixed(1)} us; the page's patch ` +
+              `${patch.toFixed(1)} us: ${total.toFixed(0)} us in all (goal < 500 us: ${verdict(total < 500)})`);
+  const patched = patchesAfter - patchesBefore;
+  console.log(`  an unchanged screen (the main screen at rest, ${drawsAfter - drawsBefore} drawings in 3 s): ` +
+              `${patched} patches, no walk for it (goal: none: ${verdict(patched === 0)})`);
+}
+
 async function exceptionsNote() {
   const cache = join(root, 'build', 'web', 'CMakeCache.txt');
   try {
@@ -198,6 +259,7 @@ try {
   await loadTimes(browser, server.url);
   await frameRatio(browser, server.url);
   await idleShare(browser, server.url);
+  await mirrorCost(browser, server.url);
 } finally {
   await browser.close();
   await server.stop();

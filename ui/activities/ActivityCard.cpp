@@ -19,6 +19,7 @@
 #include "ui/activities/LootBlock.h"
 #include "ui/shared/ProgressBar.h"
 #include "ui/shared/ScreenCaptions.h"
+#include "ui/shared/Speech.h"
 #include "ui/shared/Wording.h"
 
 namespace Tarvic {
@@ -151,6 +152,14 @@ void ActivityCard::Render() {
                     static_cast<double>(Scripts::UI::ProgressBar::WorkSpeed()));
                 Duration->Owner().SetActive(!takes.empty());
                 Duration->SetText(takes);
+                const auto seconds = UI::Wording::SecondsFor(
+                    static_cast<double>(activity->ProcessPointsTotal()),
+                    static_cast<double>(Scripts::UI::ProgressBar::WorkSpeed()));
+                UI::Speech::Of(StartActivityButton->Owner())
+                    .SetName(seconds ? UI::Wording::Fill(UI::Wording::Text("spoken_start"),
+                                                         {{"name", activity->Name()},
+                                                          {"time", UI::Speech::Duration(*seconds)}})
+                                     : std::string());
             }
             locked = !IsUnlocked();
             if (locked)
@@ -160,6 +169,7 @@ void ActivityCard::Render() {
             break;
         case Status::inProgress:
             InProgress->SetActive(true);
+            UI::Speech::Of(ProgressBar->Owner()).SetName(activity->Name());
             InProgressDesctiption->SetText(activity->Description());
             ProgressBar->SetValue(activity->ProcessPointsCurrent(), activity->ProcessPointsTotal(),
                                   Scripts::UI::ProgressBar::WorkSpeed());

@@ -16,6 +16,7 @@
 #include "ui/shared/ProgressBar.h"
 #include "ui/shared/RequirementsBlock.h"
 #include "ui/shared/ScreenCaptions.h"
+#include "ui/shared/Speech.h"
 #include "ui/shared/UnlockedBuilding.h"
 #include "ui/shared/Wording.h"
 
@@ -104,10 +105,19 @@ void BuildingCard::RenderEffects() {
 }
 
 void BuildingCard::ShowDuration(float points) {
-    const std::string text = Wording::TakesText(
-        static_cast<double>(points), static_cast<double>(Scripts::UI::ProgressBar::WorkSpeed()));
+    const double speed = static_cast<double>(Scripts::UI::ProgressBar::WorkSpeed());
+    const std::string text = Wording::TakesText(static_cast<double>(points), speed);
     Duration->Owner().SetActive(!text.empty());
     Duration->SetText(text);
+    // "Build Mill, 2 minutes": the buttons say what they start, and for how long.
+    const auto seconds = Wording::SecondsFor(static_cast<double>(points), speed);
+    const auto spoken = [&](const char* key) {
+        return seconds ? Wording::Fill(Wording::Text(key), {{"name", building->Name()},
+                                                            {"time", Speech::Duration(*seconds)}})
+                       : std::string();
+    };
+    Speech::Of(BuildButton->Owner()).SetName(spoken("spoken_build"));
+    Speech::Of(UpgradeButton->Owner()).SetName(spoken("spoken_upgrade"));
 }
 
 void BuildingCard::Render() {
@@ -136,6 +146,7 @@ void BuildingCard::Render() {
         case Status::inactive:
             LockIcon->SetActive(true);
             LockedButton->SetActive(true);
+            Speech::Of(*LockedButton).SetState(Speech::Locked(building->Requirements()));
             ShowDuration(static_cast<float>(building->BuildingPoints()));
             RequirementsBlock->Owner().SetActive(true);
             RequirementsBlock->Init(building->Requirements());
@@ -155,6 +166,7 @@ void BuildingCard::Render() {
             break;
         case Status::inProgress:
             Progressbar->Owner().SetActive(true);
+            Speech::Of(Progressbar->Owner()).SetName(building->Name());
             Progressbar->SetValue(building->GeneratedBuildingPoints(),
                                   static_cast<float>(building->BuildingPoints()),
                                   Scripts::UI::ProgressBar::WorkSpeed());
@@ -200,6 +212,7 @@ void BuildingCard::RenderUpgrade() {
             RequirementsBlock->Owner().SetActive(true);
             RequirementsBlock->Init(next.Requirements());
             UpgradeButtonLocked->SetActive(true);
+            Speech::Of(*UpgradeButtonLocked).SetState(Speech::Locked(next.Requirements()));
             break;
         case Status::active:
             RenderEffects();

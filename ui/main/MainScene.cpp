@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/AwayReporter.h"
+#include "core/FinishWarnings.h"
 #include "core/GameEventsManager.h"
 #include "core/GameManager.h"
 #include "core/GlobalRepository.h"
@@ -16,6 +17,7 @@
 #include "model/EffectEvent.h"
 #include "model/GameModel.h"
 #include "platform/Log.h"
+#include "services/LocalizedText.h"
 #include "ui/activities/ActivitiesScreen.h"
 #include "ui/build/BuildingScreen.h"
 #include "ui/chronicle/ChronicleScreen.h"
@@ -38,8 +40,6 @@
 #include "ui/main/TopEvents.h"
 #include "ui/main/Tutorial.h"
 #include "ui/shared/ScreenCaptions.h"
-#include "ui/shared/Speech.h"
-#include "ui/shared/Wording.h"
 #include "ui/tech/TechScreen.h"
 
 namespace Tarvic::Scripts::UI {
@@ -190,6 +190,12 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
                     popup->Init(alert);
             };
     }
+    if (auto* warnings = objects.finishWarnings) {
+        // A click on a warning of something that finished: its screen, on it.
+        warnings->OpenRecord = [home](const FinishWarning& warning) {
+            MainScreen::RunningTasks::Open(*home, warning);
+        };
+    }
     if (auto* events = objects.gameEventsManager) {
         events->TopEvents = views.topEvents;
         views.topEvents->scheduler = events;
@@ -224,7 +230,8 @@ MainScene::Views MainScene::Build(Engine::Scene& scene, Core::GameScene& objects
         if (auto* button = chronicle->GetComponent<Engine::Button>())
             button->SetOnTap([home] { OpenChronicle(*home); });
         // A picture alone: a screen reader says what it opens.
-        Tarvic::UI::Speech::Of(*chronicle).SetName(Tarvic::UI::Wording::Text("chronicle_title"));
+        chronicle->AddComponent<Memdra::Localization::LocalizedText>(
+            "chronicle_title", true, Memdra::Localization::LocalizedText::Target::spokenName);
     }
     if (Engine::SceneObject* notice = canvas->FindChild("ChronicleNotice")) {
         auto& view = notice->AddComponent<ChronicleNotice>();

@@ -93,6 +93,14 @@ std::string Name(const NextGoal& goal) {
     return std::string();
 }
 
+// A time kept on one line: "4 h 30 min" never breaks after "4 h 30".
+std::string Unbroken(std::string text) {
+    std::string kept;
+    for (const char c : text)
+        kept += c == ' ' ? std::string("\u00a0") : std::string(1, c);
+    return kept;
+}
+
 std::string Counted(const char* key, long long n) {
     const auto* manager = Memdra::Localization::LocalizationManager::instance;
     return manager != nullptr ? manager->GetCountedValue(key, n) : std::to_string(n);
@@ -142,32 +150,15 @@ NextGoal NextGoal::Find(float foodPerPop, const std::vector<RunningTasks::Task>&
             }
         }
     }
-    for (const auto& activity : model->GetActivities()) {
-        if (activity->Status() == Activity::ActivityStatus::finished) {
-            goal.kind = Kind::loot;
-            goal.activity = activity.get();
-            return goal;
-        }
-    }
-    if (Tarvic::ActivityCard::IsUnlocked()) {
-        for (const auto& activity : model->GetActivities()) {
-            if (activity->Status() == Activity::ActivityStatus::active) {
-                goal.kind = Kind::trip;
-                goal.activity = activity.get();
-                return goal;
-            }
-        }
-    }
-
     // 2. The nearest gate; technologies before buildings at the same count.
-    const auto consider = [&goal](const Requirements& requirements, Tech* tech,
-                                  Building* building) {
-        const std::optional<int> people = GateOf(requirements);
-        if (people && (goal.kind != Kind::gate || *people < goal.people)) {
+    const auto consider = [&goal](const Requirements& requirements, Tech* gatedTech,
+                                  Building* gatedBuilding) {
+        const std::optional<int> gate = GateOf(requirements);
+        if (gate && (goal.kind != Kind::gate || *gate < goal.people)) {
             goal.kind = Kind::gate;
-            goal.people = *people;
-            goal.tech = tech;
-            goal.building = building;
+            goal.people = *gate;
+            goal.tech = gatedTech;
+            goal.building = gatedBuilding;
         }
     };
     for (const auto& tech : model->GetTechnologies()) {
@@ -212,7 +203,25 @@ NextGoal NextGoal::Find(float foodPerPop, const std::vector<RunningTasks::Task>&
         }
     }
 
-    // 4. What finishes first of the work under way (one without a speed last).
+    // 4. The trips: loot to choose, then one to send.
+    for (const auto& activity : model->GetActivities()) {
+        if (activity->Status() == Activity::ActivityStatus::finished) {
+            goal.kind = Kind::loot;
+            goal.activity = activity.get();
+            return goal;
+        }
+    }
+    if (Tarvic::ActivityCard::IsUnlocked()) {
+        for (const auto& activity : model->GetActivities()) {
+            if (activity->Status() == Activity::ActivityStatus::active) {
+                goal.kind = Kind::trip;
+                goal.activity = activity.get();
+                return goal;
+            }
+        }
+    }
+
+    // 5. What finishes first of the work under way (one without a speed last).
     std::optional<double> soonest;
     for (const RunningTasks::Task& task : running) {
         const std::optional<double> seconds =
@@ -264,7 +273,7 @@ std::string NextGoal::Text() const {
                 {{"name", name},
                  {"people", Counted("goal_people", people)},
                  {"now", Wording::Number(peopleNow)},
-                 {"time", Wording::Duration(60.0 * reach.minutes)},
+                 {"time", Unbroken(Wording::Duration(60.0 * reach.minutes))},
                  {"limit", Wording::Number(model != nullptr ? model->PopulationLimit() : 0)}});
         }
         case Kind::lacks: {
@@ -287,7 +296,8 @@ std::string NextGoal::Text() const {
                 return Wording::Fill(Wording::Text("goal_running"), {{"name", name}});
             return Wording::Fill(
                 Wording::Text("goal_running_time"),
-                {{"name", name}, {"time", Wording::Duration(static_cast<double>(secondsLeft))}});
+                {{"name", name},
+                 {"time", Unbroken(Wording::Duration(static_cast<double>(secondsLeft)))}});
         case Kind::complete:
             return Wording::Text("goal_complete");
     }

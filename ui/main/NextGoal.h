@@ -15,21 +15,24 @@
 namespace Tarvic::Scripts::UI::MainScreen {
 
 // What the tribe works toward, for the line on the main screen. In this order:
-//  1. something that can be started now, as its card would let it: a
-//     research, then a construction, then an upgrade, then a trip back with
-//     loot to choose, then a trip to send (research first: it opens the rest;
-//     trips last: they only gather);
+//  1. something that advances the age and can be started now, as its card
+//     would let it: a research, then a construction, then an upgrade
+//     (research first: it opens the rest);
 //  2. else the nearest population gate: the smallest head count a record
 //     still needs when everything else it needs is there, with the time the
 //     alert's prediction gives the tribe to get there at this food;
 //  3. else what a building or the next upgrade lacks when only resources keep
 //     it closed ("Walls: 120 Stone still needed");
-//  4. else, with work under way, what finishes first (the rows above the menu
+//  4. else a trip back with loot to choose, then a trip to send;
+//  5. else, with work under way, what finishes first (the rows above the menu
 //     show it too, but the line then has nothing more useful to say);
 // and before all of them, once every technology, building and upgrade is
 // finished: the age is complete (trips could go out, but toward nothing).
-// Gates come before lacking resources: resources are gathered, a gate is
-// waited for, and the wait is what the player wants to know.
+// Trips come after the waits: one can be sent or is back nearly always, and
+// putting them first would hide what the tribe waits for all the hours it
+// grows; the activities' badge already tells of loot. Gates come before
+// lacking resources: resources are gathered, a gate is waited for, and the
+// wait is what the player wants to know.
 struct NextGoal {
     enum class Kind {
         none,

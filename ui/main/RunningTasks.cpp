@@ -13,6 +13,7 @@
 #include "model/BuildingUpgrade.h"
 #include "model/GameModel.h"
 #include "model/Labels.h"
+#include "platform/Log.h"
 #include "services/LocalizationManager.h"
 #include "ui/activities/ActivitiesScreen.h"
 #include "ui/build/BuildingScreen.h"
@@ -161,6 +162,40 @@ void RunningTasks::Open(Engine::Scene& scene, const Task& task) {
                 screen->ShowActivity(*task.activity);
             break;
     }
+}
+
+bool RunningTasks::Open(Engine::Scene& scene, const FinishWarning& warning) {
+    const auto& model = GlobalRepository::GameModel;
+    if (model == nullptr)
+        return false;
+    Task task;
+    switch (warning.kind) {
+        case FinishWarning::Kind::research:
+            if (const auto label = Labels::Parse<Tech::TechLabel>(warning.record))
+                task.tech = model->GetTechnologyByLabel(*label);
+            task.kind = Task::Kind::research;
+            task.record = task.tech;
+            break;
+        case FinishWarning::Kind::construction:
+        case FinishWarning::Kind::upgrade:
+            if (const auto label = Labels::Parse<Building::BuildingLabel>(warning.record))
+                task.building = model->GetBuildingByLabel(*label);
+            task.kind = Task::Kind::construction;
+            task.record = task.building;
+            break;
+        case FinishWarning::Kind::trip:
+            if (const auto label = Labels::Parse<Activity::ActivityLabel>(warning.record))
+                task.activity = model->GetActivityByLabel(*label);
+            task.kind = Task::Kind::trip;
+            task.record = task.activity;
+            break;
+    }
+    if (task.record == nullptr) {
+        Platform::Log::Error("warning " + warning.Payload() + ": no such record");
+        return false;
+    }
+    Open(scene, task);
+    return true;
 }
 
 void RunningTasks::OnFrame() {

@@ -9,6 +9,7 @@
 #include "model/Building.h"
 #include "model/BuildingUpgrade.h"
 #include "model/Tech.h"
+#include "services/PushNotificationManager.h"
 
 namespace Tarvic::Engine {
 class Image;
@@ -71,6 +72,9 @@ public:
     static std::vector<Task> Gather(const Engine::Scene& scene);
     // Opens the screen of a task on its record.
     static void Open(Engine::Scene& scene, const Task& task);
+    // Opens the screen of the record a warning names (a click on it); false
+    // when the model has no such record.
+    static bool Open(Engine::Scene& scene, const FinishWarning& warning);
 
     const std::vector<RunningTask*>& Rows() const { return rows; }
 

@@ -16,12 +16,12 @@
 #include "platform/Version.h"
 #include "services/DisplaySettings.h"
 #include "services/LocalizationManager.h"
-#include "services/PushNotificationManager.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/KeysPopup.h"
 #include "ui/main/LanguagePopup.h"
 #include "ui/main/NewTribePopup.h"
 #include "ui/main/SettingsButton.h"
+#include "ui/main/WarningsPopup.h"
 #include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::Scripts::UI {
@@ -95,7 +95,6 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("ImportButton", importButton)
         .Bind("NotificationsButton", NotificationsButton)
         .Bind("NotificationsButton", notificationsButton)
-        .Bind("Panel/Buttons/NotificationsButton/Label", notificationsLabel)
         .Bind("LanguageButton", languageButton)
         .Bind("Panel/Buttons/LanguageButton/Label", languageLabel)
         .Bind("TextSizeButton", textSizeButton)
@@ -116,7 +115,7 @@ void SettingsPopup::OnBound() {
     Tarvic::UI::ScreenCaptions::Attach(Owner());
     exportButton->SetOnTap([this] { Export(); });
     importButton->SetOnTap([this] { Import(); });
-    notificationsButton->SetOnTap([this] { ToggleNotifications(); });
+    notificationsButton->SetOnTap([this] { ChooseWarnings(); });
     confirmButton->SetOnTap([this] { Confirm(); });
     languageButton->SetOnTap([this] { ChooseLanguage(); });
     textSizeButton->SetOnTap([this] { NextTextSize(); });
@@ -147,7 +146,6 @@ void SettingsPopup::ShowMessage(const std::string& text) {
 }
 
 void SettingsPopup::ShowTexts() {
-    ShowNotificationsSwitch();
     textSizeLabel->SetText(Fill(
         "settings_text_size",
         {{"size", Text("settings_text_size_" + std::to_string(DisplaySettings::TextSize()))}}));
@@ -177,6 +175,11 @@ void SettingsPopup::ChooseLanguage() {
         Engine::Templates::Create<LanguagePopup>(LanguagePopup::Template, *place);
 }
 
+void SettingsPopup::ChooseWarnings() {
+    if (Engine::SceneObject* place = Owner().Parent())
+        Engine::Templates::Create<WarningsPopup>(WarningsPopup::Template, *place);
+}
+
 void SettingsPopup::ShowKeys() {
     if (Engine::SceneObject* place = Owner().Parent())
         Engine::Templates::Create<KeysPopup>(KeysPopup::Template, *place);
@@ -188,18 +191,6 @@ void SettingsPopup::StartNewTribe() {
     ConfirmButton->SetActive(false);
     if (Engine::SceneObject* place = Owner().Parent())
         NewTribePopup::Open(*place, currentGame);
-}
-
-void SettingsPopup::ShowNotificationsSwitch() {
-    notificationsLabel->SetText(Text(PushNotificationManager::NotificationsEnabled()
-                                         ? "settings_notifications_on"
-                                         : "settings_notifications_off"));
-}
-
-void SettingsPopup::ToggleNotifications() {
-    PushNotificationManager::SetNotificationsEnabled(
-        !PushNotificationManager::NotificationsEnabled());
-    ShowNotificationsSwitch();
 }
 
 void SettingsPopup::Export() {

@@ -20,11 +20,11 @@ namespace Tarvic::Scripts::UI {
 // being played to a file the player can carry, Import takes such a file
 // (dropped on the window, its path typed in the terminal, picked in a web
 // page; they come through Core::FrontEnd), checks it fully and asks before it replaces the game;
-// the game that is replaced is kept as a dated copy in the data directory. A third button switches
-// the warnings of the population alert on and off; a fourth opens the choice of the language;
-// a fifth takes the next text size (normal, larger, largest) and a sixth switches reduced motion,
-// both shown at once; a seventh asks before it starts a new tribe (NewTribePopup); an eighth
-// opens the list of keys and pad buttons.
+// the game that is replaced is kept as a dated copy in the data directory. A third button opens
+// the switches of the warnings (on the desktop, also while the game is closed); a fourth opens
+// the choice of the language; a fifth takes the next text size (normal, larger, largest) and a
+// sixth switches reduced motion, both shown at once; a seventh asks before it starts a new tribe
+// (NewTribePopup); an eighth opens the list of keys and pad buttons.
 //
 // Template (assets/ui/main/SettingsPopup.json): "ExportButton",
 // "ImportButton", "NotificationsButton", "LanguageButton", "TextSizeButton", "MotionButton",
@@ -49,7 +49,8 @@ public:
     void Export();
     void Import();
     void Confirm();
-    void ToggleNotifications();
+    // Opens the switches of the warnings over the pop-up.
+    void ChooseWarnings();
     // Opens the choice of the language over the pop-up.
     void ChooseLanguage();
     void NextTextSize();
@@ -80,7 +81,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void ShowNotificationsSwitch();
     // Every text the code sets, in the language in use.
     void ShowTexts();
 
@@ -91,7 +91,6 @@ private:
     Engine::Button* notificationsButton = nullptr;
     Engine::Button* confirmButton = nullptr;
     Engine::Button* closeButton = nullptr;
-    Engine::TextLabel* notificationsLabel = nullptr;
     Engine::Button* languageButton = nullptr;
     Engine::Button* keysButton = nullptr;
     Engine::TextLabel* languageLabel = nullptr;

@@ -10,8 +10,6 @@
 #include "engine/TextLabel.h"
 #include "platform/Log.h"
 #include "services/LocalizedText.h"
-#include "ui/shared/Speech.h"
-#include "ui/shared/Wording.h"
 
 namespace Tarvic::UI {
 
@@ -29,8 +27,11 @@ void ScreenCaptions::Attach(Engine::SceneObject& root) {
                 Engine::SceneObject* button = *key == "screen_close" ? &root : nullptr;
                 if (button != nullptr && button->GetComponent<Engine::Button>() == nullptr)
                     button = button->Parent();
-                if (button != nullptr && button->GetComponent<Engine::Button>() != nullptr)
-                    Speech::Of(*button).SetName(Wording::Text("spoken_close"));
+                if (button != nullptr && button->GetComponent<Engine::Button>() != nullptr &&
+                    button->GetComponent<Engine::Spoken>() == nullptr)
+                    button->AddComponent<Memdra::Localization::LocalizedText>(
+                        "spoken_close", true,
+                        Memdra::Localization::LocalizedText::Target::spokenName);
             }
         }
     }

@@ -62,7 +62,7 @@ TEST_F(LanguageChoiceTest, EveryLanguageIsListedByItsOwnNameAndOneTapSwitchesEve
     const std::string main = Execute("screen");
     // The pop-up under the choice, the main screen under it, the labels bound
     // to keys and the texts the code writes alike.
-    for (const char* text : {"Sprache: Deutsch", "Hinweise, wenn du fort bist: an", "SCHLIESSEN",
+    for (const char* text : {"Sprache: Deutsch", "[3] Hinweise", "SCHLIESSEN",
                              "Bevölkerung: 1/50 [Nahrung: reichlich] \u25b2 +4 Nahrung",
                              "Holz: 0 Stein: 0", "Einstellungen", "TECHNOLOGIEN", "Sammeln"})
         EXPECT_THAT(main, HasSubstr(text));

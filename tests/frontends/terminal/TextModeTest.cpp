@@ -659,6 +659,29 @@ TEST_F(TarvicRunTest, PlaysAPipedScript) {
     ExpectSavedAndReported();
 }
 
+TEST_F(TarvicRunTest, ANewTribeIsANumberedButtonOfTheSettingsAndAsksFirst) {
+    // The guide, the settings' key, the new tribe (after Export, Import, the
+    // warnings, the language, the text size and the motion), then the answer.
+    const auto script = DataDir() / "script.txt";
+    std::ofstream(script) << "1\n1\n1\n1\ns\n7\n1\n\nq\n";
+    const auto arguments = Arguments();
+    const Testing::ProgramRun run = Testing::RunProgram(
+        arguments.front(), {arguments.begin() + 1, arguments.end()},
+        Testing::ProgramOptions(DataDir() / "scratch").ReadingFrom(script).MergingErrors());
+    const std::string printed = run.Text();
+    ASSERT_EQ(run.status, 0) << printed;
+    const auto asked = printed.find("Start a New Tribe?");
+    ASSERT_NE(asked, std::string::npos) << printed;
+    EXPECT_NE(printed.find("kept as a file in " + gameDir.string(), asked), std::string::npos)
+        << printed;
+    // The new world's guide, as at a first start.
+    EXPECT_NE(printed.find("Seek Knowledge", asked), std::string::npos) << printed;
+    bool kept = false;
+    for (const auto& entry : std::filesystem::directory_iterator(gameDir))
+        kept = kept || entry.path().filename().string().rfind("before-new-tribe-", 0) == 0;
+    EXPECT_TRUE(kept);
+}
+
 TEST_F(TarvicRunTest, ImportsAGameWhosePathIsTypedInTheSettings) {
     // A game elsewhere, carried here as an export file.
     const auto other = DataDir() / "other";

@@ -214,8 +214,10 @@ protected:
             EXPECT_GT(canvas.Variance(), 100.0) << shot << " is blank";
             EXPECT_EQ(renderer.LastStats().placeholders, 0) << shot << " misses pictures";
             EXPECT_GT(renderer.LastStats().texts, 0) << shot << " shows no text";
+            // The picture is the drawing just checked, before the audit plays
+            // it again without its texts.
             if (width == Width)
-                RenderToPng(Scene(), Width, Height, ShotDir() / (name + ".png"));
+                SavePng(canvas.Renderer(), ShotDir() / (name + ".png"));
             DrawAudit audit(renderer, canvas);
             for (const DrawAudit::Fault& fault : audit.Run())
                 ADD_FAILURE() << shot << ": " << fault.path << ": " << fault.what;
@@ -365,6 +367,11 @@ TEST_P(GameScreensInEveryLanguageTest, MainScreenAndTheThreeMenuScreens) {
     Tap("CloseButton");
     Tap("SettingsButton");
     Shoot("settings");
+    // The warnings' switches, one of the new ones turned on.
+    Tap("NotificationsButton");
+    Tap("ResearchWarning");
+    Shoot("settings-warnings");
+    Tap("CloseButton");
     // The keys and pad buttons, over the settings.
     Tap("KeysButton");
     Shoot("keys");

@@ -447,6 +447,47 @@ TEST_F(WindowAppTest, EscapeClosesTheAwayReportAndADroppedFileIsOfferedForImport
     EXPECT_TRUE(Scripts::UI::SettingsPopup::Current()->ConfirmButton->IsActiveSelf());
 }
 
+// A new tribe in the window that played the old one: the same window and
+// scene go on with the new world, which draws, takes input and shows its guide.
+TEST_F(WindowAppTest, ANewTribeStartsInTheSameWindow) {
+    Settings().SetInt("tutorial_finished", 1);
+    game = std::make_unique<Core::Game>(&Scripts::UI::MainScene::Setup);
+    WindowApp& window = Open();
+    window.Begin(*game);
+    window.StepFrame();
+    window.DrawIfChanged();
+    const auto press = [&window](SDL_Keycode code) {
+        SDL_Event key{};
+        key.key.keysym.sym = code;
+        key.type = SDL_KEYDOWN;
+        Push(key);
+        key.type = SDL_KEYUP;
+        Push(key);
+        ASSERT_TRUE(window.HandleEvents());
+        window.StepFrame();
+    };
+    Engine::Scene* played = &game->GetScene();
+    ASSERT_FALSE(Engine::TapRouter::FindTappable(played->Root(), "NextButton"));
+    press(SDLK_s);
+    for (const char* name : {"NewTribeButton", "NewTribePopup/Panel/ConfirmButton"}) {
+        const auto tapped = Engine::TapRouter::TapByName(played->Root(), name);
+        ASSERT_TRUE(tapped) << tapped.error;
+        window.StepFrame();
+    }
+    EXPECT_EQ(&game->GetScene(), played);
+    EXPECT_TRUE(window.DrawIfChanged());
+    ASSERT_TRUE(Engine::TapRouter::FindTappable(played->Root(), "Step1/Panel/NextButton"))
+        << "the guide of a first start";
+    // Input reaches the new world: Tab finds the guide's button, Enter taps it.
+    press(SDLK_TAB);
+    ASSERT_NE(window.Input().Focus(), nullptr);
+    EXPECT_EQ(window.Input().Focus()->Owner().Name(), "NextButton");
+    press(SDLK_RETURN);
+    EXPECT_TRUE(Engine::TapRouter::FindTappable(played->Root(), "Step2/Panel/NextButton"));
+    EXPECT_TRUE(window.DrawIfChanged());
+    EXPECT_TRUE(ErrorLines().empty()) << ErrorLines().front();
+}
+
 }  // namespace
 }  // namespace Tarvic::Frontends::Window
 

@@ -106,7 +106,7 @@ TEST_F(GoalLineTest, EachStageNamesWhatComesNext) {
              t.TheTech(T::stoneWorking).StartResearch();
          },
          Kind::upgrade, "Bonfire level 2 can be built"},
-        {"a trip back with loot before one to send",
+        {"a trip back with loot before one to send, when nothing is waited for",
          [](GoalLineTest& t) {
              t.Finish({T::gathering});
              t.Forest().StartActivity();
@@ -120,12 +120,13 @@ TEST_F(GoalLineTest, EachStageNamesWhatComesNext) {
              t.TheTech(T::fire).StartResearch();
          },
          Kind::trip, "Forest Gathering: the tribe can set out"},
-        {"the nearest gate, with the time the food gives",
+        {"the nearest gate, with the time the food gives, before a trip to send",
          [](GoalLineTest& t) {
              t.Finish({T::gathering, T::fire});
-             t.Busy(T::stoneWorking);
+             t.TheTech(T::stoneWorking).StartResearch();
          },
-         Kind::gate, "Tribe: 10 people needed \u2014 1 now, about 4 h 30 min at this food"},
+         Kind::gate,
+         "Tribe: 10 people needed \u2014 1 now, about 4\u00a0h\u00a030\u00a0min at this food"},
         {"a gate the food stops short of",
          [](GoalLineTest& t) {
              t.Finish({T::gathering, T::fire, T::stoneWorking, T::tribe, T::flintInstruments,
@@ -167,7 +168,7 @@ TEST_F(GoalLineTest, EachStageNamesWhatComesNext) {
          Kind::lacks, "Herbalist's Hut: 50 Wood, 100 Hides still needed"},
         {"what finishes first when nothing waits",
          [](GoalLineTest& t) { t.TheTech(T::gathering).StartResearch(); }, Kind::running,
-         "Gathering: done in 9 s"},
+         "Gathering: done in 9\u00a0s"},
         {"the end of the age",
          [](GoalLineTest& t) {
              for (const auto& tech : t.Model().GetTechnologies())
@@ -225,10 +226,28 @@ TEST_F(GoalLineTest, TheTimeToAGateIsTheAlertsPredictionAndFollowsTheFood) {
 
 TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     Launch();
-    Finish({Tech::TechLabel::gathering, Tech::TechLabel::fire});
+    // A trip back with loot, nothing else to do: the activities screen on it.
+    Finish({Tech::TechLabel::gathering});
+    TheTech(Tech::TechLabel::fire).StartResearch();
+    Forest().StartActivity();
+    Forest().FinishActivity();
+    Model().UpdateStatuses();
+    Frame();
+    ASSERT_EQ(Line().Goal().kind, Kind::loot) << LineText();
+    Tap("Goal");
+    Frame();
+    auto* activities = OpenScreen<ActivitiesScreen>();
+    ASSERT_NE(activities, nullptr);
+    EXPECT_EQ(activities->Card()->GetActivity(), &Forest());
+    activities->Close();
+    Frame();
+
+    // The Tribe's gate: the technologies on the social tab, on the Tribe.
+    TheTech(Tech::TechLabel::fire).FinishResearch();
+    Model().UpdateStatuses();
     Busy(Tech::TechLabel::stoneWorking);
     Frame();
-    ASSERT_EQ(Line().Goal().kind, Kind::gate);
+    ASSERT_EQ(Line().Goal().kind, Kind::gate) << LineText();
     Tap("Goal");
     Frame();
     auto* techScreen = OpenScreen<UI::TechScreen::TechScreen>();
@@ -250,19 +269,6 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     EXPECT_EQ(buildingScreen->Card()->GetBuilding(),
               &TheBuilding(Building::BuildingLabel::bonfire));
     buildingScreen->Close();
-    Frame();
-
-    // The trip that can go: the activities screen on it.
-    Forest().FinishActivity();
-    Model().UpdateStatuses();
-    Frame();
-    ASSERT_EQ(Line().Goal().kind, Kind::loot) << LineText();
-    Tap("Goal");
-    Frame();
-    auto* activities = OpenScreen<ActivitiesScreen>();
-    ASSERT_NE(activities, nullptr);
-    EXPECT_EQ(activities->Card()->GetActivity(), &Forest());
-    activities->Close();
     Frame();
 
     // The end of the age: the chronicle.

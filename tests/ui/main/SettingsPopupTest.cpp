@@ -108,10 +108,47 @@ TEST_F(SettingsPopupTest, TheSwitchOfTheWarningsWhileAwayIsOfferedWhereTheFrontE
         Tap("SettingsButton");
         Frame();
         EXPECT_EQ(CanTap("NotificationsButton"), warns) << "warns: " << warns;
-        EXPECT_EQ(ScreenHas("Warnings while away"), warns) << "warns: " << warns;
+        EXPECT_EQ(ScreenHas("Warnings"), warns) << "warns: " << warns;
         EXPECT_TRUE(CanTap("ExportButton"));
         game.Quit();
     }
+}
+
+// The four switches, each kept in the settings on its own: the population
+// alert on until switched off, the others off until switched on; a restart
+// shows them as they were left.
+TEST_F(SettingsPopupTest, TheWarningsSwitchesAreKeptEachOnItsOwn) {
+    Launch();
+    Tap("SettingsButton");
+    Frame();
+    Tap("NotificationsButton");
+    Frame();
+    EXPECT_TRUE(ScreenHas("The tribe stops growing On")) << Screen();
+    EXPECT_TRUE(ScreenHas("A research is done Off")) << Screen();
+    EXPECT_TRUE(ScreenHas("A building or upgrade is done Off")) << Screen();
+    EXPECT_TRUE(ScreenHas("A trip is back with loot Off")) << Screen();
+    Tap("PopulationWarning");
+    Tap("ResearchWarning");
+    Tap("TripWarning");
+    Tap("TripWarning");
+    Tap("ConstructionWarning");
+    Frame();
+    EXPECT_EQ(Settings().GetInt("notifications_enabled", -1), 0);
+    EXPECT_EQ(Settings().GetInt("notifications_research_enabled", -1), 1);
+    EXPECT_EQ(Settings().GetInt("notifications_construction_enabled", -1), 1);
+    EXPECT_EQ(Settings().GetInt("notifications_trip_enabled", -1), 0);
+    game.Quit();
+
+    ReloadSettings();
+    Launch();
+    Tap("SettingsButton");
+    Frame();
+    Tap("NotificationsButton");
+    Frame();
+    EXPECT_TRUE(ScreenHas("The tribe stops growing Off")) << Screen();
+    EXPECT_TRUE(ScreenHas("A research is done On")) << Screen();
+    EXPECT_TRUE(ScreenHas("A building or upgrade is done On")) << Screen();
+    EXPECT_TRUE(ScreenHas("A trip is back with loot Off")) << Screen();
 }
 
 // An import keeps the replaced game in the data directory; a front end whose
