@@ -204,6 +204,28 @@ EMSCRIPTEN_KEEPALIVE int tarvic_key(int down, const char* key, int shift, int re
     return taken;
 }
 
+// A gamepad's button by name, pressed (1) or let go (0); the left stick; a
+// frame with a pad connected (a held direction repeats); the last pad gone.
+// Seconds on the page's clock (performance.now()).
+EMSCRIPTEN_KEEPALIVE void tarvic_pad_button(const char* button, int down, double seconds) {
+    App().PadButton(button, down != 0, seconds);
+    Tarvic::Frontends::Web::Quicken();
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvic_pad_stick(float x, float y, double seconds) {
+    App().PadStick(x, y, seconds);
+    Tarvic::Frontends::Web::Quicken();
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvic_pad_frame(double seconds) {
+    if (App().PadFrame(seconds))
+        Tarvic::Frontends::Web::Quicken();
+}
+
+EMSCRIPTEN_KEEPALIVE void tarvic_pad_gone() {
+    App().PadGone();
+}
+
 // The mirror's element with that key (see WebApp::MirrorText) took the
 // page's focus, or was pressed (a screen reader's press).
 EMSCRIPTEN_KEEPALIVE void tarvic_mirror_focus(double element) {

@@ -128,6 +128,8 @@ void WebApp::Begin() {
     game_->Launch();
     Engine::Scene& scene = game_->GetScene();
     input_ = std::make_unique<Shared::TapInput>(scene, config_);
+    input_->SetRelayout([this] { Layout(); });
+    pad_ = std::make_unique<Shared::PadInput>(*input_);
     loop_ = std::make_unique<Engine::FrameLoop>(scene);
     list_->SetFocus(nullptr);
     list_->Invalidate();
@@ -138,6 +140,7 @@ void WebApp::Begin() {
 void WebApp::End() {
     if (game_ == nullptr || !game_->IsRunning())
         return;
+    pad_.reset();
     input_.reset();
     loop_.reset();
     list_->SetFocus(nullptr);
@@ -310,6 +313,35 @@ void WebApp::KeyUp(std::string_view key) {
         return;
     if (const auto name = Shared::FrontEndConfig::KeyName(key))
         input_->KeyUp(*name);
+}
+
+void WebApp::PadButton(std::string_view button, bool down, double now) {
+    if (!Running())
+        return;
+    Layout();
+    if (down)
+        pad_->ButtonDown(button, now);
+    else
+        pad_->ButtonUp(button, now);
+}
+
+void WebApp::PadStick(float x, float y, double now) {
+    if (!Running())
+        return;
+    Layout();
+    pad_->Stick(x, y, now);
+}
+
+bool WebApp::PadFrame(double now) {
+    if (!Running())
+        return false;
+    pad_->Update(now);
+    return pad_->Holding();
+}
+
+void WebApp::PadGone() {
+    if (Running())
+        pad_->Release();
 }
 
 void WebApp::Blur() {

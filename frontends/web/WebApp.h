@@ -11,6 +11,7 @@
 #include "engine/Geometry.h"
 #include "frontends/shared/DrawList.h"
 #include "frontends/shared/FrontEndConfig.h"
+#include "frontends/shared/PadInput.h"
 #include "frontends/shared/TapInput.h"
 #include "frontends/web/CanvasBackend.h"
 
@@ -62,6 +63,14 @@ public:
     // Keys by name (Shared::FrontEndConfig::KeyName); true when the game took it.
     bool KeyDown(std::string_view key, bool shift, bool repeat, bool modified);
     void KeyUp(std::string_view key);
+    // A gamepad (the page reads the Gamepad API): a button by the shared
+    // rule's name (Shared::PadInput), the left stick, and a frame with a pad
+    // connected, for a held direction to repeat; times in seconds.
+    void PadButton(std::string_view button, bool down, double now);
+    void PadStick(float x, float y, double now);
+    // True while a direction is held (the loop must not idle).
+    bool PadFrame(double now);
+    void PadGone();
     void Blur();
     // The canvas lost what it showed: draw it all at the next frame.
     void Invalidate() { list_->Invalidate(); }
@@ -112,6 +121,7 @@ private:
     std::unique_ptr<Core::Game> game_;
     std::unique_ptr<Engine::FrameLoop> loop_;
     std::unique_ptr<Shared::TapInput> input_;
+    std::unique_ptr<Shared::PadInput> pad_;
     Shared::FrontEndConfig config_;
     CanvasBackend backend_;
     // Made again once the settings give the style.

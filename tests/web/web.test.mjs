@@ -160,6 +160,79 @@ test('at a desktop size the screen is letterboxed, and clicks and keys work as i
   }
 });
 
+// A pad the page's Gamepad API hands over, scripted: the standard mapping's
+// buttons and sticks, changed by the test between animation frames.
+function scriptPad() {
+  window.testPad = {
+    index: 0, id: 'Test pad', connected: true, mapping: 'standard', timestamp: 0,
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    axes: [0, 0, 0, 0],
+  };
+  navigator.getGamepads = () => [window.testPad.connected ? window.testPad : null];
+}
+
+async function padButton(page, place, down) {
+  await page.evaluate(([at, pressed]) => {
+    window.testPad.buttons[at] = { pressed, touched: pressed, value: pressed ? 1 : 0 };
+  }, [place, down]);
+  await frames(page);
+}
+
+async function padPress(page, place) {
+  await padButton(page, place, true);
+  await padButton(page, place, false);
+}
+
+test('a gamepad plays the page by the window\'s rule: it opens, closes, moves, taps and starts',
+     async () => {
+  const context = await browser.newContext(DESKTOP);
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(scriptPad);
+    const { errors } = await (async () => {
+      const seen = [];
+      page.on('pageerror', (error) => seen.push(String(error)));
+      await page.goto(server.url);
+      await waitStarted(page);
+      return { errors: seen };
+    })();
+    await throughTheGuide(page, false);
+    await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+    // Start opens the settings; B closes them as Escape does.
+    await padPress(page, 9);
+    assert.match(await screen(page), /EXPORT THE GAME/);
+    await padPress(page, 1);
+    assert.doesNotMatch(await screen(page), /EXPORT THE GAME/);
+    // On the technologies, the D-pad brings the focus in (the close button) and
+    // moves it down to a tab; A taps it.
+    await page.keyboard.press('t');
+    await frames(page);
+    await padPress(page, 13);
+    await padPress(page, 13);
+    await padPress(page, 0);
+    assert.match(await screen(page), /\* ENGINEERING/);
+    // The left shoulder goes to the tab before.
+    await padPress(page, 4);
+    assert.match(await screen(page), /\* SOCIAL/);
+    await padPress(page, 4);
+    // X starts the research of the card shown.
+    assert.match(await screen(page), /RESEARCH/);
+    await padPress(page, 2);
+    assert.match(await screen(page), /Gathering \[[#-]+\]/);
+    // Pulled out while A is held: nothing is tapped, and the page plays on.
+    await padButton(page, 0, true);
+    await page.evaluate(() => {
+      window.testPad.connected = false;
+      window.dispatchEvent(new Event('gamepaddisconnected'));
+    });
+    await frames(page);
+    assert.match(await screen(page), /TECHNOLOGIES/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test('a research moves on the canvas and in the text, and a reload keeps it', async () => {
   const context = await browser.newContext(PHONE);
   try {

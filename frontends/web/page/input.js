@@ -121,6 +121,69 @@ function installKeys() {
   });
 }
 
+// A gamepad through the Gamepad API, polled on animation frames while one is
+// connected: its buttons by the standard mapping's places, named as the
+// shared pad rule names them, and the left stick; the rule itself (dead zone,
+// repeat, what each button does) is the module's, the window's own.
+const PAD_BUTTONS = {
+  0: 'A', 1: 'B', 2: 'X', 3: 'Y', 4: 'LeftShoulder', 5: 'RightShoulder', 8: 'Back', 9: 'Start',
+  12: 'DpadUp', 13: 'DpadDown', 14: 'DpadLeft', 15: 'DpadRight',
+};
+
+function installPad() {
+  const held = new Map(); // pad index -> { buttons: Set of names, x, y }
+  let polling = false;
+  const pads = function () {
+    const list = navigator.getGamepads ? navigator.getGamepads() : [];
+    return Array.from(list || []).filter(function (pad) { return pad && pad.connected; });
+  };
+  const poll = function () {
+    const now = performance.now() / 1000;
+    const connected = pads();
+    if (game.started) {
+      for (const pad of connected) {
+        const state = held.get(pad.index) || { buttons: new Set(), x: 0, y: 0 };
+        held.set(pad.index, state);
+        for (const [place, name] of Object.entries(PAD_BUTTONS)) {
+          const button = pad.buttons[place];
+          const down = !!button && (button.pressed || button.value > 0.5);
+          if (down === state.buttons.has(name)) continue;
+          if (down) state.buttons.add(name);
+          else state.buttons.delete(name);
+          game.module.ccall('tarvic_pad_button', null, ['string', 'number', 'number'],
+                            [name, down ? 1 : 0, now]);
+        }
+        const x = pad.axes.length > 1 ? pad.axes[0] : 0;
+        const y = pad.axes.length > 1 ? pad.axes[1] : 0;
+        if (x !== state.x || y !== state.y) {
+          state.x = x;
+          state.y = y;
+          game.module._tarvic_pad_stick(x, y, now);
+        }
+      }
+      game.module._tarvic_pad_frame(now);
+    }
+    for (const index of Array.from(held.keys())) {
+      if (!connected.some(function (pad) { return pad.index === index; })) {
+        held.delete(index);
+        if (game.started) game.module._tarvic_pad_gone();
+      }
+    }
+    polling = connected.length > 0;
+    if (polling) requestAnimationFrame(poll);
+  };
+  const start = function () {
+    if (polling) return;
+    polling = true;
+    requestAnimationFrame(poll);
+  };
+  window.addEventListener('gamepadconnected', start);
+  // A pad pulled out: the next poll lets go of what it held.
+  window.addEventListener('gamepaddisconnected', start);
+  // A pad already known before the page listened.
+  if (pads().length > 0) start();
+}
+
 function installPage() {
   window.addEventListener('resize', resize);
   if (window.ResizeObserver) new ResizeObserver(resize).observe(canvas);
@@ -143,5 +206,6 @@ function installPage() {
 export function installInput() {
   installPointer();
   installKeys();
+  installPad();
   installPage();
 }

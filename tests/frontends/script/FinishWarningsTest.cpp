@@ -160,6 +160,25 @@ INSTANTIATE_TEST_SUITE_P(
                  test.Run("wait 1s");
              },
              {{R"({"type":"research","record":"fire"})", 15.0}, {Forest, 15.0}}},
+        // A construction, then the upgrade of the built one, named by its level.
+        Case{"AConstructionAndThenItsUpgrade",
+             [](FinishWarningsTest& test) {
+                 test.Run("do research gathering");
+                 test.Run("wait 11s");
+                 test.Run("do research fire");
+                 test.Run("wait 16s");
+                 test.Run("do add wood 140");
+                 test.Run("do build bonfire");
+                 test.Run("wait 1s");
+                 ASSERT_EQ(test.Schedule().size(), 1u);
+                 EXPECT_EQ(test.Schedule()[0].payload,
+                           R"({"type":"construction","record":"bonfire"})");
+                 test.Run("wait 10s");
+                 test.Run("do upgrade bonfire");
+                 test.Mark();
+                 test.Run("wait 1s");
+             },
+             {{R"({"type":"upgrade","record":"bonfire","level":2})", 10.0}}},
         // Religion has 30 of its 90 points left when the herbalist, 15 %
         // more research speed, is built: the warning comes sooner.
         Case{"ASpeedUpMovesIt",
