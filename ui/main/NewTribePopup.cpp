@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/FrontEnd.h"
+#include "core/Game.h"
 #include "core/NewTribe.h"
 #include "engine/Button.h"
 #include "engine/Scene.h"
@@ -68,6 +69,9 @@ void NewTribePopup::ShowTrouble(const std::string& reason) {
 }
 
 void NewTribePopup::Confirm() {
+    // A second tap before the new world comes keeps nothing twice.
+    if (Core::Game::IsRelaunchRequested())
+        return;
     std::string error;
     const auto current =
         currentGame ? std::optional(currentGame()) : Core::SaveTransfer::FromDataDirectory(&error);

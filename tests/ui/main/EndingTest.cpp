@@ -2,6 +2,7 @@
 // figures comes once, when the last thing there is to finish is finished.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -91,6 +92,7 @@ TEST_F(EndingTest, ANewTribeIsOfferedBesideClosingAndAsksFirst) {
     Tap("EndingPopup/Panel/NewTribeButton");
     Frame();
     Tap("NewTribePopup/Panel/ConfirmButton");
+    Tap("NewTribePopup/Panel/ConfirmButton");  // twice before the next frame
     // Marked as the old tribe ends, with the ended age among its figures.
     int started = 0;
     for (const auto& event : Platform::AnalyticsBackend::Events()) {
@@ -103,6 +105,10 @@ TEST_F(EndingTest, ANewTribeIsOfferedBesideClosingAndAsksFirst) {
         EXPECT_EQ(figures.at("upgrades"), "12");
     }
     EXPECT_EQ(started, 1);
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir()))
+        kept += entry.path().filename().string().rfind("before-new-tribe-", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(kept, 1);
     Frame(2);
     // A new world, its guide first.
     EXPECT_FALSE(ScreenHas("The Bronze Age Dawns")) << Screen();
