@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -403,6 +404,102 @@ TEST_P(GameScreensInEveryLanguageTest, MainScreenAndTheThreeMenuScreens) {
     Tap("CloseButton");
     // Every card of a new world: nearly everything locked, with all it needs.
     ShootEveryCard("start");
+}
+
+// The line of the next goal in each of its wordings, on a new world each:
+// the longest of them (a gate with its time, what a building lacks) must
+// wrap at words within its two lines.
+TEST_P(GameScreensInEveryLanguageTest, TheNextGoalInEachOfItsWordings) {
+    using Core::Model::Activity;
+    using Core::Model::Building;
+    using Core::Model::Tech;
+    using T = Tech::TechLabel;
+    using B = Building::BuildingLabel;
+    const auto model = [] { return Core::GlobalRepository::GameModel.get(); };
+    const auto finish = [&model](std::initializer_list<T> labels) {
+        for (const T label : labels)
+            model()->GetTechnologyByLabel(label)->FinishResearch();
+        model()->UpdateStatuses();
+    };
+    const auto forest = [&model] {
+        return model()->GetActivityByLabel(Activity::ActivityLabel::forestGathering);
+    };
+    struct Wording {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const std::vector<Wording> wordings = {
+        {"trip",
+         [&] {
+             finish({T::gathering});
+             Run("do research fire");
+         }},
+        {"loot",
+         [&] {
+             finish({T::gathering});
+             Run("do research fire");
+             forest()->StartActivity();
+             forest()->FinishActivity();
+             model()->UpdateStatuses();
+         }},
+        {"upgrade",
+         [&] {
+             finish({T::gathering, T::fire});
+             model()->GetBuildingByLabel(B::bonfire)->FinishBuilding();
+             Run("do add wood 70");
+             Run("do research stoneWorking");
+         }},
+        {"gate",
+         [&] {
+             finish({T::gathering, T::fire});
+             Run("do research stoneWorking");
+         }},
+        {"gate-food",
+         [&] {
+             finish({T::gathering, T::fire, T::stoneWorking, T::tribe, T::flintInstruments,
+                     T::spearHunt});
+             Run("do population 20");
+             Run("do research wheel");
+             Run("do start forestGathering");
+         }},
+        {"gate-room",
+         [&] {
+             model()->GetTechnologyByLabel(T::agriculture)->FinishResearch();
+             model()->GetBuildingByLabel(B::mainFireplace)->FinishBuilding();
+             Run("do population 50");
+             Run("do research gathering");
+             Run("do start agriculture");
+         }},
+        {"lacks",
+         [&] {
+             finish({T::gathering, T::fire, T::tribe});
+             auto* bonfire = model()->GetBuildingByLabel(B::bonfire);
+             bonfire->FinishBuilding();
+             for (const auto& upgrade : bonfire->Upgrades())
+                 upgrade->FinishUpgrade();
+             Run("do population 12");
+             Run("do add wood 150");
+             Run("do research stoneWorking");
+             Run("do start forestGathering");
+         }},
+        {"running", [&] { Run("do research gathering"); }},
+    };
+    for (const Wording& wording : wordings) {
+        SCOPED_TRACE(wording.name);
+        driver.reset();
+        Frontends::Script::Driver::Options options;
+        options.dataDirectory = DataDir() / (std::string("goal-") + wording.name);
+        options.clock = Local(2026, 6, 15, 9, 0, 0);
+        options.seed = 7;
+        options.views = &Scripts::UI::MainScene::Setup;
+        options.language = Language();
+        driver = std::make_unique<Frontends::Script::Driver>(std::move(options));
+        FinishTutorial();
+        wording.setUp();
+        Run("frame");
+        CloseEveryPopUp();
+        Shoot(std::string("main-goal-") + wording.name);
+    }
 }
 
 TEST_P(GameScreensInEveryLanguageTest, ResearchAndActivitiesInProgressAndFinished) {
