@@ -24,6 +24,8 @@ void GoalLine::OnBound() {
 }
 
 void GoalLine::Open() {
+    if (Core::GlobalRepository::GameModel.get() != goalModel)
+        Refresh();
     Engine::Scene& scene = GetScene();
     using Kind = NextGoal::Kind;
     if (goal.kind == Kind::complete) {
@@ -48,13 +50,14 @@ void GoalLine::Open() {
 }
 
 bool GoalLine::InputsChanged() {
-    // What the goal reads, folded into one number: the model and its
-    // revision (statuses, stock, events and head count change it) and the
-    // language.
+    // What the goal reads, folded into one number: the model's revision
+    // (statuses, stock, events and head count change it) and the language.
     std::uint64_t hash = Memdra::Localization::LocalizationManager::TextsGeneration();
     const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 0x100000001B3ull; };
     const auto* model = Core::GlobalRepository::GameModel.get();
-    mix(reinterpret_cast<std::uintptr_t>(model));
+    // Another world (a new tribe, an import): the records the goal names are gone.
+    if (model != goalModel)
+        return true;
     if (model != nullptr)
         mix(model->Revision());
     if (goal.kind == NextGoal::Kind::running) {
@@ -76,6 +79,7 @@ bool GoalLine::InputsChanged() {
 
 void GoalLine::Refresh() {
     const auto* population = Core::PopulationManager::instance;
+    goalModel = Core::GlobalRepository::GameModel.get();
     goal = NextGoal::Find(population != nullptr ? population->FoodPerPop() : 1.0f,
                           RunningTasks::Gather(GetScene()));
     secondsShown = goal.secondsLeft;

@@ -42,6 +42,8 @@ private:
 
     NextGoal goal;
     std::uint64_t inputs = 0;
+    // The model the goal was found in.
+    const void* goalModel = nullptr;
     long long secondsShown = -1;
     bool drawn = false;
 };
