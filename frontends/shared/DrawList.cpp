@@ -447,12 +447,33 @@ bool DrawList::Whole(const Engine::TextLabel& label, int pixelSize, int width, i
     return fitted.lines * lineHeight <= height;
 }
 
+int DrawList::OneLineSize(const Engine::TextLabel& label, int top, int least, int width,
+                          int height) {
+    // A wrapped text allowed below its size reads better a little smaller on
+    // one line than with a word or two on a second.
+    if (!(label.LeastFontSize() > 0.0f) || !label.Wrap())
+        return 0;
+    if (Fit(label, top, width, height).lines <= 1 && Whole(label, top, width, height))
+        return 0;
+    for (int candidate = top; candidate >= least; --candidate) {
+        const Fitted& fitted = Fit(label, candidate, width, 1);
+        if (!fitted.cut && !fitted.split && LineHeight(label, candidate) <= height)
+            return candidate;
+    }
+    return 0;
+}
+
 int DrawList::ChosenSize(const Engine::TextLabel& label, float scale, int width, int height) {
     const int top = PixelSize(label, scale);
-    const float dataSize = label.DataFontSize() * scale;
-    const int least = dataSize > 0.0f ? std::clamp(Round(dataSize), DrawBackend::MinPixelSize,
-                                                   DrawBackend::MaxPixelSize)
-                                      : DrawBackend::MinPixelSize;
+    // Down to the data file's size, or to the least the data file allows.
+    const float leastSize = label.LeastFontSize() > 0.0f
+                                ? std::min(label.LeastFontSize(), label.DataFontSize())
+                                : label.DataFontSize();
+    const float dataSize = leastSize * scale;
+    const int least = dataSize > 0.0f
+                          ? std::clamp(static_cast<int>(std::ceil(dataSize - 0.01f)),
+                                       DrawBackend::MinPixelSize, DrawBackend::MaxPixelSize)
+                          : DrawBackend::MinPixelSize;
     if (width <= 0 || least >= top)
         return top;
     auto key = std::make_tuple(label.Text(), label.Bold(), top, least, width, height,
@@ -462,7 +483,9 @@ int DrawList::ChosenSize(const Engine::TextLabel& label, float scale, int width,
         return found->second.pixelSize;
     }
     int size = top;
-    if (!Whole(label, top, width, height)) {
+    if (const int oneLine = OneLineSize(label, top, least, width, height); oneLine > 0) {
+        size = oneLine;
+    } else if (!Whole(label, top, width, height)) {
         // The largest size that is whole; the data file's when none is.
         int low = least;
         int high = top - 1;
@@ -521,10 +544,14 @@ DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float sca
     const int top = PixelSize(label, scale);
     if (width <= 0)
         return {label.Text(), top};
-    if (Engine::TextScale::Percent() <= 100)
+    // At normal size only a label the data file lets shrink looks for a size.
+    const bool larger = Engine::TextScale::Percent() > 100;
+    if (!larger && !(label.LeastFontSize() > 0.0f))
         return {FitText(label, top, width, height), top};
-    // The same text of every tile of a grid (the names) shares one size.
-    const int size = GridSize(label, scale, ChosenSize(label, scale, width, height));
+    int size = ChosenSize(label, scale, width, height);
+    // Larger, the same text of every tile of a grid (the names) shares one size.
+    if (larger)
+        size = GridSize(label, scale, size);
     return {FitText(label, size, width, height), size};
 }
 
