@@ -445,17 +445,39 @@ bool DrawList::Whole(const Engine::TextLabel& label, int pixelSize, int width, i
     return fitted.lines * lineHeight <= height;
 }
 
+int DrawList::OneLineSize(const Engine::TextLabel& label, int top, int least, int width,
+                          int height) {
+    // A wrapped text allowed below its size reads better a little smaller on
+    // one line than with a word or two on a second.
+    if (!(label.LeastFontSize() > 0.0f) || !label.Wrap())
+        return 0;
+    if (Fit(label, top, width, height).lines <= 1 && Whole(label, top, width, height))
+        return 0;
+    for (int candidate = top; candidate >= least; --candidate) {
+        const Fitted& fitted = Fit(label, candidate, width, 1);
+        if (!fitted.cut && !fitted.split && LineHeight(label, candidate) <= height)
+            return candidate;
+    }
+    return 0;
+}
+
 DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float scale, int width,
                                        int height) {
     const int top = PixelSize(label, scale);
     if (width <= 0)
         return {label.Text(), top};
-    if (Engine::TextScale::Percent() <= 100)
+    // At normal size only a label the data file lets shrink looks for a size.
+    if (Engine::TextScale::Percent() <= 100 && !(label.LeastFontSize() > 0.0f))
         return {FitText(label, top, width, height), top};
-    const float dataSize = label.DataFontSize() * scale;
-    const int least = dataSize > 0.0f ? std::clamp(Round(dataSize), DrawBackend::MinPixelSize,
-                                                   DrawBackend::MaxPixelSize)
-                                      : DrawBackend::MinPixelSize;
+    // Down to the data file's size, or to the least the data file allows.
+    const float leastSize = label.LeastFontSize() > 0.0f
+                                ? std::min(label.LeastFontSize(), label.DataFontSize())
+                                : label.DataFontSize();
+    const float dataSize = leastSize * scale;
+    const int least = dataSize > 0.0f
+                          ? std::clamp(static_cast<int>(std::ceil(dataSize - 0.01f)),
+                                       DrawBackend::MinPixelSize, DrawBackend::MaxPixelSize)
+                          : DrawBackend::MinPixelSize;
     int size = top;
     if (least < top) {
         auto key = std::make_tuple(label.Text(), label.Bold(), top, least, width, height,
@@ -463,6 +485,9 @@ DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float sca
         if (auto found = sized_.find(key); found != sized_.end()) {
             found->second.used = true;
             size = found->second.pixelSize;
+        } else if (const int oneLine = OneLineSize(label, top, least, width, height); oneLine > 0) {
+            size = oneLine;
+            sized_.emplace(std::move(key), Sized{size, true});
         } else {
             if (!Whole(label, top, width, height)) {
                 // The largest size that is whole; the data file's when none is.

@@ -154,6 +154,10 @@ private:
     void DrawPlaceholder(const Engine::Rect& rect, Engine::Colour tint);
     void DrawPlot(const Engine::Plot& plot, const Engine::Rect& rect);
     void DrawText(const Engine::TextLabel& label, const Engine::Rect& rect);
+    // The largest size from `top` down to `least` at which a wrapped text
+    // with a least size fits on one line; 0 when it fits at `top` as it is
+    // or on one line at none.
+    int OneLineSize(const Engine::TextLabel& label, int top, int least, int width, int height);
     void DrawButtonState(const Engine::Button& button, const Engine::SceneObject& object,
                          const Engine::Rect& rect);
     void DrawFocusRing();
