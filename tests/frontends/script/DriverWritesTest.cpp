@@ -35,8 +35,9 @@ TEST(DriverWritesTest, AOneFrameScriptWritesEachFileAtItsStartAndItsQuitOnly) {
     options.seed = 42;
     options.views = &Scripts::UI::MainScene::Setup;
     auto driver = std::make_unique<Driver>(std::move(options));
-    EXPECT_EQ(writes(), (std::map<std::string, int>{
-                            {"game_model.dat", 1}, {"notifications.json", 1}, {"settings.json", 1}}));
+    EXPECT_EQ(writes(),
+              (std::map<std::string, int>{
+                  {"game_model.dat", 1}, {"notifications.json", 1}, {"settings.json", 1}}));
     std::ostringstream out;
     driver->Execute("frame", out);
     EXPECT_EQ(writes(), (std::map<std::string, int>{}));
