@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/Button.h"
@@ -644,14 +645,27 @@ void DrawList::MirrorEnter(const Engine::SceneObject& object, const Engine::Rect
             mirrorBlockers_.push_back({here, rect});
     }
     const int dialog = mirrorDialogs_.empty() ? -1 : mirrorDialogs_.back();
-    const auto* spoken = object.GetComponent<Engine::Spoken>();
+    // One look through what the element adds, by exact type: a cast for each
+    // kind asked would cost more than the rest of the mirror's walk.
+    const Engine::Spoken* spoken = nullptr;
+    const Engine::Tip* tip = nullptr;
+    for (const auto& component : object.Components()) {
+        const Engine::Component& added = *component;
+        const std::type_info& type = typeid(added);
+        if (type == typeid(Engine::Spoken))
+            spoken = static_cast<const Engine::Spoken*>(&added);
+        else if (type == typeid(Engine::Tip))
+            tip = static_cast<const Engine::Tip*>(&added);
+    }
     const auto open = [&](MirrorNode::Role role) {
         MirrorNode node;
         node.role = role;
         node.element = &object;
         node.parent = dialog;
         node.rect = rect;
-        if (spoken != nullptr && role != MirrorNode::Role::Progress)
+        if (spoken != nullptr && role == MirrorNode::Role::Button)
+            node.spokenName = spoken->Name();
+        else if (spoken != nullptr && role != MirrorNode::Role::Progress)
             node.name = spoken->Name();
         mirror_.push_back(std::move(node));
         mirrorEnds_.push_back(static_cast<int>(mirror_.size()));
@@ -693,7 +707,7 @@ void DrawList::MirrorEnter(const Engine::SceneObject& object, const Engine::Rect
             added.state = spoken->Name();
     }
     // A picture's name, and a sign in words ("(new)"), read as text.
-    if (const auto* tip = object.GetComponent<Engine::Tip>(); tip && !tip->Text().empty())
+    if (tip != nullptr && !tip->Text().empty())
         MirrorText(tip->Text(), rect);
     if (const auto* hint = object.GetComponent<Engine::TerminalHint>();
         hint && !hint->Caption().empty() && !hint->Glyph().empty() && !HasText(object))
@@ -732,9 +746,9 @@ void DrawList::MirrorLeave(const Engine::SceneObject& object) {
         if (node.role == MirrorNode::Role::Dialog) {
             mirrorDialogs_.pop_back();
         } else if (node.role == MirrorNode::Role::Button) {
-            const auto* spoken = object.GetComponent<Engine::Spoken>();
-            if (spoken != nullptr && !spoken->Name().empty())
-                node.name = spoken->Name();
+            // The name a Spoken gave at the start stands over the texts inside.
+            if (!node.spokenName.empty())
+                node.name = std::move(node.spokenName);
             if (node.name.empty())
                 node.name = object.Name();
         }
