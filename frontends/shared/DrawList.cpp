@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/Button.h"
+#include "engine/Grid.h"
 #include "engine/Image.h"
 #include "engine/Layout.h"
 #include "engine/Plot.h"
@@ -137,6 +138,7 @@ void DrawList::Collect(Engine::Scene& scene, int outputWidth, int outputHeight) 
     };
     forgetUnused(fitted_);
     forgetUnused(sized_);
+    gridSizes_.clear();
 
     const Engine::Rect reference{0.0f, 0.0f, Engine::LayoutEngine::ReferenceWidth,
                                  Engine::LayoutEngine::ReferenceHeight};
@@ -462,14 +464,8 @@ int DrawList::OneLineSize(const Engine::TextLabel& label, int top, int least, in
     return 0;
 }
 
-DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float scale, int width,
-                                       int height) {
+int DrawList::ChosenSize(const Engine::TextLabel& label, float scale, int width, int height) {
     const int top = PixelSize(label, scale);
-    if (width <= 0)
-        return {label.Text(), top};
-    // At normal size only a label the data file lets shrink looks for a size.
-    if (Engine::TextScale::Percent() <= 100 && !(label.LeastFontSize() > 0.0f))
-        return {FitText(label, top, width, height), top};
     // Down to the data file's size, or to the least the data file allows.
     const float leastSize = label.LeastFontSize() > 0.0f
                                 ? std::min(label.LeastFontSize(), label.DataFontSize())
@@ -479,35 +475,84 @@ DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float sca
                           ? std::clamp(static_cast<int>(std::ceil(dataSize - 0.01f)),
                                        DrawBackend::MinPixelSize, DrawBackend::MaxPixelSize)
                           : DrawBackend::MinPixelSize;
+    if (width <= 0 || least >= top)
+        return top;
+    auto key = std::make_tuple(label.Text(), label.Bold(), top, least, width, height,
+                               static_cast<int>(label.VerticalAlignment()));
+    if (auto found = sized_.find(key); found != sized_.end()) {
+        found->second.used = true;
+        return found->second.pixelSize;
+    }
     int size = top;
-    if (least < top) {
-        auto key = std::make_tuple(label.Text(), label.Bold(), top, least, width, height,
-                                   static_cast<int>(label.VerticalAlignment()));
-        if (auto found = sized_.find(key); found != sized_.end()) {
-            found->second.used = true;
-            size = found->second.pixelSize;
-        } else if (const int oneLine = OneLineSize(label, top, least, width, height); oneLine > 0) {
-            size = oneLine;
-            sized_.emplace(std::move(key), Sized{size, true});
-        } else {
-            if (!Whole(label, top, width, height)) {
-                // The largest size that is whole; the data file's when none is.
-                int low = least;
-                int high = top - 1;
-                size = least;
-                while (low <= high) {
-                    const int middle = (low + high) / 2;
-                    if (Whole(label, middle, width, height)) {
-                        size = middle;
-                        low = middle + 1;
-                    } else {
-                        high = middle - 1;
-                    }
-                }
+    if (const int oneLine = OneLineSize(label, top, least, width, height); oneLine > 0) {
+        size = oneLine;
+    } else if (!Whole(label, top, width, height)) {
+        // The largest size that is whole; the data file's when none is.
+        int low = least;
+        int high = top - 1;
+        size = least;
+        while (low <= high) {
+            const int middle = (low + high) / 2;
+            if (Whole(label, middle, width, height)) {
+                size = middle;
+                low = middle + 1;
+            } else {
+                high = middle - 1;
             }
-            sized_.emplace(std::move(key), Sized{size, true});
         }
     }
+    sized_.emplace(std::move(key), Sized{size, true});
+    return size;
+}
+
+int DrawList::GridSize(const Engine::TextLabel& label, float scale, int own) {
+    // The tile of a grid the label is in, and where in the tile.
+    const Engine::SceneObject* tile = &label.Owner();
+    const Engine::SceneObject* grid = tile->Parent();
+    while (grid != nullptr && grid->GetComponent<Engine::Grid>() == nullptr) {
+        tile = grid;
+        grid = grid->Parent();
+    }
+    if (grid == nullptr)
+        return own;
+    const std::string ownPath = label.Owner().Path();
+    const std::string tilePath = tile->Path();
+    const std::string inside =
+        ownPath.size() > tilePath.size() ? ownPath.substr(tilePath.size() + 1) : std::string();
+    auto key = std::make_pair(grid, inside);
+    if (auto found = gridSizes_.find(key); found != gridSizes_.end())
+        return std::min(own, found->second);
+    int shared = own;
+    for (const auto& other : grid->Children()) {
+        if (!other->IsShownSelf())
+            continue;
+        const Engine::SceneObject* same = inside.empty() ? other.get() : other->FindChild(inside);
+        const auto* text = same != nullptr ? same->GetComponent<Engine::TextLabel>() : nullptr;
+        const auto* layout = same != nullptr ? same->GetComponent<Engine::Layout>() : nullptr;
+        if (text == nullptr || layout == nullptr || !layout->HasRect() || text->Text().empty() ||
+            !same->IsActiveInHierarchy())
+            continue;
+        const Engine::Rect box = layout->PixelRect();
+        shared = std::min(shared, ChosenSize(*text, scale, std::max(1, static_cast<int>(box.width)),
+                                             static_cast<int>(box.height)));
+    }
+    gridSizes_.emplace(std::move(key), shared);
+    return shared;
+}
+
+DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float scale, int width,
+                                       int height) {
+    const int top = PixelSize(label, scale);
+    if (width <= 0)
+        return {label.Text(), top};
+    // At normal size only a label the data file lets shrink looks for a size.
+    const bool larger = Engine::TextScale::Percent() > 100;
+    if (!larger && !(label.LeastFontSize() > 0.0f))
+        return {FitText(label, top, width, height), top};
+    int size = ChosenSize(label, scale, width, height);
+    // Larger, the same text of every tile of a grid (the names) shares one size.
+    if (larger)
+        size = GridSize(label, scale, size);
     return {FitText(label, size, width, height), size};
 }
 

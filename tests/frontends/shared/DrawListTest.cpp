@@ -275,6 +275,28 @@ TEST_F(DrawListTest, LargerTextTakesTheSizeItsPlaceHoldsDownToTheDataFilesSize) 
     Engine::TextScale::SetPercent(100);
 }
 
+// The names of a grid's tiles share one size: the least any of them takes.
+TEST_F(DrawListTest, LargerNamesInTheTilesOfAGridShareOneSize) {
+    Engine::TextScale::SetPercent(150);
+    Build(R"({"name": "Root", "children": [{"name": "Tiles",
+      "layout": {"anchor": "top-left", "size": [400, 100]}, "grid": {"cell": [200, 100]},
+      "children": [
+        {"name": "Short", "children": [{"name": "Name", "layout": {"anchor": "top-left",
+         "size": [150, 100]}, "text": {"text": "Tarvic", "fontSize": 40}}]},
+        {"name": "Long", "children": [{"name": "Name", "layout": {"anchor": "top-left",
+         "size": [150, 100]}, "text": {"text": "Tarvics", "fontSize": 40}}]}]},
+      {"name": "Alone", "layout": {"anchor": "top-left", "position": [0, 200], "size": [400, 100]},
+       "text": {"text": "Tarvic", "fontSize": 40}}]})");
+    const auto texts = OfKind(Walk(), Kind::Text);
+    ASSERT_EQ(texts.size(), 3u);
+    // Six glyphs fit 150 px up to 51, seven up to 43: both names at 43; a
+    // text outside the grid keeps its own.
+    EXPECT_EQ(texts[0]->PixelSize(), 43);
+    EXPECT_EQ(texts[1]->PixelSize(), 43);
+    EXPECT_EQ(texts[2]->PixelSize(), 60);
+    Engine::TextScale::SetPercent(100);
+}
+
 TEST_F(DrawListTest, AMissingOrUndrawablePictureIsACrossedBox) {
     Build(R"({"name": "Root", "children": [
       {"name": "Missing", "layout": {"anchor": "top-left", "position": [0, 0], "size": [100, 100]},
