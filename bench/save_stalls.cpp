@@ -51,14 +51,6 @@ class CountingWriter final : public Platform::FileWriter {
 public:
     explicit CountingWriter(std::shared_ptr<Platform::FileWriter> inner)
         : inner_(std::move(inner)) {}
-    void Submit(const std::filesystem::path& target, Job job, Done done) override {
-        const auto start = Clock::now();
-        inner_->Submit(target, std::move(job), std::move(done));
-        worstHandOverMs_ =
-            std::max(worstHandOverMs_,
-                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        ++writes_;
-    }
     void DeliverFinished() override { inner_->DeliverFinished(); }
     void Flush() override { inner_->Flush(); }
     std::uint64_t Writes() const { return writes_; }
@@ -66,6 +58,16 @@ public:
     void Reset() {
         writes_ = 0;
         worstHandOverMs_ = 0;
+    }
+
+protected:
+    void Write(const std::filesystem::path& target, Job job, Done done) override {
+        const auto start = Clock::now();
+        inner_->Submit(target, std::move(job), std::move(done));
+        worstHandOverMs_ =
+            std::max(worstHandOverMs_,
+                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ++writes_;
     }
 
 private:

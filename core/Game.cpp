@@ -36,6 +36,11 @@ void Game::Launch() {
         Quit();
     // A new process reads the zone afresh.
     Platform::RefreshTimeZone();
+    // The launch writes each file once, with what it last asked for (the save
+    // and the settings are asked for several times as the game comes up),
+    // and all of it is on the disk when the launch is done.
+    auto& writer = Platform::Services::GetFileWriter();
+    writer.Hold();
     scene_ = std::make_unique<Engine::Scene>();
     // Whoever runs the frames (a front end's loop, the driver), a relaunch
     // that was asked for happens before the next one.
@@ -43,21 +48,39 @@ void Game::Launch() {
         if (auto request = std::exchange(RelaunchRequest(), nullptr))
             Relaunch(request);
     });
-    objects_ = GameScene::Build(*scene_, views_);
+    try {
+        objects_ = GameScene::Build(*scene_, views_);
+    } catch (...) {
+        writer.Release();
+        throw;
+    }
+    writer.Release();
     if (onLaunched)
         onLaunched();
 }
 
 void Game::Frame() {
     const Platform::FrameTime frame;
-    scene_->Step();
+    // A frame writes each file once, with what it last asked for.
+    auto& writer = Platform::Services::GetFileWriter();
+    writer.Hold();
+    try {
+        scene_->Step();
+    } catch (...) {
+        writer.Release();
+        throw;
+    }
+    writer.Release();
 }
 
 void Game::Quit() {
     if (!IsRunning())
         return;
     auto request = std::exchange(RelaunchRequest(), nullptr);
+    auto& writer = Platform::Services::GetFileWriter();
+    writer.Hold();
     scene_->Quit();
+    writer.Release();
     // What the quit saved is on the disk before the game is gone.
     Platform::Services::GetFileWriter().Flush();
     scene_.reset();
@@ -78,10 +101,15 @@ bool Game::IsRelaunchRequested() {
 void Game::Relaunch(const std::function<void()>& whileClosed) {
     // As a quit and a new start would, in the same scene object.
     scene_->Quit();
-    scene_->Clear();
-    objects_ = GameScene{};
-    ResetProcessState();
-    whileClosed();
+    {
+        // What the quit wrote goes to the disk now, and what runs between
+        // the two games reads back what it writes.
+        const Platform::FileWriter::Unheld unheld(Platform::Services::GetFileWriter());
+        scene_->Clear();
+        objects_ = GameScene{};
+        ResetProcessState();
+        whileClosed();
+    }
     objects_ = GameScene::Build(*scene_, views_);
     if (onRelaunched)
         onRelaunched();

@@ -56,6 +56,7 @@ private:
     void Relaunch(const std::function<void()>& whileClosed);
 
     GameScene::ViewsSetup views_;
+
     std::unique_ptr<Engine::Scene> scene_;
     GameScene objects_;
 };

@@ -39,14 +39,30 @@ bool StartsWith(std::string_view bytes, std::string_view prefix) {
     return bytes.substr(0, prefix.size()) == prefix;
 }
 
-SaveTransfer::Checked Refuse(std::string why) {
+// A reason in both forms: the player's by key, and the English one.
+struct Why {
+    std::string text;
+    SaveTransfer::Reason reason;
+};
+Why Say(std::string key, std::string english, std::map<std::string, std::string> values = {}) {
+    for (const auto& [name, value] : values) {
+        const std::string placeholder = "{" + name + "}";
+        for (std::size_t at = english.find(placeholder); at != std::string::npos;
+             at = english.find(placeholder, at + value.size()))
+            english.replace(at, placeholder.size(), value);
+    }
+    return {std::move(english), {std::move(key), std::move(values)}};
+}
+
+SaveTransfer::Checked Refuse(Why why) {
     SaveTransfer::Checked checked;
-    checked.error = std::move(why);
+    checked.error = std::move(why.text);
+    checked.reason = std::move(why.reason);
     return checked;
 }
 
 // The settings of a package, each carried key checked as the game reads it.
-std::optional<SaveTransfer::Settings> ReadSettings(const Json& object, std::string& error) {
+std::optional<SaveTransfer::Settings> ReadSettings(const Json& object, Why& error) {
     SaveTransfer::Settings settings;
     const auto& carried = SaveTransfer::CarriedKeys();
     for (const auto& [key, value] : object.items()) {
@@ -60,19 +76,22 @@ std::optional<SaveTransfer::Settings> ReadSettings(const Json& object, std::stri
                                   ? Platform::DateTime::FromBinaryString(value.get<std::string>())
                                   : std::nullopt;
             if (!tick || tick->Ticks() < 0 || tick->Ticks() > Platform::DateTime::MaxTicks) {
-                error = "its setting " + key + " is not a valid moment";
+                error = Say("transfer_reason_setting_moment",
+                            "its setting {key} is not a valid moment", {{"key", key}});
                 return std::nullopt;
             }
             settings[key] = value.get<std::string>();
         } else if (value.is_number_integer()) {
             const auto number = value.get<std::int64_t>();
             if (number < INT32_MIN || number > INT32_MAX) {
-                error = "its setting " + key + " is out of range";
+                error = Say("transfer_reason_setting_range", "its setting {key} is out of range",
+                            {{"key", key}});
                 return std::nullopt;
             }
             settings[key] = static_cast<int>(number);
         } else {
-            error = "its setting " + key + " is not a whole number";
+            error = Say("transfer_reason_setting_number", "its setting {key} is not a whole number",
+                        {{"key", key}});
             return std::nullopt;
         }
     }
@@ -82,8 +101,9 @@ std::optional<SaveTransfer::Settings> ReadSettings(const Json& object, std::stri
 SaveTransfer::Checked CheckPackage(std::string_view file) {
     using SaveTransfer = Tarvic::Core::SaveTransfer;
     if (file.size() > MaxPackageSize)
-        return Refuse("the file has " + std::to_string(file.size()) +
-                      " bytes, more than an export can have");
+        return Refuse(Say("transfer_reason_too_large",
+                          "the file has {bytes} bytes, more than an export can have",
+                          {{"bytes", std::to_string(file.size())}}));
     using Envelope = Platform::Serialization::FileEnvelope;
     const Envelope::Opened opened =
         Envelope::Check(file, SaveTransfer::Magic, SaveTransfer::PackageVersion);
@@ -91,39 +111,50 @@ SaveTransfer::Checked CheckPackage(std::string_view file) {
         case Envelope::Fault::none:
             break;
         case Envelope::Fault::truncatedHeader:
-            return Refuse("the file is truncated: " + std::to_string(file.size()) +
-                          " bytes, shorter than the header");
+            return Refuse(Say("transfer_reason_short_header",
+                              "the file is truncated: {bytes} bytes, shorter than the header",
+                              {{"bytes", std::to_string(file.size())}}));
         case Envelope::Fault::wrongMagic:
             if (StartsWith(file, Platform::Serialization::Magic))
-                return Refuse(
-                    "it is a bare save file, not an export (make one with tarvic-save export)");
-            return Refuse("it is not an export of this game");
+                return Refuse(Say(
+                    "transfer_reason_bare_save",
+                    "it is a bare save file, not an export (make one with tarvic-save export)"));
+            return Refuse(Say("transfer_reason_not_export", "it is not an export of this game"));
         case Envelope::Fault::versionZero:
-            return Refuse("the file is damaged: its version is 0");
+            return Refuse(
+                Say("transfer_reason_version_zero", "the file is damaged: its version is 0"));
         case Envelope::Fault::newerVersion:
-            return Refuse("it was exported by a newer game (export version " +
-                          std::to_string(opened.version) + "; this game reads version " +
-                          std::to_string(SaveTransfer::PackageVersion) + ")");
+            return Refuse(Say("transfer_reason_newer",
+                              "it was exported by a newer game (export version {version}; this "
+                              "game reads version {known})",
+                              {{"version", std::to_string(opened.version)},
+                               {"known", std::to_string(SaveTransfer::PackageVersion)}}));
         case Envelope::Fault::truncatedBody:
-            return Refuse("the file is truncated: " + std::to_string(opened.present) + " of its " +
-                          std::to_string(opened.length) + " bytes are there");
+            return Refuse(Say("transfer_reason_truncated",
+                              "the file is truncated: {present} of its {length} bytes are there",
+                              {{"present", std::to_string(opened.present)},
+                               {"length", std::to_string(opened.length)}}));
         case Envelope::Fault::trailingBytes:
-            return Refuse("the file has " + std::to_string(opened.present - opened.length) +
-                          " stray bytes after its end");
+            return Refuse(Say("transfer_reason_trailing",
+                              "the file has {bytes} stray bytes after its end",
+                              {{"bytes", std::to_string(opened.present - opened.length)}}));
         case Envelope::Fault::badChecksum:
-            return Refuse("the file is damaged: its checksum does not match its content");
+            return Refuse(Say("transfer_reason_checksum",
+                              "the file is damaged: its checksum does not match its content"));
     }
     const std::string_view body = opened.body;
 
     if (body.size() < 4)
-        return Refuse("the file is damaged: no settings");
+        return Refuse(Say("transfer_reason_no_settings", "the file is damaged: no settings"));
     const std::uint32_t headerLength = Platform::Serialization::ByteReader::Fixed32At(body, 0);
     if (headerLength > body.size() - 4 || headerLength > MaxSettingsSize)
-        return Refuse("the file is damaged: its settings run past its end");
+        return Refuse(Say("transfer_reason_settings_overrun",
+                          "the file is damaged: its settings run past its end"));
     const Json header = Json::parse(body.substr(4, headerLength), nullptr, false);
     const auto game = header.is_object() ? header.find("game") : header.end();
     if (!header.is_object() || game == header.end() || !game->is_string() || *game != "tarvic")
-        return Refuse("the file is damaged: its settings are not readable");
+        return Refuse(Say("transfer_reason_settings_unreadable",
+                          "the file is damaged: its settings are not readable"));
     SaveTransfer::Package package;
     const auto exported = header.find("exportedAt");
     const auto when = exported != header.end() && exported->is_string()
@@ -131,12 +162,13 @@ SaveTransfer::Checked CheckPackage(std::string_view file) {
                                                               Platform::DateTimeKind::Local)
                           : std::nullopt;
     if (!when)
-        return Refuse("the file is damaged: it does not say when it was exported");
+        return Refuse(Say("transfer_reason_no_date",
+                          "the file is damaged: it does not say when it was exported"));
     package.exportedAt = *when;
     const auto settings = header.find("settings");
     if (settings == header.end() || !settings->is_object())
-        return Refuse("the file is damaged: no settings");
-    std::string error;
+        return Refuse(Say("transfer_reason_no_settings", "the file is damaged: no settings"));
+    Why error;
     auto read = ReadSettings(*settings, error);
     if (!read)
         return Refuse(error);
@@ -147,7 +179,8 @@ SaveTransfer::Checked CheckPackage(std::string_view file) {
     std::string why;
     auto model = GameModelStorage::ReadBytes(package.save, &why);
     if (!model)
-        return Refuse("the save in it would not load: " + why);
+        return Refuse(Say("transfer_reason_save_broken", "the save in it would not load: {why}",
+                          {{"why", why}}));
     SaveTransfer::Checked checked;
     checked.package = std::move(package);
     checked.model = std::move(model);
@@ -250,25 +283,31 @@ SaveTransfer::Checked SaveTransfer::Check(std::string_view bytes) {
     } catch (const Platform::Serialization::FormatError& failure) {
         // The serializer's refusal; any other exception is a fault of the
         // check itself, not of the file, and is not dressed up as one.
-        return Refuse(std::string("the file is damaged: ") + failure.what());
+        return Refuse(Say("transfer_reason_damaged", "the file is damaged: {why}",
+                          {{"why", failure.what()}}));
     }
 }
 
-std::optional<SaveTransfer::Package> SaveTransfer::FromDataDirectory(std::string* error) {
+std::optional<SaveTransfer::Package> SaveTransfer::FromDataDirectory(std::string* error,
+                                                                     Reason* reason) {
     std::string saveError;
     std::string backupError;
     auto save = ReadableSave(GameModelStorage::StorageFilePath(), &saveError);
     if (!save && Exists(GameModelStorage::BackupFilePath()))
         save = ReadableSave(GameModelStorage::BackupFilePath(), &backupError);
     if (!save) {
-        if (error != nullptr) {
-            if (!Exists(GameModelStorage::StorageFilePath()) &&
-                !Exists(GameModelStorage::BackupFilePath()))
-                *error = "there is no save in " + Platform::Services::GetDataDirectory().string();
-            else
-                *error = "no readable save: " + saveError +
-                         (backupError.empty() ? std::string() : "; " + backupError);
-        }
+        const Why why =
+            !Exists(GameModelStorage::StorageFilePath()) &&
+                    !Exists(GameModelStorage::BackupFilePath())
+                ? Say("transfer_reason_no_save", "there is no save in {folder}",
+                      {{"folder", Platform::Services::GetDataDirectory().string()}})
+                : Say("transfer_reason_unreadable_save", "no readable save: {why}",
+                      {{"why",
+                        saveError + (backupError.empty() ? std::string() : "; " + backupError)}});
+        if (error != nullptr)
+            *error = why.text;
+        if (reason != nullptr)
+            *reason = why.reason;
         return std::nullopt;
     }
     Package package;
@@ -372,14 +411,20 @@ SaveTransfer::Installed SaveTransfer::Install(const Package& package) {
         const auto copy =
             KeepAside(Package{*oldSave, oldSettings, Platform::Now()}, "before-import-", &why);
         if (!copy) {
-            installed.error = "the current game could not be kept aside: " + why;
+            Why refused = Say("transfer_reason_keep_aside",
+                              "the current game could not be kept aside: {why}", {{"why", why}});
+            installed.error = std::move(refused.text);
+            installed.reason = std::move(refused.reason);
             Platform::Log::Error("import refused: " + installed.error);
             return installed;
         }
         installed.keptCopy = copy;
         Platform::Log::Info("import: the game it replaces is kept as " + copy->string());
     } else if (Exists(save) || Exists(backup)) {
-        installed.error = "the current save could not be read to keep it aside";
+        Why refused = Say("transfer_reason_unreadable_current",
+                          "the current save could not be read to keep it aside");
+        installed.error = std::move(refused.text);
+        installed.reason = std::move(refused.reason);
         Platform::Log::Error("import refused: " + installed.error);
         return installed;
     }
@@ -390,13 +435,19 @@ SaveTransfer::Installed SaveTransfer::Install(const Package& package) {
     }
     std::string why;
     if (!Platform::Files::WriteAtomically(save, package.save, &why)) {
-        installed.error = "the save could not be written: " + why;
+        Why refused = Say("transfer_reason_not_written", "the save could not be written: {why}",
+                          {{"why", why}});
+        installed.error = std::move(refused.text);
+        installed.reason = std::move(refused.reason);
         Platform::Log::Error("import failed: " + installed.error);
         return installed;
     }
     ApplySettings(store, package.settings);
     if (!store.Save()) {
-        installed.error = "the settings could not be written";
+        Why refused =
+            Say("transfer_reason_settings_not_written", "the settings could not be written");
+        installed.error = std::move(refused.text);
+        installed.reason = std::move(refused.reason);
         Platform::Log::Error("import failed: " + installed.error + "; putting the old game back");
         ApplySettings(store, oldSettings);
         if (oldSave && !Platform::Files::WriteAtomically(save, *oldSave, &why))

@@ -52,6 +52,14 @@ public:
     // The settings keys that travel with the save.
     static const std::vector<std::string>& CarriedKeys();
 
+    // Why a file or a step is refused, for the player: the localization key
+    // of its wording and the values of its placeholders. `error` beside it
+    // says the same in English, for the log and the tools.
+    struct Reason {
+        std::string key;
+        std::map<std::string, std::string> values;
+    };
+
     static std::string Encode(const Package& package);
 
     // A file checked as the game would load it: the package's header, its
@@ -60,6 +68,7 @@ public:
         std::optional<Package> package;
         std::unique_ptr<Model::GameModel> model;
         std::string error;  // why it is refused
+        Reason reason;
         explicit operator bool() const { return package.has_value(); }
     };
     // Takes the file's bytes, or its text form.
@@ -69,7 +78,7 @@ public:
     // (the backup when the save cannot be read) and the carried settings of
     // the settings store. Nullopt, with the reason, when there is no readable
     // save.
-    static std::optional<Package> FromDataDirectory(std::string* error);
+    static std::optional<Package> FromDataDirectory(std::string* error, Reason* reason = nullptr);
     // The game being played: the model in memory with the ticks its managers
     // hold, which may be ahead of what was last written.
     static Package FromRunningGame(
@@ -79,6 +88,7 @@ public:
     struct Installed {
         bool ok = false;
         std::string error;
+        Reason reason;
         // Where the game that was replaced is kept; none when there was none.
         std::optional<std::filesystem::path> keptCopy;
     };

@@ -39,6 +39,7 @@ struct TextDef {
     std::optional<VerticalAlign> valign;
     std::optional<bool> wrap;
     std::optional<bool> bold;
+    std::optional<float> leastFontSize;
 };
 
 struct ImageDef {

@@ -50,6 +50,7 @@ void Apply(TextLabel& label, const TextDef& def) {
     Set(label, &TextLabel::SetText, def.text);
     Set(label, &TextLabel::SetTextColour, def.colour);
     Set(label, &TextLabel::SetFontSize, def.fontSize);
+    Set(label, &TextLabel::SetLeastFontSize, def.leastFontSize);
     Set(label, &TextLabel::SetAlignment, def.align);
     Set(label, &TextLabel::SetVerticalAlignment, def.valign);
     Set(label, &TextLabel::SetWrap, def.wrap);

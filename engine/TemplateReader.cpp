@@ -228,6 +228,7 @@ TextDef TemplateReader::ReadText(const JsonReader& value) const {
         {"valign", [&](const JsonReader& v) { def.valign = ReadVerticalAlign(v); }},
         {"wrap", [&](const JsonReader& v) { def.wrap = v.Boolean(); }},
         {"bold", [&](const JsonReader& v) { def.bold = v.Boolean(); }},
+        {"shrinkTo", [&](const JsonReader& v) { def.leastFontSize = style_.ReadFontSize(v); }},
     });
     return def;
 }

@@ -33,11 +33,16 @@ public:
     void SetWrap(bool wrap) { Assign(wrap_, wrap); }
     bool Bold() const { return bold_; }
     void SetBold(bool bold) { Assign(bold_, bold); }
+    // A text that does not fit at its size is drawn smaller, down to this
+    // size (reference units), before it is cut; 0: never smaller.
+    float LeastFontSize() const { return leastFontSize_; }
+    void SetLeastFontSize(float size) { Assign(leastFontSize_, size); }
 
 private:
     std::string text_;
     Colour colour_ = Colour::Black();
     float fontSize_ = 28.0f;
+    float leastFontSize_ = 0.0f;
     TextAlign alignment_ = TextAlign::Left;
     VerticalAlign verticalAlignment_ = VerticalAlign::Middle;
     bool wrap_ = false;

@@ -17,7 +17,7 @@ BackgroundFileWriter::~BackgroundFileWriter() {
     thread_.join();
 }
 
-void BackgroundFileWriter::Submit(const std::filesystem::path& target, Job job, Done done) {
+void BackgroundFileWriter::Write(const std::filesystem::path& target, Job job, Done done) {
     {
         std::lock_guard lock(mutex_);
         // The writer takes a write off the queue before it begins it, so a

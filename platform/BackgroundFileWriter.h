@@ -22,12 +22,14 @@ public:
     BackgroundFileWriter(const BackgroundFileWriter&) = delete;
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
 
-    void Submit(const std::filesystem::path& target, Job job, Done done) override;
     void DeliverFinished() override;
     void Flush() override;
 
     // Writes replaced by a newer one of the same file before they began.
     std::uint64_t Replaced() const;
+
+protected:
+    void Write(const std::filesystem::path& target, Job job, Done done) override;
 
 private:
     struct Pending {

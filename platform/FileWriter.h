@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Tarvic::Platform {
 
@@ -15,6 +16,11 @@ namespace Tarvic::Platform {
 // the same file still waits replaces it (the older one's `done` is never
 // called), writes never run two at once, and they run in the order they
 // were handed over, so a file never gets older content after newer.
+//
+// While a hold is open, writes wait in the writer: a file written several
+// times in it is written once, with its newest content, when the last hold
+// closes (in the order of each file's newest write). A launch and a frame
+// hold theirs, so that each writes a file at most once.
 class FileWriter {
 public:
     // Does the write; false, with the reason in `error`, when it failed. Runs
@@ -25,12 +31,47 @@ public:
 
     virtual ~FileWriter() = default;
 
-    virtual void Submit(const std::filesystem::path& target, Job job, Done done) = 0;
+    void Submit(const std::filesystem::path& target, Job job, Done done);
     // Calls `done` of every write that finished since the last call, in order.
     // The frame loop calls it once per frame.
     virtual void DeliverFinished() = 0;
     // Waits until every write handed over so far is done, then delivers.
+    // What a hold keeps is not handed over yet.
     virtual void Flush() = 0;
+
+    void Hold() { ++holds_; }
+    // Closes a hold; the last one hands over what waited.
+    void Release();
+    bool Holding() const { return holds_ > 0; }
+
+    // While it lives, what was held is handed over and writes go out as they
+    // come: for work that reads back what it wrote (an import, a new world).
+    class Unheld {
+    public:
+        explicit Unheld(FileWriter& writer);
+        ~Unheld();
+        Unheld(const Unheld&) = delete;
+        Unheld& operator=(const Unheld&) = delete;
+
+    private:
+        FileWriter& writer_;
+        int holds_;
+    };
+
+protected:
+    // The write itself, handed over now.
+    virtual void Write(const std::filesystem::path& target, Job job, Done done) = 0;
+
+private:
+    struct Held {
+        std::filesystem::path target;
+        Job job;
+        Done done;
+    };
+    void HandOverHeld();
+
+    int holds_ = 0;
+    std::vector<Held> held_;
 };
 
 }  // namespace Tarvic::Platform

@@ -2,7 +2,7 @@
 
 namespace Tarvic::Platform {
 
-void InlineFileWriter::Submit(const std::filesystem::path&, Job job, Done done) {
+void InlineFileWriter::Write(const std::filesystem::path&, Job job, Done done) {
     std::string error;
     const bool ok = job(error);
     if (done)

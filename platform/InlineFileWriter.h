@@ -8,9 +8,11 @@ namespace Tarvic::Platform {
 // returns. For single-threaded builds, tools and tests.
 class InlineFileWriter final : public FileWriter {
 public:
-    void Submit(const std::filesystem::path& target, Job job, Done done) override;
     void DeliverFinished() override {}
     void Flush() override {}
+
+protected:
+    void Write(const std::filesystem::path& target, Job job, Done done) override;
 };
 
 }  // namespace Tarvic::Platform

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/Button.h"
+#include "engine/Grid.h"
 #include "engine/Image.h"
 #include "engine/Layout.h"
 #include "engine/Plot.h"
@@ -136,6 +138,7 @@ void DrawList::Collect(Engine::Scene& scene, int outputWidth, int outputHeight) 
     };
     forgetUnused(fitted_);
     forgetUnused(sized_);
+    gridSizes_.clear();
 
     const Engine::Rect reference{0.0f, 0.0f, Engine::LayoutEngine::ReferenceWidth,
                                  Engine::LayoutEngine::ReferenceHeight};
@@ -445,43 +448,111 @@ bool DrawList::Whole(const Engine::TextLabel& label, int pixelSize, int width, i
     return fitted.lines * lineHeight <= height;
 }
 
+int DrawList::OneLineSize(const Engine::TextLabel& label, int top, int least, int width,
+                          int height) {
+    // A wrapped text allowed below its size reads better a little smaller on
+    // one line than with a word or two on a second.
+    if (!(label.LeastFontSize() > 0.0f) || !label.Wrap())
+        return 0;
+    if (Fit(label, top, width, height).lines <= 1 && Whole(label, top, width, height))
+        return 0;
+    for (int candidate = top; candidate >= least; --candidate) {
+        const Fitted& fitted = Fit(label, candidate, width, 1);
+        if (!fitted.cut && !fitted.split && LineHeight(label, candidate) <= height)
+            return candidate;
+    }
+    return 0;
+}
+
+int DrawList::ChosenSize(const Engine::TextLabel& label, float scale, int width, int height) {
+    const int top = PixelSize(label, scale);
+    // Down to the data file's size, or to the least the data file allows.
+    const float leastSize = label.LeastFontSize() > 0.0f
+                                ? std::min(label.LeastFontSize(), label.DataFontSize())
+                                : label.DataFontSize();
+    const float dataSize = leastSize * scale;
+    const int least = dataSize > 0.0f
+                          ? std::clamp(static_cast<int>(std::ceil(dataSize - 0.01f)),
+                                       DrawBackend::MinPixelSize, DrawBackend::MaxPixelSize)
+                          : DrawBackend::MinPixelSize;
+    if (width <= 0 || least >= top)
+        return top;
+    auto key = std::make_tuple(label.Text(), label.Bold(), top, least, width, height,
+                               static_cast<int>(label.VerticalAlignment()));
+    if (auto found = sized_.find(key); found != sized_.end()) {
+        found->second.used = true;
+        return found->second.pixelSize;
+    }
+    int size = top;
+    if (const int oneLine = OneLineSize(label, top, least, width, height); oneLine > 0) {
+        size = oneLine;
+    } else if (!Whole(label, top, width, height)) {
+        // The largest size that is whole; the data file's when none is.
+        int low = least;
+        int high = top - 1;
+        size = least;
+        while (low <= high) {
+            const int middle = (low + high) / 2;
+            if (Whole(label, middle, width, height)) {
+                size = middle;
+                low = middle + 1;
+            } else {
+                high = middle - 1;
+            }
+        }
+    }
+    sized_.emplace(std::move(key), Sized{size, true});
+    return size;
+}
+
+int DrawList::GridSize(const Engine::TextLabel& label, float scale, int own) {
+    // The tile of a grid the label is in, and where in the tile.
+    const Engine::SceneObject* tile = &label.Owner();
+    const Engine::SceneObject* grid = tile->Parent();
+    while (grid != nullptr && grid->GetComponent<Engine::Grid>() == nullptr) {
+        tile = grid;
+        grid = grid->Parent();
+    }
+    if (grid == nullptr)
+        return own;
+    const std::string ownPath = label.Owner().Path();
+    const std::string tilePath = tile->Path();
+    const std::string inside =
+        ownPath.size() > tilePath.size() ? ownPath.substr(tilePath.size() + 1) : std::string();
+    auto key = std::make_pair(grid, inside);
+    if (auto found = gridSizes_.find(key); found != gridSizes_.end())
+        return std::min(own, found->second);
+    int shared = own;
+    for (const auto& other : grid->Children()) {
+        if (!other->IsShownSelf())
+            continue;
+        const Engine::SceneObject* same = inside.empty() ? other.get() : other->FindChild(inside);
+        const auto* text = same != nullptr ? same->GetComponent<Engine::TextLabel>() : nullptr;
+        const auto* layout = same != nullptr ? same->GetComponent<Engine::Layout>() : nullptr;
+        if (text == nullptr || layout == nullptr || !layout->HasRect() || text->Text().empty() ||
+            !same->IsActiveInHierarchy())
+            continue;
+        const Engine::Rect box = layout->PixelRect();
+        shared = std::min(shared, ChosenSize(*text, scale, std::max(1, static_cast<int>(box.width)),
+                                             static_cast<int>(box.height)));
+    }
+    gridSizes_.emplace(std::move(key), shared);
+    return shared;
+}
+
 DrawList::SizedText DrawList::FitSized(const Engine::TextLabel& label, float scale, int width,
                                        int height) {
     const int top = PixelSize(label, scale);
     if (width <= 0)
         return {label.Text(), top};
-    if (Engine::TextScale::Percent() <= 100)
+    // At normal size only a label the data file lets shrink looks for a size.
+    const bool larger = Engine::TextScale::Percent() > 100;
+    if (!larger && !(label.LeastFontSize() > 0.0f))
         return {FitText(label, top, width, height), top};
-    const float dataSize = label.DataFontSize() * scale;
-    const int least = dataSize > 0.0f ? std::clamp(Round(dataSize), DrawBackend::MinPixelSize,
-                                                   DrawBackend::MaxPixelSize)
-                                      : DrawBackend::MinPixelSize;
-    int size = top;
-    if (least < top) {
-        auto key = std::make_tuple(label.Text(), label.Bold(), top, least, width, height,
-                                   static_cast<int>(label.VerticalAlignment()));
-        if (auto found = sized_.find(key); found != sized_.end()) {
-            found->second.used = true;
-            size = found->second.pixelSize;
-        } else {
-            if (!Whole(label, top, width, height)) {
-                // The largest size that is whole; the data file's when none is.
-                int low = least;
-                int high = top - 1;
-                size = least;
-                while (low <= high) {
-                    const int middle = (low + high) / 2;
-                    if (Whole(label, middle, width, height)) {
-                        size = middle;
-                        low = middle + 1;
-                    } else {
-                        high = middle - 1;
-                    }
-                }
-            }
-            sized_.emplace(std::move(key), Sized{size, true});
-        }
-    }
+    int size = ChosenSize(label, scale, width, height);
+    // Larger, the same text of every tile of a grid (the names) shares one size.
+    if (larger)
+        size = GridSize(label, scale, size);
     return {FitText(label, size, width, height), size};
 }
 
@@ -619,14 +690,27 @@ void DrawList::MirrorEnter(const Engine::SceneObject& object, const Engine::Rect
             mirrorBlockers_.push_back({here, rect});
     }
     const int dialog = mirrorDialogs_.empty() ? -1 : mirrorDialogs_.back();
-    const auto* spoken = object.GetComponent<Engine::Spoken>();
+    // One look through what the element adds, by exact type: a cast for each
+    // kind asked would cost more than the rest of the mirror's walk.
+    const Engine::Spoken* spoken = nullptr;
+    const Engine::Tip* tip = nullptr;
+    for (const auto& component : object.Components()) {
+        const Engine::Component& added = *component;
+        const std::type_info& type = typeid(added);
+        if (type == typeid(Engine::Spoken))
+            spoken = static_cast<const Engine::Spoken*>(&added);
+        else if (type == typeid(Engine::Tip))
+            tip = static_cast<const Engine::Tip*>(&added);
+    }
     const auto open = [&](MirrorNode::Role role) {
         MirrorNode node;
         node.role = role;
         node.element = &object;
         node.parent = dialog;
         node.rect = rect;
-        if (spoken != nullptr && role != MirrorNode::Role::Progress)
+        if (spoken != nullptr && role == MirrorNode::Role::Button)
+            node.spokenName = spoken->Name();
+        else if (spoken != nullptr && role != MirrorNode::Role::Progress)
             node.name = spoken->Name();
         mirror_.push_back(std::move(node));
         mirrorEnds_.push_back(static_cast<int>(mirror_.size()));
@@ -668,7 +752,7 @@ void DrawList::MirrorEnter(const Engine::SceneObject& object, const Engine::Rect
             added.state = spoken->Name();
     }
     // A picture's name, and a sign in words ("(new)"), read as text.
-    if (const auto* tip = object.GetComponent<Engine::Tip>(); tip && !tip->Text().empty())
+    if (tip != nullptr && !tip->Text().empty())
         MirrorText(tip->Text(), rect);
     if (const auto* hint = object.GetComponent<Engine::TerminalHint>();
         hint && !hint->Caption().empty() && !hint->Glyph().empty() && !HasText(object))
@@ -707,9 +791,9 @@ void DrawList::MirrorLeave(const Engine::SceneObject& object) {
         if (node.role == MirrorNode::Role::Dialog) {
             mirrorDialogs_.pop_back();
         } else if (node.role == MirrorNode::Role::Button) {
-            const auto* spoken = object.GetComponent<Engine::Spoken>();
-            if (spoken != nullptr && !spoken->Name().empty())
-                node.name = spoken->Name();
+            // The name a Spoken gave at the start stands over the texts inside.
+            if (!node.spokenName.empty())
+                node.name = std::move(node.spokenName);
             if (node.name.empty())
                 node.name = object.Name();
         }

@@ -139,7 +139,8 @@ public:
     // file's size, a text that would be cut there, break inside a word or run
     // out of its element
     // takes the largest size down to the data file's at which it is whole;
-    // at the data file's size it is fitted as FitText fits it.
+    // at the data file's size it is fitted as FitText fits it. The same text
+    // in every tile of a grid (the names) takes the least size any of them takes.
     SizedText FitSized(const Engine::TextLabel& label, float scale, int width, int height);
 
 private:
@@ -154,6 +155,10 @@ private:
     void DrawPlaceholder(const Engine::Rect& rect, Engine::Colour tint);
     void DrawPlot(const Engine::Plot& plot, const Engine::Rect& rect);
     void DrawText(const Engine::TextLabel& label, const Engine::Rect& rect);
+    // The largest size from `top` down to `least` at which a wrapped text
+    // with a least size fits on one line; 0 when it fits at `top` as it is
+    // or on one line at none.
+    int OneLineSize(const Engine::TextLabel& label, int top, int least, int width, int height);
     void DrawButtonState(const Engine::Button& button, const Engine::SceneObject& object,
                          const Engine::Rect& rect);
     void DrawFocusRing();
@@ -178,6 +183,10 @@ private:
     // Not cut, no word broken inside, and inside the element's height.
     bool Whole(const Engine::TextLabel& label, int pixelSize, int width, int height);
     int LineHeight(const Engine::TextLabel& label, int pixelSize) const;
+    // The size a text is whole at, between the data file's and the player's.
+    int ChosenSize(const Engine::TextLabel& label, float scale, int width, int height);
+    // In a tile of a grid: the least size the same text of every tile takes.
+    int GridSize(const Engine::TextLabel& label, float scale, int own);
     struct Sized {
         int pixelSize = 0;
         bool used = false;
@@ -191,6 +200,8 @@ private:
     std::map<std::tuple<std::string, bool, int, int, int, int>, Fitted> fitted_;
     // The size chosen for a text, its element and its sizes.
     std::map<std::tuple<std::string, bool, int, int, int, int, int>, Sized> sized_;
+    // Of this walk: a grid and where in its tiles, the size they share.
+    std::map<std::pair<const Engine::SceneObject*, std::string>, int> gridSizes_;
     // The element being drawn, for the steps it adds.
     const Engine::SceneObject* drawing_ = nullptr;
     std::vector<DrawStep> steps_;

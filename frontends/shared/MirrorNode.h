@@ -38,6 +38,8 @@ struct MirrorNode {
     bool focused = false;
     // Announcement: interrupts what is being read.
     bool urgent = false;
+    // Button, while walking: the name it is given, over the texts inside.
+    std::string spokenName;
 
     bool operator==(const MirrorNode&) const = default;
 };

@@ -194,7 +194,6 @@ int TextMode::Run() {
     } uninstall;
     game_->Launch();
     taps_ = std::make_unique<Shared::TapInput>(game_->GetScene(), Shared::FrontEndConfig::Load());
-    input_->ActAtOnce(AtOnceKeys);
     Engine::FrameLoop loop(game_->GetScene());
     Platform::DateTime frameStart = Platform::Now();
     loop.RunFrame();
@@ -206,6 +205,8 @@ int TextMode::Run() {
         const Platform::TimeSpan elapsed = Platform::ElapsedBetween(frameStart, Platform::Now());
         const Platform::TimeSpan wait =
             std::clamp(interval - elapsed, Platform::TimeSpan(), interval);
+        // While a path is asked for, every key types it ("backup.tarvic").
+        input_->ActAtOnce(Core::FrontEnd::WantsFile() ? "" : AtOnceKeys);
         const LineSource::Input input = input_->Next(wait.ToChrono());
         if (input.kind == LineSource::Input::Kind::End)
             break;
@@ -256,13 +257,14 @@ TextMode::Draw TextMode::Handle(std::string line) {
     }
     if (AllDigits(typed))
         return Tap(std::string(typed));
-    if (const std::optional<Draw> draw = Command(command))
-        return *draw;
     if (Core::FrontEnd::WantsFile()) {
-        // The settings pop-up asked for the path of a file to import.
+        // The settings pop-up asked for the path of a file to import: a
+        // file named "t" is a path then, not a key.
         Core::FrontEnd::OfferFile(TypedPath(typed));
         return Draw::Always;
     }
+    if (const std::optional<Draw> draw = Command(command))
+        return *draw;
     notice_ = Words("terminal_not_a_key", {{"typed", Printable(typed, QuotedLength)}});
     return Draw::Always;
 }

@@ -6,7 +6,7 @@
 
 namespace Tarvic::Frontends::Web {
 
-void PageFileWriter::Submit(const std::filesystem::path& target, Job job, Done done) {
+void PageFileWriter::Write(const std::filesystem::path& target, Job job, Done done) {
     inline_.Submit(target, std::move(job), std::move(done));
     // Even a failed write may have moved files (the backup): the storage
     // takes the directory as it is now.

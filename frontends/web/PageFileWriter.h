@@ -11,9 +11,11 @@ namespace Tarvic::Frontends::Web {
 // while one is on its way.
 class PageFileWriter final : public Platform::FileWriter {
 public:
-    void Submit(const std::filesystem::path& target, Job job, Done done) override;
     void DeliverFinished() override {}
     void Flush() override {}
+
+protected:
+    void Write(const std::filesystem::path& target, Job job, Done done) override;
 
 private:
     Platform::InlineFileWriter inline_;

@@ -6,6 +6,7 @@
 #include <unicode/ustring.h>
 #include <unicode/uvernum.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -72,6 +73,18 @@ std::string IcuLocale(const std::string& tag) {
         if (c == '-')
             c = '_';
     return id;
+}
+
+// English is what the basic rules write, exactly as ICU does (the shared
+// table of cases says so): English questions load no library. Upper-casing
+// needs ICU beyond ASCII.
+bool IsEnglish(const std::string& locale) {
+    return locale == "en" || locale.rfind("en-", 0) == 0;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 std::u16string Utf16(const IcuLanguageRules::Library& icu, std::string_view text) {
@@ -142,6 +155,11 @@ const IcuLanguageRules::Library* IcuLanguageRules::Open() const {
     return library_.get();
 }
 
+bool IcuLanguageRules::IsOpen() const {
+    std::lock_guard lock(mutex_);
+    return library_ != nullptr;
+}
+
 bool IcuLanguageRules::Loaded() const {
     std::lock_guard lock(mutex_);
     return Open() != nullptr;
@@ -170,6 +188,8 @@ IcuLanguageRules::Formatters* IcuLanguageRules::For(const std::string& locale) c
 }
 
 std::string IcuLanguageRules::Upper(std::string_view text, const std::string& locale) const {
+    if (IsEnglish(locale) && IsAscii(text))
+        return basic_.Upper(text, locale);
     std::lock_guard lock(mutex_);
     const Library* icu = Open();
     if (icu == nullptr)
@@ -187,6 +207,8 @@ std::string IcuLanguageRules::Upper(std::string_view text, const std::string& lo
 }
 
 LanguageRules::Plural IcuLanguageRules::PluralOf(std::int64_t n, const std::string& locale) const {
+    if (IsEnglish(locale))
+        return basic_.PluralOf(n, locale);
     std::lock_guard lock(mutex_);
     Formatters* rules = For(locale);
     if (rules == nullptr)
@@ -218,6 +240,8 @@ std::string Format(const IcuLanguageRules::Formatters& rules, const UNumberForma
 }  // namespace
 
 std::string IcuLanguageRules::Integer(std::int64_t n, const std::string& locale) const {
+    if (IsEnglish(locale))
+        return basic_.Integer(n, locale);
     std::lock_guard lock(mutex_);
     Formatters* rules = For(locale);
     std::string text = rules != nullptr ? Format(*rules, rules->integer, n) : std::string{};
@@ -225,6 +249,8 @@ std::string IcuLanguageRules::Integer(std::int64_t n, const std::string& locale)
 }
 
 std::string IcuLanguageRules::Compact(std::int64_t n, const std::string& locale) const {
+    if (IsEnglish(locale))
+        return basic_.Compact(n, locale);
     std::lock_guard lock(mutex_);
     Formatters* rules = For(locale);
     std::string text = rules != nullptr ? Format(*rules, rules->compact, n) : std::string{};

@@ -25,6 +25,8 @@ public:
 
     // Whether ICU could be loaded; the basic rules answer when not.
     bool Loaded() const;
+    // Whether the library has been loaded so far (asking loads nothing).
+    bool IsOpen() const;
 
     struct Library;
     struct Formatters;

@@ -287,9 +287,36 @@ TEST_F(CarriedSavesTest, ARefusedImportSaysWhyAndChangesNothing) {
              R"({"game":"tarvic","exportedAt":"2026-06-15T09:00:00","settings":{"points_processor_last_tick":5}})"),
          "is not a valid moment"},
     };
+    // The player reads the reason in the game's language: its key says in
+    // English what the tools print, and in German something of its own.
+    const auto texts = [](const char* locale) {
+        std::ifstream file(fs::path(TARVIC_SOURCE_ASSETS) / "Localization" /
+                           (std::string(locale) + ".json"));
+        const nlohmann::json parsed = nlohmann::json::parse(file);
+        std::map<std::string, std::string> read;
+        for (const auto& item : parsed["items"])
+            read[item["key"].get<std::string>()] = item["value"].get<std::string>();
+        return read;
+    };
+    const auto english = texts("en_us");
+    const auto german = texts("de_de");
+    const auto fill = [](std::string text, const std::map<std::string, std::string>& values) {
+        for (const auto& [name, value] : values) {
+            const std::string placeholder = "{" + name + "}";
+            for (auto at = text.find(placeholder); at != std::string::npos;
+                 at = text.find(placeholder, at + value.size()))
+                text.replace(at, placeholder.size(), value);
+        }
+        return text;
+    };
     const auto before = Contents(home);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto refused = SaveTransfer::Check(c.bytes);
+        ASSERT_FALSE(refused);
+        ASSERT_TRUE(english.count(refused.reason.key)) << refused.reason.key;
+        EXPECT_EQ(fill(english.at(refused.reason.key), refused.reason.values), refused.error);
+        EXPECT_NE(fill(german.at(refused.reason.key), refused.reason.values), refused.error);
         const fs::path file = scratch / "offered.tarvic";
         Testing::Put(file, c.bytes);
         const auto run = Tool(home, {"import", file.string()});

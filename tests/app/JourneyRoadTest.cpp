@@ -361,9 +361,9 @@ chronicle
     const std::string text = Text(run);
     const auto notice = text.find("] New in the chronicle: Fire");
     ASSERT_NE(notice, std::string::npos) << text;
-    // The tap opened the chronicle with the first dated; closed, the notice
-    // does not come back.
-    EXPECT_NE(text.find("Fire: Jun 15, 12:00", notice), std::string::npos) << text;
+    // The tap opened the chronicle with the first dated (its date held on one line by no-break
+    // spaces); closed, the notice does not come back.
+    EXPECT_NE(text.find("Fire: Jun\u00A015,\u00A012:00", notice), std::string::npos) << text;
     EXPECT_EQ(text.find("New in the chronicle", notice + 10), std::string::npos) << text;
     ASSERT_EQ(run.chronicles.size(), 1u);
     EXPECT_EQ(run.chronicles[0]["firsts"]["firstFire"], 0);

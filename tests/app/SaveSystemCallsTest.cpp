@@ -121,9 +121,9 @@ TEST(SaveSystemCallsTest, EverySaveIsWrittenSyncedRenamedAndItsDirectorySynced) 
         saves += order.saves;
     }
     EXPECT_GE(threads, 1);
-    // Three at the start (migration, two refreshes), the research's
-    // refresh, and two periodic saves at least.
-    EXPECT_GE(saves, 6);
+    // One at the start (which asks three times: the migration, two
+    // refreshes), the research's refresh, and two periodic saves at least.
+    EXPECT_GE(saves, 4);
     fs::remove_all(scratch);
 }
 

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/ActivityManager.h"
@@ -125,6 +127,29 @@ TEST_F(GameLaunchTest, AnUnreadableSaveStartsANewWorldAndKeepsTheFile) {
         keptAside += Platform::Files::ReadFile(entry.path(), 1 << 20) == "not a save file" ? 1 : 0;
     }
     EXPECT_EQ(keptAside, 1);
+}
+
+// The start asks for the save and the settings several times (the upgrade,
+// the refreshes, the version): the launch writes each once, as does a frame,
+// and a quit; each is on the disk when its step is done.
+TEST_F(GameLaunchTest, ALaunchAFrameAndAQuitWriteEachFileOnce) {
+    std::map<std::string, int> renamed;
+    Platform::Files::SetFaultInjector(
+        [&renamed](Platform::Files::WriteStep step, const std::filesystem::path& target) {
+            if (step == Platform::Files::WriteStep::Rename)
+                ++renamed[target.filename().string()];
+            return false;
+        });
+    const auto writes = [&renamed] { return std::exchange(renamed, {}); };
+    game.Launch();
+    EXPECT_EQ(writes(), (std::map<std::string, int>{{"game_model.dat", 1}, {"settings.json", 1}}));
+    EXPECT_TRUE(std::filesystem::exists(Model::GameModelStorage::StorageFilePath()));
+    game.Frame();
+    for (const auto& [file, count] : writes())
+        EXPECT_EQ(count, 1) << file;
+    game.Quit();
+    EXPECT_EQ(writes(), (std::map<std::string, int>{{"game_model.dat", 1}, {"settings.json", 1}}));
+    Platform::Files::SetFaultInjector(nullptr);
 }
 
 TEST_F(GameLaunchTest, AnUnreadableSaveWithAGoodBackupContinuesFromTheBackup) {

@@ -36,6 +36,38 @@ TEST(LanguageRulesTest, IcuAnswersTheSharedTableOfCases) {
         EXPECT_EQ(rules.Compact(c["n"], c["locale"]), c["expected"]) << c;
 }
 
+// English as ICU writes it (the table's cases), with no library loaded: an
+// English game never maps ICU's megabytes.
+TEST(LanguageRulesTest, EnglishIsAnsweredWithoutLoadingIcu) {
+    IcuLanguageRules rules;
+    const nlohmann::json cases = Cases();
+    int english = 0;
+    for (const char* kind : {"upper", "plural", "integer", "compact"}) {
+        for (const auto& c : cases[kind]) {
+            const std::string locale = c["locale"];
+            if (locale.rfind("en-", 0) != 0)
+                continue;
+            ++english;
+            const std::string k = kind;
+            if (k == "upper")
+                EXPECT_EQ(rules.Upper(c["text"].get<std::string>(), locale), c["expected"]) << c;
+            else if (k == "plural")
+                EXPECT_STREQ(LanguageRules::PluralName(rules.PluralOf(c["n"], locale)),
+                             c["expected"].get<std::string>().c_str())
+                    << c;
+            else if (k == "integer")
+                EXPECT_EQ(rules.Integer(c["n"], locale), c["expected"]) << c;
+            else
+                EXPECT_EQ(rules.Compact(c["n"], locale), c["expected"]) << c;
+        }
+    }
+    EXPECT_GE(english, 8);
+    EXPECT_FALSE(rules.IsOpen());
+    // Beyond ASCII, English too needs the library.
+    EXPECT_EQ(rules.Upper("café", "en-US"), "CAFÉ");
+    EXPECT_TRUE(rules.IsOpen());
+}
+
 TEST(LanguageRulesTest, TheBasicRulesWriteEnglishOnAsciiAlone) {
     BasicLanguageRules rules;
     EXPECT_EQ(rules.Upper("fire ß", "tr-TR"), "FIRE ß");

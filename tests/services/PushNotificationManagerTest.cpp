@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,53 @@ TEST_F(PushNotificationManagerTest, SwitchedOffNothingIsScheduledAndWhatWasIsWit
     manager->SendPoulationAlertNotification(AlertType::growingToStable, fireTime);
     EXPECT_EQ(service->Scheduled().size(), 1u);
 }
+
+}  // namespace
+}  // namespace Tarvic
+
+namespace Tarvic {
+namespace {
+
+// A payload read back from the schedule file, which may have been edited:
+// only a whole finish warning is one; anything else is left to the
+// population alert's reading (and dropped there with a log line).
+struct PayloadCase {
+    const char* payload;
+    std::optional<FinishWarning> warning;
+};
+
+class FinishWarningPayloadTest : public ::testing::TestWithParam<PayloadCase> {};
+
+TEST_P(FinishWarningPayloadTest, OnlyAWholeWarningIsOne) {
+    const auto read = FinishWarning::FromPayload(GetParam().payload);
+    ASSERT_EQ(read.has_value(), GetParam().warning.has_value()) << GetParam().payload;
+    if (read) {
+        EXPECT_EQ(*read, *GetParam().warning);
+        EXPECT_EQ(read->Payload(), GetParam().payload) << "written back the same";
+    }
+}
+
+using Kind = FinishWarning::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Payloads, FinishWarningPayloadTest,
+    ::testing::Values(
+        PayloadCase{R"({"type":"research","record":"fire"})",
+                    FinishWarning{Kind::research, "fire"}},
+        PayloadCase{R"({"type":"construction","record":"mill"})",
+                    FinishWarning{Kind::construction, "mill"}},
+        PayloadCase{R"({"type":"upgrade","record":"bonfire","level":3})",
+                    FinishWarning{Kind::upgrade, "bonfire", 3}},
+        PayloadCase{R"({"type":"trip","record":"hunting"})", FinishWarning{Kind::trip, "hunting"}},
+        PayloadCase{R"({"type":"growingToStable"})", std::nullopt},
+        PayloadCase{R"({"type":"research"})", std::nullopt},
+        PayloadCase{R"({"type":"research","record":""})", std::nullopt},
+        PayloadCase{R"({"type":"research","record":7})", std::nullopt},
+        PayloadCase{R"({"type":"upgrade","record":"bonfire"})", std::nullopt},
+        PayloadCase{R"({"type":"upgrade","record":"bonfire","level":0})", std::nullopt},
+        PayloadCase{R"({"type":"upgrade","record":"bonfire","level":2.5})", std::nullopt},
+        PayloadCase{R"({"type":"harvest","record":"fire"})", std::nullopt},
+        PayloadCase{R"(["research","fire"])", std::nullopt}, PayloadCase{"not json", std::nullopt},
+        PayloadCase{"", std::nullopt}));
 
 }  // namespace
 }  // namespace Tarvic

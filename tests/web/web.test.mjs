@@ -727,6 +727,14 @@ test('a screen reader plays the guide and a research from the accessibility tree
     // Readers skip the canvas and read the mirror.
     assert.equal(await page.getAttribute('#screen', 'aria-hidden'), 'true');
     assert.deepEqual(await ax.find('canvas', /.*/), []);
+    // Each element lies over what it stands for: touch exploration finds it.
+    const drawn = await elementBox(page, 'NextButton');
+    const mirrored = await page.evaluate(() => {
+      const box = [...document.querySelectorAll('#mirror button')][0].getBoundingClientRect();
+      return { x: box.x, y: box.y, width: box.width, height: box.height };
+    });
+    for (const side of ['x', 'y', 'width', 'height'])
+      assert.ok(Math.abs(mirrored[side] - drawn[side]) <= 1, `${side}: ${mirrored[side]} ${drawn[side]}`);
     for (const [index, title] of GUIDE.entries()) {
       // Each step is a modal dialog with its title, said when it comes;
       // nothing under it can be reached.
@@ -783,6 +791,11 @@ test('the mirror\'s focus is the game\'s, and a pop-up hides all under it', asyn
     const focused = (await ax.find('button', /.*/)).filter((node) => ax.property(node, 'focused'));
     assert.equal(focused.length, 1);
     assert.match(focused[0].name.value, /^TECHNOLOGIES/);
+    // So do the arrows: the nearest button that way.
+    await page.keyboard.press('ArrowRight');
+    await frames(page);
+    const moved = (await ax.find('button', /.*/)).filter((node) => ax.property(node, 'focused'));
+    assert.deepEqual(moved.map((node) => node.name.value), ['BUILDINGS']);
     // The reader moves to another button: the game's focus goes there, and
     // Enter taps it.
     await page.evaluate(() => [...document.querySelectorAll('#mirror button')]

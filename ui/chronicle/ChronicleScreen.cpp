@@ -108,11 +108,20 @@ std::string DateOf(const Chronicle& chronicle, int minute) {
     const Platform::DateTime local = chronicle.InstantOf(minute).ToLocalTime();
     char clock[8];
     std::snprintf(clock, sizeof clock, "%02d:%02d", local.Hour(), local.Minute());
-    return Wording::Fill(
-        Wording::Text("chronicle_milestone_date"),
-        {{"day", std::to_string(local.Day())},
-         {"month", Wording::Text("chronicle_month_" + std::to_string(local.Month()))},
-         {"time", clock}});
+    std::string date =
+        Wording::Fill(Wording::Text("chronicle_milestone_date"),
+                      {{"day", std::to_string(local.Day())},
+                       {"month", Wording::Text("chronicle_month_" + std::to_string(local.Month()))},
+                       {"time", clock}});
+    // A date is read as one: a line too long wraps before it, not inside it.
+    std::string together;
+    for (const char c : date) {
+        if (c == ' ')
+            together += "\u00A0";
+        else
+            together += c;
+    }
+    return together;
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ void GoalLine::OnBound() {
 }
 
 void GoalLine::Open() {
+    if (Core::GlobalRepository::GameModel.get() != goalModel)
+        Refresh();
     Engine::Scene& scene = GetScene();
     using Kind = NextGoal::Kind;
     if (goal.kind == Kind::complete) {
@@ -48,16 +50,14 @@ void GoalLine::Open() {
 }
 
 bool GoalLine::InputsChanged() {
-    // What the goal reads, folded into one number: the model and its
-    // revision (statuses, stock, events and head count change it) and the
-    // language.
-    std::uint64_t hash = Memdra::Localization::LocalizationManager::TextsGeneration();
-    const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 0x100000001B3ull; };
+    // What the goal reads: the model's revision (statuses, stock, events and
+    // head count change it) and the language.
     const auto* model = Core::GlobalRepository::GameModel.get();
-    mix(reinterpret_cast<std::uintptr_t>(model));
-    if (model != nullptr)
-        mix(model->Revision());
-    if (goal.kind == NextGoal::Kind::running) {
+    Inputs now{Memdra::Localization::LocalizationManager::TextsGeneration(), model,
+               model != nullptr ? model->Revision() : 0, -1};
+    // Another world (a new tribe, an import): the records the goal names are
+    // gone, and nothing of them is read.
+    if (model == goalModel && goal.kind == NextGoal::Kind::running) {
         // The whole seconds left, as the row of the same work counts them,
         // looked at ten times a second: the line follows the row within a
         // few frames.
@@ -66,16 +66,17 @@ bool GoalLine::InputsChanged() {
             RunningTasks::Measure(GetScene(), task);
             secondsShown = NextGoal::WholeSecondsLeft(task);
         }
-        mix(static_cast<std::uint64_t>(secondsShown));
+        now.secondsLeft = secondsShown;
     }
-    if (drawn && hash == inputs)
+    if (drawn && model == goalModel && now == inputs)
         return false;
-    inputs = hash;
+    inputs = now;
     return true;
 }
 
 void GoalLine::Refresh() {
     const auto* population = Core::PopulationManager::instance;
+    goalModel = Core::GlobalRepository::GameModel.get();
     goal = NextGoal::Find(population != nullptr ? population->FoodPerPop() : 1.0f,
                           RunningTasks::Gather(GetScene()));
     secondsShown = goal.secondsLeft;

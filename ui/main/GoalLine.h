@@ -35,13 +35,21 @@ protected:
     void OnFrame() override;
 
 private:
-    // Whether the inputs differ from the last frame's (`inputs` holds them
-    // folded into one number).
+    // Whether the inputs differ from the last frame's (kept in `inputs`).
     bool InputsChanged();
     void Refresh();
 
     NextGoal goal;
-    std::uint64_t inputs = 0;
+    struct Inputs {
+        unsigned texts = 0;
+        const void* model = nullptr;
+        std::uint64_t revision = 0;
+        long long secondsLeft = -1;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs inputs;
+    // The model the goal was found in.
+    const void* goalModel = nullptr;
     long long secondsShown = -1;
     bool drawn = false;
 };

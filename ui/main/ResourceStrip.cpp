@@ -4,10 +4,12 @@
 
 #include "core/GlobalRepository.h"
 #include "engine/Image.h"
+#include "engine/Layout.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
 #include "engine/TerminalHint.h"
 #include "engine/TextLabel.h"
+#include "engine/TextMeasure.h"
 #include "engine/Tip.h"
 #include "model/GameModel.h"
 #include "model/Labels.h"
@@ -20,22 +22,32 @@ void ResourceStrip::BindElements(Engine::TemplateBinding& binding) {
     binding.Bind("Cells", CellsParent);
 }
 
-std::string ResourceStrip::FormatAmount(int amount) {
+std::string ResourceStrip::FormatAmount(int amount, const Engine::TextLabel* label) {
     // Four digits fit a cell as they stand; beyond, the language's short form
-    // where it fits the cell's five characters ("12 k", "1,2 M"), else the
-    // short form games use everywhere ("12K"): German writes thousands out,
-    // Russian and Polish abbreviate them to more than a cell holds.
+    // where it fits the cell ("12 k"), else the short form games use
+    // everywhere ("12K"): German writes thousands out, Russian and Polish
+    // abbreviate them to more than a cell holds, and "1,2 M" with its space
+    // is wider than five digits.
     if (amount > -10000 && amount < 10000)
         return std::to_string(amount);
     const auto* texts = Memdra::Localization::LocalizationManager::instance;
     const auto& rules = Platform::Services::GetLanguageRules();
     if (texts != nullptr) {
         std::string text = texts->FormatCompact(amount);
-        const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
-            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        });
-        if (characters <= CellCharacters)
-            return text;
+        const auto* layout =
+            label != nullptr ? label->Owner().GetComponent<Engine::Layout>() : nullptr;
+        if (layout != nullptr && layout->HasRect()) {
+            // The slack of text fitted to a box: small glyphs round up wider.
+            const float width = Engine::TextMeasure::Width(text, label->FontSize(), label->Bold());
+            if (width * 1.04f + 2.0f <= layout->ComputedRect().width)
+                return text;
+        } else {
+            const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            });
+            if (characters <= CellCharacters)
+                return text;
+        }
     }
     return rules.Compact(amount, "en-US");
 }
@@ -90,7 +102,8 @@ void ResourceStrip::OnFrame() {
         return;
     for (const Cell& cell : cells) {
         if (cell.amount != nullptr)
-            cell.amount->SetText(FormatAmount(model->ResourceInventory().GetAmount(cell.label)));
+            cell.amount->SetText(
+                FormatAmount(model->ResourceInventory().GetAmount(cell.label), cell.amount));
     }
 }
 

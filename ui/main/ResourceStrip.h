@@ -25,7 +25,9 @@ public:
     static constexpr const char* CellTemplate = "main/ResourceCell";
 
     // "950"; from 10 000 the language's short form ("12K", "12 k"), see the .cpp.
-    static std::string FormatAmount(int amount);
+    // With a placed label, the language's form is kept where it fits the
+    // label's width as its font draws it, else where it fits CellCharacters.
+    static std::string FormatAmount(int amount, const Engine::TextLabel* label = nullptr);
     // What an amount's cell holds, in characters.
     static constexpr long CellCharacters = 5;
 

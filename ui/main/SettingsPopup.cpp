@@ -66,6 +66,13 @@ std::string Reason(std::string why) {
     return why;
 }
 
+// The reason in the player's language; the English one where it has no key.
+std::string Reason(const SaveTransfer::Reason& reason, const std::string& english) {
+    if (reason.key.empty())
+        return Reason(english);
+    return Reason(Fill(reason.key, reason.values));
+}
+
 }  // namespace
 
 std::optional<std::string> SettingsPopup::TakeNotice() {
@@ -198,17 +205,18 @@ void SettingsPopup::Export() {
     offered.reset();
     ConfirmButton->SetActive(false);
     std::string error;
+    SaveTransfer::Reason reason;
     std::optional<SaveTransfer::Package> package;
     if (currentGame)
         package = currentGame();
     else
-        package = SaveTransfer::FromDataDirectory(&error);
+        package = SaveTransfer::FromDataDirectory(&error, &reason);
     std::optional<std::string> where;
     if (package)
         where = Core::FrontEnd::Get().DeliverExport(*package, error);
     if (!where) {
         Platform::Log::Error("export failed: " + error);
-        ShowMessage(Fill("settings_export_failed", {{"reason", Reason(error)}}));
+        ShowMessage(Fill("settings_export_failed", {{"reason", Reason(reason, error)}}));
         return;
     }
     ShowMessage(Fill("settings_export_done", {{"file", *where}}));
@@ -234,11 +242,12 @@ void SettingsPopup::Offer(const std::string& bytes, const std::string& name) {
         // plays on and the file is refused, as one the game cannot read.
         Platform::Log::Error("import of " + name + ": the check failed: " + fault.what());
         checked.error = "this game could not check it";
+        checked.reason = {"transfer_reason_check_failed", {}};
     }
     if (!checked) {
         Platform::Log::Error("import of " + name + " refused: " + checked.error);
-        ShowMessage(
-            Fill("settings_import_refused", {{"file", name}, {"reason", Reason(checked.error)}}));
+        ShowMessage(Fill("settings_import_refused",
+                         {{"file", name}, {"reason", Reason(checked.reason, checked.error)}}));
         return;
     }
     const int people = static_cast<int>(std::floor(checked.model->Population()));
@@ -267,8 +276,8 @@ void SettingsPopup::Confirm() {
         } else if (installed.ok)
             Notice() = PendingNotice{"settings_import_done_fresh", {}};
         else
-            Notice() =
-                PendingNotice{"settings_import_failed", {{"reason", Reason(installed.error)}}};
+            Notice() = PendingNotice{"settings_import_failed",
+                                     {{"reason", Reason(installed.reason, installed.error)}}};
     });
     offered.reset();
     waitingForFile = false;

@@ -12,6 +12,7 @@
 #include "engine/Spoken.h"
 #include "engine/Templates.h"
 #include "engine/TextLabel.h"
+#include "engine/TextScale.h"
 #include "frontends/shared/DrawList.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -223,6 +224,77 @@ TEST_F(DrawListTest, TextTooWideEndsWithAnEllipsisAtItsSizeAndWrappedTextBreaksO
     const Engine::SceneObject* longText = root.FindChild("Long");
     EXPECT_EQ(texts[1]->element, longText);
     EXPECT_EQ(texts[1]->label, longText->GetComponent<Engine::TextLabel>());
+}
+
+// At a larger text size a text takes the player's size where its element
+// has the room, else the largest size at which it is whole (not cut, inside
+// the element's height), and never less than the data file's size: there it
+// is fitted as at normal size.
+TEST_F(DrawListTest, LargerTextTakesTheSizeItsPlaceHoldsDownToTheDataFilesSize) {
+    struct Case {
+        const char* name;
+        int percent;
+        int width;
+        int height;
+        bool wrap;
+        const char* text;
+        int drawn;
+        const char* shown;
+    };
+    // "Tarvic" at 40 (data): 6 glyphs of half the size (whole pixels), lines
+    // 1.25 sizes high; the ellipsis is 3 glyphs to the fake.
+    for (const Case& c : {
+             Case{"room to grow", 150, 400, 100, false, "Tarvic", 60, "Tarvic"},
+             Case{"as wide as it holds", 150, 150, 100, false, "Tarvic", 51, "Tarvic"},
+             Case{"as high as it holds", 150, 400, 55, false, "Tarvic", 44, "Tarvic"},
+             Case{"no room even at the data's size", 150, 100, 100, false, "Tarvic", 40,
+                  "Ta\xE2\x80\xA6"},
+             Case{"normal size takes its size", 100, 100, 100, false, "Tarvic", 40,
+                  "Ta\xE2\x80\xA6"},
+             // Two lines of 20-px glyphs at 41, three lines cut above it.
+             Case{"wrapped, as many lines as it holds", 150, 100, 130, true, "aa bb cc", 41,
+                  "aa bb\ncc"},
+         }) {
+        SCOPED_TRACE(c.name);
+        Engine::TextScale::SetPercent(c.percent);
+        Engine::Scene own;
+        Engine::Templates::Define(c.name,
+                                  R"({"name": "Text", "layout": {"anchor": "top-left", "size": [)" +
+                                      std::to_string(c.width) + ", " + std::to_string(c.height) +
+                                      R"(]}, "text": {"text": ")" + c.text +
+                                      R"(", "fontSize": 40, "valign": "top", "wrap": )" +
+                                      (c.wrap ? "true" : "false") + "}}");
+        ASSERT_NE(Engine::Templates::Instantiate(c.name, own.Root()), nullptr);
+        DrawList drawing{backend, DrawStyle{}};
+        drawing.Collect(own, 720, 1280);
+        const auto texts = OfKind(drawing.Steps(), Kind::Text);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]->PixelSize(), c.drawn);
+        EXPECT_EQ(texts[0]->content, c.shown);
+    }
+    Engine::TextScale::SetPercent(100);
+}
+
+// The names of a grid's tiles share one size: the least any of them takes.
+TEST_F(DrawListTest, LargerNamesInTheTilesOfAGridShareOneSize) {
+    Engine::TextScale::SetPercent(150);
+    Build(R"({"name": "Root", "children": [{"name": "Tiles",
+      "layout": {"anchor": "top-left", "size": [400, 100]}, "grid": {"cell": [200, 100]},
+      "children": [
+        {"name": "Short", "children": [{"name": "Name", "layout": {"anchor": "top-left",
+         "size": [150, 100]}, "text": {"text": "Tarvic", "fontSize": 40}}]},
+        {"name": "Long", "children": [{"name": "Name", "layout": {"anchor": "top-left",
+         "size": [150, 100]}, "text": {"text": "Tarvics", "fontSize": 40}}]}]},
+      {"name": "Alone", "layout": {"anchor": "top-left", "position": [0, 200], "size": [400, 100]},
+       "text": {"text": "Tarvic", "fontSize": 40}}]})");
+    const auto texts = OfKind(Walk(), Kind::Text);
+    ASSERT_EQ(texts.size(), 3u);
+    // Six glyphs fit 150 px up to 51, seven up to 43: both names at 43; a
+    // text outside the grid keeps its own.
+    EXPECT_EQ(texts[0]->PixelSize(), 43);
+    EXPECT_EQ(texts[1]->PixelSize(), 43);
+    EXPECT_EQ(texts[2]->PixelSize(), 60);
+    Engine::TextScale::SetPercent(100);
 }
 
 TEST_F(DrawListTest, AMissingOrUndrawablePictureIsACrossedBox) {

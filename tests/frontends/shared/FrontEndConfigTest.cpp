@@ -40,6 +40,12 @@ TEST_F(FrontEndConfigTest, TheShippedFileNamesKeysCloseControlsAndPaletteColours
     EXPECT_FALSE(config.ShortcutFor("A").empty());
     EXPECT_EQ(config.ShortcutFor("Z"), "");
     EXPECT_FALSE(config.closeNames.empty());
+    // Space starts a card's record; each pad button that acts has its action.
+    EXPECT_EQ(config.startKey, "Space");
+    EXPECT_FALSE(config.startButtons.empty());
+    EXPECT_FALSE(config.selectedMarks.empty());
+    for (const char* button : {"A", "B", "X", "Y", "Start", "LeftShoulder", "RightShoulder"})
+        EXPECT_TRUE(FrontEndConfig::IsPadAction(config.PadActionFor(button))) << button;
     // "parchment" comes from the templates' palette, not from a default here.
     const auto parchment = Engine::Templates::GetStyle().ResolveColour("parchment");
     ASSERT_TRUE(parchment.has_value());
@@ -115,6 +121,12 @@ TEST_F(FrontEndConfigTest, ABrokenFileSaysWhereAndChangesNothing) {
         {R"({"focusWidth": -1})", "focusWidth: must be from 0 to 1000"},
         {R"({"scrollStep": "fast"})", "scrollStep: must be a number"},
         {R"({"dragThreshold": 1e9})", "dragThreshold: must be from 0 to 1000"},
+        {R"({"start": {"key": "NoSuchKey"}})", "start.key: no such key"},
+        {R"({"start": {"buttons": [""]}})", "start.buttons[0]: must be an element name"},
+        {R"({"pad": {"buttons": {"Z": "tap"}}})", "pad.buttons.Z: no such pad button"},
+        {R"({"pad": {"buttons": {"A": "jump"}}})", "pad.buttons.A: must be tap, close, start"},
+        {R"({"pad": {"deadZone": 1}})", "pad.deadZone: must be from 0.05 to 0.95"},
+        {R"({"pad": {"repeatEvery": 0}})", "pad.repeatEvery: must be from 0.01 to 5"},
     };
     for (const Case& broken : cases) {
         FrontEndConfig config;

@@ -483,6 +483,20 @@ TEST_F(TextModeTest, TheCommonActionsHaveKeysOfTheirOwn) {
     EXPECT_EQ(status, 0);
 }
 
+TEST_F(TextModeTest, WhileAPathIsAskedForAKeysLetterIsAPath) {
+    const int status = Play({
+        Press("Settings"),
+        Press("IMPORT A GAME"),
+        Type("t"),
+        Do([&] {
+            EXPECT_TRUE(Has(LastScreen(), "t cannot be imported")) << LastScreen();
+            EXPECT_FALSE(Has(LastScreen(), "RESEARCH")) << "the technologies opened";
+        }),
+        Type("q"),
+    });
+    EXPECT_EQ(status, 0);
+}
+
 struct QuitCase {
     const char* name;
     std::vector<Step> steps;

@@ -7,8 +7,6 @@
 // at each text size the settings offer, English in the suite.
 #include <gtest/gtest.h>
 
-#include <string_view>
-
 #include <SDL_ttf.h>
 
 #include <array>
@@ -325,25 +323,27 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<Language, int>>& 
     return LocaleName(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
 }
 
+// Each test of each language and size is its own CTest entry, so they run
+// side by side on the machine's cores.
 INSTANTIATE_TEST_SUITE_P(English, GameScreensInEveryLanguageTest,
                          ::testing::Combine(::testing::Values(Language::en_us),
                                             ::testing::ValuesIn(Engine::TextScale::Percents)),
                          CaseName);
-// The other languages are asked for by hand until they fit (tech tile names,
-// the food balance, the chronicle's tabs and lines still run out of their
-// boxes there): TARVIC_AUDIT_LANGUAGES=all tests_frontends_window
-// --gtest_filter='OtherLanguages/*' lists what is left, at every text size.
-std::vector<Language> OtherLanguagesAsked() {
-    const char* asked = std::getenv("TARVIC_AUDIT_LANGUAGES");
-    if (asked == nullptr || std::string_view(asked) != "all")
-        return {};
-    return {std::next(Memdra::Localization::LocalizationManager::Locales.begin()),
-            Memdra::Localization::LocalizationManager::Locales.end()};
-}
-INSTANTIATE_TEST_SUITE_P(OtherLanguages, GameScreensInEveryLanguageTest,
-                         ::testing::Combine(::testing::ValuesIn(OtherLanguagesAsked()),
-                                            ::testing::ValuesIn(Engine::TextScale::Percents)),
-                         CaseName);
+// Under AddressSanitizer the other languages run at the first size only: the
+// fitting code they reach is the same, and the sizes are met in the release
+// run, which keeps the whole run within its time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::array OtherLanguagesSizes{Engine::TextScale::Percents.front()};
+#else
+constexpr auto OtherLanguagesSizes = Engine::TextScale::Percents;
+#endif
+INSTANTIATE_TEST_SUITE_P(
+    OtherLanguages, GameScreensInEveryLanguageTest,
+    ::testing::Combine(
+        ::testing::ValuesIn(std::next(Memdra::Localization::LocalizationManager::Locales.begin()),
+                            Memdra::Localization::LocalizationManager::Locales.end()),
+        ::testing::ValuesIn(OtherLanguagesSizes)),
+    CaseName);
 
 TEST_P(GameScreensInEveryLanguageTest, FirstRunGuide) {
     for (int step = 1; step <= 20; ++step) {

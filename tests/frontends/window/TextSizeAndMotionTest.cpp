@@ -36,6 +36,9 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr int Width = 720;
+// What moves to tell something: a bar with its count and time left, an
+// event's time left.
+constexpr const char* Telling = "Progress[Bb]ar/|/Timer$";
 constexpr int Height = 1280;
 
 class TextSizeAndMotionTest : public Testing::SdlFixture {
@@ -170,9 +173,9 @@ TEST_F(TextSizeAndMotionTest, TheSystemsWishForLessMotionStandsUntilThePlayerCho
 }
 
 // With motion reduced nothing moves to look lively: two frames 300 ms apart
-// on the fake clock draw the same, on every screen, but for the progress of
-// what is under way (a bar, its count and the time left), which tells the
-// player something and moves on.
+// on the fake clock draw the same, on every screen and under a pop-up, but
+// for the progress of what is under way (a bar, its count and the time
+// left) and an event's time left, which tell the player something.
 TEST_F(TextSizeAndMotionTest, WithMotionReducedOnlyProgressMovesBetweenTwoFrames) {
     Run("tap SettingsButton");
     Run("tap MotionButton");
@@ -216,13 +219,17 @@ TEST_F(TextSizeAndMotionTest, WithMotionReducedOnlyProgressMovesBetweenTwoFrames
             Run(std::string("tap ") + screen);
         const std::set<std::string> paths = moved();
         for (const std::string& path : paths)
-            EXPECT_THAT(path, ContainsRegex("Progress[Bb]ar/")) << "moved without telling anything";
+            EXPECT_THAT(path, ContainsRegex(Telling)) << "moved without telling anything";
         if (*screen == '\0' || std::string(screen) == "TechnologiesButton") {
             EXPECT_FALSE(paths.empty()) << "the research's progress stood still";
         }
         if (*screen != '\0')
             Run("tap CloseButton");
     }
+    // A pop-up over it all: an event.
+    Run("do event goodOmens");
+    for (const std::string& path : moved())
+        EXPECT_THAT(path, ContainsRegex(Telling)) << "moved under the event's pop-up";
 }
 
 }  // namespace
