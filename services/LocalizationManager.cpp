@@ -260,6 +260,144 @@ std::string LocalizationManager::FormatCompact(std::int64_t n) const {
     return Tarvic::Platform::Services::GetLanguageRules().Compact(n, GetCurrentLanguageTag());
 }
 
+namespace {
+
+// Reads {"items":[{"key":...,"value":...},...]} event by event; other members and
+// fields are passed over whatever they hold. Where a name repeats the last wins.
+class TextsReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    TextsReader(const std::string& path, std::map<std::string, std::string, std::less<>>& into)
+        : assetPath(path), texts(into) {}
+
+    bool RootWasObject() const { return rootWasObject; }
+    bool HadItems() const { return hadItems; }
+    const std::vector<std::string>& Problems() const { return problems; }
+
+    bool null() override { return Scalar(nullptr); }
+    bool boolean(bool) override { return Scalar(nullptr); }
+    bool number_integer(number_integer_t) override { return Scalar(nullptr); }
+    bool number_unsigned(number_unsigned_t) override { return Scalar(nullptr); }
+    bool number_float(number_float_t, const string_t&) override { return Scalar(nullptr); }
+    bool string(string_t& text) override { return Scalar(&text); }
+    bool binary(binary_t&) override { return Scalar(nullptr); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& name) override {
+        if (depth == 1)
+            nextIsItems = name == "items";
+        else if (depth == 3 && inItem)
+            field = name == "key" ? Field::Key : name == "value" ? Field::Value : Field::Other;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    enum class Field { Other, Key, Value };
+
+    // A value that is not a container; text is null when it is not a string.
+    bool Scalar(string_t* text) {
+        if (depth == 0)
+            return false;  // not an object
+        if (depth == 1 && nextIsItems) {
+            hadItems = false;
+            nextIsItems = false;
+        } else if (depth == 2 && inItems) {
+            AddItem(false);
+        } else if (depth == 3 && inItem) {
+            SetField(text);
+        }
+        return true;
+    }
+
+    bool Open(bool isObject) {
+        if (depth == 0) {
+            if (!isObject)
+                return false;
+            rootWasObject = true;
+        } else if (depth == 1 && nextIsItems) {
+            // Items given twice: the last list is the one read.
+            texts.clear();
+            problems.clear();
+            index = 0;
+            hadItems = inItems = !isObject;
+            nextIsItems = false;
+        } else if (depth == 2 && inItems) {
+            if (isObject) {
+                inItem = true;
+                itemKey.clear();
+                itemValue.clear();
+                itemKeyIsText = itemValueIsText = false;
+                field = Field::Other;
+            } else {
+                AddItem(false);
+            }
+        } else if (depth == 3 && inItem) {
+            SetField(nullptr);
+        }
+        ++depth;
+        return true;
+    }
+
+    bool Close() {
+        --depth;
+        if (depth == 2 && inItem) {
+            inItem = false;
+            AddItem(itemKeyIsText && itemValueIsText);
+        } else if (depth == 1) {
+            inItems = false;
+        }
+        return true;
+    }
+
+    void SetField(string_t* text) {
+        if (field == Field::Key) {
+            itemKeyIsText = text != nullptr;
+            if (text != nullptr)
+                itemKey = std::move(*text);
+        } else if (field == Field::Value) {
+            itemValueIsText = text != nullptr;
+            if (text != nullptr)
+                itemValue = std::move(*text);
+        }
+    }
+
+    void AddItem(bool complete) {
+        if (!complete) {
+            problems.push_back("localization file " + assetPath + ": item " +
+                               std::to_string(index) + " has no text key and value; skipped");
+        } else if (const auto [at, added] =
+                       texts.try_emplace(std::move(itemKey), std::move(itemValue));
+                   !added) {
+            // One slip in the file must not blank every text after it.
+            problems.push_back("localization file " + assetPath + ": key \"" + at->first +
+                               "\" repeated; the first value stays");
+        }
+        ++index;
+    }
+
+    const std::string& assetPath;
+    std::map<std::string, std::string, std::less<>>& texts;
+    std::vector<std::string> problems;
+    int depth = 0;  // containers open
+    bool rootWasObject = false;
+    bool nextIsItems = false;  // the root's "items" was named, its value comes next
+    bool hadItems = false;
+    bool inItems = false;  // depth 2 is the items list
+    bool inItem = false;   // depth 3 is an item
+    Field field = Field::Other;
+    std::string itemKey;
+    std::string itemValue;
+    bool itemKeyIsText = false;
+    bool itemValueIsText = false;
+    std::size_t index = 0;
+};
+
+}  // namespace
+
 void LocalizationManager::LoadLocalizedText(Locale locale) {
     using Tarvic::Platform::Log;
     localizedText.clear();
@@ -273,35 +411,23 @@ void LocalizationManager::LoadLocalizedText(Locale locale) {
         return;
     }
 
-    const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
-    if (data.is_discarded() || !data.is_object()) {
+    // Read straight into the map: a DOM of the whole file costs more than the game's first frame.
+    TextsReader reader(assetPath, localizedText);
+    if (!nlohmann::json::sax_parse(text, &reader) || !reader.RootWasObject()) {
+        localizedText.clear();
         Log::Error("localization file " + assetPath + " is not a JSON object; texts show \"" +
                    missingTextString + "\"");
         return;
     }
-    const auto items = data.find("items");
-    if (items == data.end() || !items->is_array()) {
+    if (!reader.HadItems()) {
+        localizedText.clear();
         Log::Error("localization file " + assetPath + " has no \"items\" array; texts show \"" +
                    missingTextString + "\"");
         return;
     }
-
-    std::size_t index = 0;
-    for (const auto& item : *items) {
-        const auto key = item.is_object() ? item.find("key") : item.end();
-        const auto value = item.is_object() ? item.find("value") : item.end();
-        if (!item.is_object() || key == item.end() || value == item.end() || !key->is_string() ||
-            !value->is_string()) {
-            Log::Error("localization file " + assetPath + ": item " + std::to_string(index) +
-                       " has no text key and value; skipped");
-        } else if (!localizedText.emplace(key->get<std::string>(), value->get<std::string>())
-                        .second) {
-            // One slip in the file must not blank every text after it.
-            Log::Error("localization file " + assetPath + ": key \"" + key->get<std::string>() +
-                       "\" repeated; the first value stays");
-        }
-        ++index;
-    }
+    // Only once the whole file has been read, as nothing of a broken file is used.
+    for (const std::string& problem : reader.Problems())
+        Log::Error(problem);
     isReady = true;
 }
 

@@ -285,6 +285,24 @@ TEST_F(LocalizationManagerTest, MalformedItemIsSkippedWithAnErrorAndTheRestLoads
     EXPECT_TRUE(LoggedError("item 3"));
 }
 
+TEST_F(LocalizationManagerTest, OnlyTheRootItemsAreReadWhateverElseTheFileNests) {
+    WriteFile(R"({"meta":{"items":[{"key":"z","value":"nested list"}]},
+        "items":[
+        {"note":{"key":"y","value":"nested item"},"key":"a","value":"A","tags":[1,{"key":"x"}]},
+        {"key":"b","value":["not","text"]},
+        {"key":"c","value":"C"}],
+        "after":{"items":"not the list"}})");
+    LocalizationManager& manager = CreateManager();
+
+    EXPECT_TRUE(manager.GetIsReady());
+    EXPECT_EQ(manager.GetLocalizedValue("a", true), "A");
+    EXPECT_EQ(manager.GetLocalizedValue("c", true), "C");
+    for (const char* key : {"b", "x", "y", "z"})
+        EXPECT_EQ(manager.GetLocalizedValue(key, true), "--") << key;
+    EXPECT_TRUE(LoggedError("item 1"));
+    EXPECT_FALSE(LoggedError("item 2"));
+}
+
 TEST_F(LocalizationManagerTest, SecondManagerDestroysItselfAndLookupsKeepTheFirstTexts) {
     WriteFile(R"({"items":[{"key":"a","value":"from the first"}]})");
     LocalizationManager& first = CreateManager("First");
