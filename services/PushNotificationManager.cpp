@@ -53,18 +53,18 @@ constexpr FinishWarning::Kind FinishKinds[] = {
 // What is not a finish warning is the population's: its alerts, and
 // whatever an older game left on the schedule.
 bool OfKind(const Platform::ReceivedNotification& entry, WarningKind kind) {
-    const auto warning = FinishWarning::FromPayload(entry.notification.intentData);
+    const std::string& payload = entry.notification.intentData;
+    // Only a payload that names a record can be a finish warning: the
+    // population alert's are told apart without reading them.
+    if (payload.find("\"record\"") == std::string::npos)
+        return kind == WarningKind::population;
+    const auto warning = FinishWarning::FromPayload(payload);
     return warning ? warning->Switch() == kind : kind == WarningKind::population;
 }
 
 void CancelKind(Platform::NotificationService& service, WarningKind kind) {
-    std::vector<int> ids;
-    for (const auto& entry : service.ScheduledNotifications()) {
-        if (OfKind(entry, kind))
-            ids.push_back(entry.id);
-    }
-    if (!ids.empty())
-        service.CancelScheduled(ids);
+    service.CancelScheduledWhere(
+        [kind](const Platform::ReceivedNotification& entry) { return OfKind(entry, kind); });
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ public:
     int ScheduleNotification(const Notification& notification, std::string_view channelId) override;
     void CancelAllScheduled() override;
     void CancelScheduled(const std::vector<int>& ids) override;
+    void CancelScheduledWhere(
+        const std::function<bool(const ReceivedNotification&)>& which) override {
+        local_.CancelScheduledWhere(which);
+    }
     std::vector<ReceivedNotification> ScheduledNotifications() const override {
         return local_.ScheduledNotifications();
     }

@@ -168,6 +168,12 @@ void LocalNotificationService::CancelScheduled(const std::vector<int>& ids) {
         Save();
 }
 
+void LocalNotificationService::CancelScheduledWhere(
+    const std::function<bool(const ReceivedNotification&)>& which) {
+    if (std::erase_if(scheduled_, which) > 0)
+        Save();
+}
+
 std::optional<ReceivedNotification> LocalNotificationService::LastLaunchIntent() const {
     return launchIntent_;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ public:
     int ScheduleNotification(const Notification& notification, std::string_view channelId) override;
     void CancelAllScheduled() override;
     void CancelScheduled(const std::vector<int>& ids) override;
+    void CancelScheduledWhere(
+        const std::function<bool(const ReceivedNotification&)>& which) override;
     std::vector<ReceivedNotification> ScheduledNotifications() const override { return scheduled_; }
     std::vector<ReceivedNotification> FiredWhileClosedNotifications() const override {
         return firedWhileClosed_;

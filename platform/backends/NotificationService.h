@@ -69,6 +69,18 @@ public:
     virtual void CancelAllScheduled() = 0;
     // Withdraws these if they have not fired yet; unknown ids are harmless.
     virtual void CancelScheduled(const std::vector<int>& ids) = 0;
+    // Withdraws what has not fired yet and `which` picks, with one write;
+    // the population manager asks on every frame near its moment.
+    virtual void CancelScheduledWhere(
+        const std::function<bool(const ReceivedNotification&)>& which) {
+        std::vector<int> ids;
+        for (const auto& entry : ScheduledNotifications()) {
+            if (which(entry))
+                ids.push_back(entry.id);
+        }
+        if (!ids.empty())
+            CancelScheduled(ids);
+    }
     // What has not fired yet, in the order it was scheduled.
     virtual std::vector<ReceivedNotification> ScheduledNotifications() const = 0;
     // What fell due while the game was closed (shown by the desktop, or not).
