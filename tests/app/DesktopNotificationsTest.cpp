@@ -426,6 +426,10 @@ TEST_F(DesktopNotificationsTest, TwoGamesQuittingInARowLeaveOneWaiter) {
     PlayAndQuit();
     PlayAndQuit();
     ASSERT_TRUE(Eventually([&] { return !Waiters().empty(); }));
+    // The one that finds the lock taken ends once it has looked, which takes
+    // a while on a loaded machine; the other stays.
+    EXPECT_TRUE(Eventually([&] { return Waiters().size() == 1; }))
+        << Waiters().size() << " waiters";
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(Waiters().size(), 1u);
     EXPECT_TRUE(Platform::FileLock::IsHeld(data / NotificationFile::WaiterLockName));

@@ -308,7 +308,11 @@ TEST_F(GameLaunchTest, ABackgroundSaveFailureIsToldAtAFrameOnTheMainThread) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(onMainThread);
     EXPECT_TRUE(Model::GameModelStorage::LastSaveOutcome().ok) << "told before a frame";
-    for (int frame = 0; frame < 2000 && Model::GameModelStorage::LastSaveOutcome().ok; ++frame) {
+    // Frames until the writer's thread has been given the time to fail: a
+    // loaded machine may keep it waiting for seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Model::GameModelStorage::LastSaveOutcome().ok &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         game.Frame();
     }

@@ -69,27 +69,13 @@ public:
         using namespace std::chrono_literals;
         scratch_ = scratch;
         std::filesystem::create_directories(scratch_);
-        // Xvfb picks a free display and writes its number to a pipe.
-        int pipeEnds[2];
-        ASSERT_EQ(::pipe(pipeEnds), 0);
-        server_.pid = ::fork();
-        ASSERT_GE(server_.pid, 0);
-        if (server_.pid == 0) {
-            ::close(pipeEnds[0]);
-            const std::string fd = std::to_string(pipeEnds[1]);
-            Redirect(STDERR_FILENO, "/dev/null", O_WRONLY);
-            const std::string depth = screen + "x24";
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
-                    "-screen", "0", depth.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(pipeEnds[1]);
-        std::string number;
-        char c;
-        while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(pipeEnds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start (package xvfb)";
+        // Xvfb picks a free display and writes its number to a pipe; what it
+        // says is kept for a start that fails.
+        const std::string number = StartServer(screen);
+        ASSERT_FALSE(number.empty())
+            << "Xvfb did not start (package xvfb):\n"
+            << RunProgram("/bin/cat", {(scratch_ / "xvfb.txt").string()}, ProgramOptions(scratch_))
+                   .Text();
         display_ = ":" + number;
         if (!windowManager)
             return;
@@ -120,6 +106,34 @@ public:
     }
 
     const std::string& Name() const { return display_; }
+
+    // The display number of a new server, or empty when it ended first.
+    std::string StartServer(const std::string& screen) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return "";
+        server_.pid = ::fork();
+        if (server_.pid < 0)
+            return "";
+        if (server_.pid == 0) {
+            ::close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
+            Redirect(STDERR_FILENO, (scratch_ / "xvfb.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND);
+            const std::string depth = screen + "x24";
+            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp",
+                    "-screen", "0", depth.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeEnds[1]);
+        std::string number;
+        char c;
+        while (::read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(pipeEnds[0]);
+        if (number.empty())
+            server_.Stop();
+        return number;
+    }
 
     void StartManager() {
         manager_.pid = ::fork();
