@@ -1,10 +1,14 @@
 #include "ui/tech/TechCard.h"
 
+#include <cstdlib>
+
 #include "core/GlobalRepository.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/Layout.h"
 #include "engine/SceneObject.h"
 #include "engine/Spoken.h"
+#include "engine/TemplateData.h"
 #include "engine/Templates.h"
 #include "engine/TextLabel.h"
 #include "ui/shared/EffectsList.h"
@@ -34,12 +38,33 @@ void TechCard::BindElements(Engine::TemplateBinding& binding) {
         .Bind("UnlockGrid", UnlockGrid)
         .BindView("Effects", Effects)
         .BindView("RequirementsBlock", RequirementsBlock)
-        .Bind("Duration", Duration);
+        .Bind("Duration", Duration)
+        .Bind("Body", Body);
 }
 
 void TechCard::OnBound() {
     ScreenCaptions::Attach(Owner());
     ResearchButton->SetOnTap([this] { ClickResearchButton(); });
+    if (const auto* layout = Body->GetComponent<Engine::Layout>())
+        bodyTop = bodyTopWithoutDuration = layout->OffsetMin().y;
+    if (const auto* data = Body->GetComponent<Engine::TemplateData>()) {
+        if (const auto top = data->Get("topWithoutDuration")) {
+            char* end = nullptr;
+            const float value = std::strtof(top->c_str(), &end);
+            if (end != top->c_str())
+                bodyTopWithoutDuration = value;
+        }
+    }
+}
+
+void TechCard::PlaceBody() {
+    auto* layout = Body->GetComponent<Engine::Layout>();
+    if (layout == nullptr)
+        return;
+    const Engine::Vec2 from = layout->OffsetMin();
+    const float top = Duration->Owner().IsActiveSelf() ? bodyTop : bodyTopWithoutDuration;
+    if (from.y != top)
+        layout->SetOffsets({from.x, top}, layout->OffsetMax());
 }
 
 void TechCard::Init(Core::Model::Tech& shown) {
@@ -64,6 +89,7 @@ void TechCard::ShowDuration() {
                                                 static_cast<double>(durationSpeed));
     Duration->Owner().SetActive(!text.empty());
     Duration->SetText(text);
+    PlaceBody();
     // "Research Fire, 10 seconds": the button says what it starts, and for how long.
     const auto seconds = Wording::SecondsFor(static_cast<double>(tech->ResearchPoints()),
                                              static_cast<double>(durationSpeed));
@@ -125,6 +151,7 @@ void TechCard::Render() {
             break;
     }
     Effects->Render(tech->ResultEffects(), true);
+    PlaceBody();
 }
 
 void TechCard::CreateUnlockItems() {

@@ -47,6 +47,8 @@ public:
     // How long the research takes at the research speed of the moment,
     // before it starts.
     Engine::TextLabel* Duration = nullptr;
+    // The list under the top, pulled up under the picture while no duration shows.
+    Engine::SceneObject* Body = nullptr;
 
     // A research under way: no other may start (the card's rule).
     static bool IsAnyResearchRunning();
@@ -60,12 +62,15 @@ private:
     void Render();
     void ShowRequirements();
     void ShowDuration();
+    void PlaceBody();
     void CreateUnlockItems();
 
     Core::Model::Tech* tech = nullptr;
     bool locked = false;
     bool unlockItemsCreated = false;
     float durationSpeed = 0.0f;
+    float bodyTop = 0.0f;
+    float bodyTopWithoutDuration = 0.0f;
     UI::Watched<Core::Model::Tech::TechStatus> currentStatus{
         Core::Model::Tech::TechStatus::inactive};
 };

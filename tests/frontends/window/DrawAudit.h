@@ -28,6 +28,10 @@ namespace Tarvic::Frontends::Window::Testing {
 //     (3:1 for large text: 24 px, or 18.66 px bold, at 360x640), WCAG 2.x;
 //   - a text drawn smaller than the least size at the window's size;
 //   - a text drawn outside its element;
+//   - a text running over a shape or picture drawn before it that is not its
+//     background: one of its own element or an ancestor's, or one whose
+//     element holds the text's whole box (a tile's back, a bar's back and
+//     fill for the bar's own text); a sibling's bar or icon holds only part;
 //   - a text cut short (an ellipsis where the text has none), but for the
 //     descriptions, which may end with one on a word boundary;
 //   - a word broken between characters where its language allows no break.
@@ -252,8 +256,12 @@ private:
                 Add(path, "text \"" + label.Text() + "\" runs out of its element");
         }
 
-        // Covers drawn later.
+        // Shapes drawn before it that it runs over.
         const Engine::SceneObject* layer = LayerOf(element);
+        if (const std::string over = RunsOver(steps, index, layer); !over.empty())
+            Add(path, "text \"" + label.Text() + "\" runs over \"" + over + "\"");
+
+        // Covers drawn later.
         bool coveredOnPurpose = false;
         SDL_Color foreground{label.TextColour().r, label.TextColour().g, label.TextColour().b, 255};
         for (std::size_t later = index + 1; later < steps.size(); ++later) {
@@ -306,6 +314,46 @@ private:
             std::snprintf(text, sizeof text, "%.2f:1 (needs %.1f:1)", ratio, needed);
             Add(path, "text \"" + label.Text() + "\" has a contrast of " + text);
         }
+    }
+
+    // The element of the first shape before the text that the text runs
+    // over without it being the text's background; empty when none.
+    static std::string RunsOver(const std::vector<Shared::DrawStep>& steps, std::size_t index,
+                                const Engine::SceneObject* layer) {
+        const Shared::DrawStep& text = steps[index];
+        const auto* textLayout = text.element->GetComponent<Engine::Layout>();
+        if (textLayout == nullptr)
+            return {};
+        const Shared::PixelRect box = Shared::PixelRect::Snap(textLayout->PixelRect());
+        const Shared::PixelRect painted = text.Painted();
+        for (std::size_t before = 0; before < index; ++before) {
+            const Shared::DrawStep& shape = steps[before];
+            if (shape.label != nullptr || shape.element == nullptr ||
+                (shape.kind != Shared::DrawStep::Kind::Fill &&
+                 shape.kind != Shared::DrawStep::Kind::Picture) ||
+                shape.colour.a == 0)
+                continue;
+            const Shared::PixelRect both = Intersection(painted, shape.Painted());
+            if (both.w < 2 || both.h < 2)
+                continue;
+            if (Holds(shape.element, text.element) || Holds(text.element, shape.element) ||
+                LayerOf(shape.element) != layer)
+                continue;
+            const auto* shapeLayout = shape.element->GetComponent<Engine::Layout>();
+            if (shapeLayout == nullptr ||
+                Shared::PixelRect::Snap(shapeLayout->PixelRect()).Contains(box))
+                continue;
+            // Something of the text's own drawn over the shape hides it.
+            bool hidden = false;
+            for (std::size_t between = before + 1; between < index && !hidden; ++between) {
+                const Shared::DrawStep& lid = steps[between];
+                hidden = lid.label == nullptr && lid.element != nullptr && Covers(lid) &&
+                         lid.Painted().Contains(both);
+            }
+            if (!hidden)
+                return shape.element->Path();
+        }
+        return {};
     }
 
     void Add(const std::string& path, std::string what) {

@@ -1,7 +1,8 @@
 // The checks that the screens' drawings are read with, tried on a drawing
 // with one fault of each kind planted beside a text that is fine: each fault
 // is found where it was planted, and nothing else. (A text covered whole is
-// not drawn at all; the lid covers part of it.)
+// not drawn at all; the lid covers part of it. The text over a bar runs into
+// the bar's back; the bar's own text, drawn on that back, is fine.)
 #include <gtest/gtest.h>
 
 #include <map>
@@ -34,7 +35,15 @@ constexpr const char* PlantedJson = R"({
                    "image": {"colour": "#C03020"}}]},
     {"name": "Cut", "layout": {"anchor": "top-left", "position": [40, 520], "size": [150, 100]},
      "children": [{"name": "Label", "text": {"text": "A text far too long for its place",
-                                             "fontSize": 40, "colour": "#FFFFFF"}}]}
+                                             "fontSize": 40, "colour": "#FFFFFF"}}]},
+    {"name": "OverBar", "layout": {"anchor": "top-left", "position": [40, 680], "size": [640, 140]},
+     "image": {"colour": "#204060"},
+     "children": [
+       {"name": "Bar", "layout": {"anchor": "stretch-bottom", "size": [0, 60]},
+        "children": [{"name": "Back", "image": {"colour": "#102030"}},
+                     {"name": "Label", "text": {"text": "5/10", "fontSize": 40, "colour": "#FFFFFF"}}]},
+       {"name": "Label", "layout": {"anchor": "stretch-top", "size": [0, 110]},
+        "text": {"text": "Runs into the bar", "fontSize": 40, "colour": "#FFFFFF", "valign": "bottom"}}]}
   ]})";
 
 class DrawAuditTest : public Testing::SdlFixture {};
@@ -51,7 +60,10 @@ TEST_F(DrawAuditTest, FindsEachPlantedFaultWhereItWasPlantedAndNothingElse) {
         found[element.substr(element.rfind('/') + 1)] += fault.what + "; ";
     }
     const std::map<std::string, std::string> planted = {
-        {"Faint", "has a contrast of"}, {"Covered", "lies under"}, {"Cut", "is cut to"}};
+        {"Faint", "has a contrast of"},
+        {"Covered", "lies under"},
+        {"Cut", "is cut to"},
+        {"OverBar", "runs over \"Planted/OverBar/Bar/Back\""}};
     for (const auto& [element, what] : planted) {
         SCOPED_TRACE(element);
         ASSERT_TRUE(found.contains(element)) << "the audit missed it";

@@ -504,9 +504,14 @@ TEST_P(GameScreensInEveryLanguageTest, TheNextGoalInEachOfItsWordings) {
 
 TEST_P(GameScreensInEveryLanguageTest, ResearchAndActivitiesInProgressAndFinished) {
     FinishTutorial();
-    // Gathering opens the forest; fire is then under way beside the trip.
+    // The first research under way: its long name takes the tile's two lines above the bar.
     Run("do research gathering");
-    Run("wait 11s");
+    Run("wait 4s");
+    Tap("TechnologiesButton");
+    Shoot("technologies-first-research");
+    Tap("CloseButton");
+    // Gathering opens the forest; fire is then under way beside the trip.
+    Run("wait 7s");
     Run("do research fire");
     Run("do start forestGathering");
     Run("wait 5s");
