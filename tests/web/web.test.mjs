@@ -48,6 +48,13 @@ async function tap(page, name, { touch = false } = {}) {
   await frames(page);
 }
 
+// The texts the page draws, as its mirror for screen readers has them: the
+// terminal's text that `screen` reads leaves out what changes nothing there.
+async function drawn(page) {
+  await frames(page);
+  return page.evaluate(() => window.tarvicPage.mirrorState.text ?? '');
+}
+
 // The canvas's colour at a CSS point, as drawn.
 function pixel(page, x, y) {
   return page.evaluate(([cx, cy]) => {
@@ -281,12 +288,12 @@ test('a first start takes the browser\'s wish for less motion; the settings\' ch
       const { page, errors } = await openGame(context, server.url);
       await throughTheGuide(page, true);
       await tap(page, 'SettingsButton', { touch: true });
-      assert.match(await screen(page), new RegExp(`Reduce motion: ${shown}`), motion);
+      assert.match(await drawn(page), new RegExp(`Reduce motion: ${shown}`), motion);
       if (motion === 'reduce') {
         const before = await page.screenshot();
         await tap(page, 'MotionButton', { touch: true });
         await tap(page, 'TextSizeButton', { touch: true });
-        const chosen = await screen(page);
+        const chosen = await drawn(page);
         assert.match(chosen, /Reduce motion: off/);
         assert.match(chosen, /Text size: larger/);
         assert.notDeepEqual(await page.screenshot(), before, 'the larger text is drawn at once');
@@ -294,7 +301,7 @@ test('a first start takes the browser\'s wish for less motion; the settings\' ch
         await page.reload();
         await waitStarted(page);
         await tap(page, 'SettingsButton', { touch: true });
-        const kept = await screen(page);
+        const kept = await drawn(page);
         assert.match(kept, /Reduce motion: off/);
         assert.match(kept, /Text size: larger/);
       }

@@ -675,9 +675,10 @@ TEST_F(TarvicRunTest, PlaysAPipedScript) {
 
 TEST_F(TarvicRunTest, ANewTribeIsANumberedButtonOfTheSettingsAndAsksFirst) {
     // The guide, the settings' key, the new tribe (after Export, Import, the
-    // warnings, the language, the text size and the motion), then the answer.
+    // warnings and the language: the text size and motion change nothing in
+    // the terminal, which leaves them out), then the answer.
     const auto script = DataDir() / "script.txt";
-    std::ofstream(script) << "1\n1\n1\n1\ns\n7\n1\n\nq\n";
+    std::ofstream(script) << "1\n1\n1\n1\ns\n5\n1\n\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run = Testing::RunProgram(
         arguments.front(), {arguments.begin() + 1, arguments.end()},
@@ -686,6 +687,13 @@ TEST_F(TarvicRunTest, ANewTribeIsANumberedButtonOfTheSettingsAndAsksFirst) {
     ASSERT_EQ(run.status, 0) << printed;
     const auto asked = printed.find("Start a New Tribe?");
     ASSERT_NE(asked, std::string::npos) << printed;
+    // The settings as listed: the new tribe numbered after the language.
+    const auto settings = printed.rfind("[1] EXPORT THE GAME", asked);
+    ASSERT_NE(settings, std::string::npos) << printed;
+    const std::string list = printed.substr(settings, printed.find("> 5", settings) - settings);
+    EXPECT_TRUE(Has(list, "[4] Language: English\n[5] START A NEW TRIBE\n[6] CLOSE")) << list;
+    for (const char* left : {"Text size", "Reduce motion", "Keys and gamepad"})
+        EXPECT_FALSE(Has(list, left)) << list;
     EXPECT_NE(printed.find("kept as a file in " + gameDir.string(), asked), std::string::npos)
         << printed;
     // The new world's guide, as at a first start.
@@ -714,10 +722,9 @@ TEST_F(TarvicRunTest, ImportsAGameWhosePathIsTypedInTheSettings) {
 
     // The guide, the gear (key 2, under the next goal), Import, the path as a
     // terminal pastes a dropped file, then the confirmation (after Export,
-    // Import, the warnings' switch, the language, the text size, motion and
-    // the new tribe).
+    // Import, the warnings' switch, the language and the new tribe).
     std::ofstream(script) << "1\n1\n1\n1\n2\n2\n'" << DataDir().string() << "/nowhere.tarvic'\n'"
-                          << file.string() << "'\n8\n\nq\n";
+                          << file.string() << "'\n6\n\nq\n";
     const auto arguments = Arguments();
     const Testing::ProgramRun run =
         Testing::RunProgram(arguments.front(), {arguments.begin() + 1, arguments.end()},

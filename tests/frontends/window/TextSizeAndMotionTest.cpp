@@ -74,6 +74,20 @@ protected:
         return out.str();
     }
 
+    // The texts the window draws now, a line each. The terminal's "screen"
+    // leaves these settings out: they change nothing there.
+    std::string Drawn() {
+        Canvas canvas(Width, Height);
+        SceneRenderer renderer(canvas.Renderer());
+        renderer.Draw(driver->GetGame().GetScene(), Width, Height);
+        std::string texts;
+        for (const auto& step : renderer.List().Drawn()) {
+            if (step.kind == Shared::DrawStep::Kind::Text)
+                texts += step.content + "\n";
+        }
+        return texts;
+    }
+
     // How the texts of the last drawing stand to the data files' sizes.
     struct Sizes {
         int texts = 0;
@@ -104,7 +118,7 @@ TEST_F(TextSizeAndMotionTest, EachTapTakesTheNextTextSizeAtOnceAndTheNextStartKe
     SceneRenderer renderer(canvas.Renderer());
     auto& game = driver->GetGame().GetScene();
     Run("tap SettingsButton");
-    EXPECT_THAT(Run("screen"), HasSubstr("Text size: normal"));
+    EXPECT_THAT(Drawn(), HasSubstr("Text size: normal"));
     EXPECT_THAT(Run("settings"), Not(HasSubstr("text_size")));
     renderer.Draw(game, Width, Height);
     const auto& closeLabel = *Engine::TapRouter::FindTappable(game.Root(), "CloseButton")
@@ -117,7 +131,7 @@ TEST_F(TextSizeAndMotionTest, EachTapTakesTheNextTextSizeAtOnceAndTheNextStartKe
          {std::pair{125, "larger"}, std::pair{150, "largest"}, std::pair{100, "normal"}}) {
         SCOPED_TRACE(percent);
         Run("tap TextSizeButton");
-        EXPECT_THAT(Run("screen"), HasSubstr(std::string("Text size: ") + word));
+        EXPECT_THAT(Drawn(), HasSubstr(std::string("Text size: ") + word));
         EXPECT_THAT(Run("settings"), HasSubstr("\"text_size\":" + std::to_string(percent)));
         EXPECT_FLOAT_EQ(closeLabel.FontSize(), normalClose * static_cast<float>(percent) / 100.0f);
         // The same renderer draws again without being told: the next frame
@@ -136,17 +150,17 @@ TEST_F(TextSizeAndMotionTest, EachTapTakesTheNextTextSizeAtOnceAndTheNextStartKe
     Launch();
     EXPECT_EQ(Engine::TextScale::Percent(), 150);
     Run("tap SettingsButton");
-    EXPECT_THAT(Run("screen"), HasSubstr("Text size: largest"));
+    EXPECT_THAT(Drawn(), HasSubstr("Text size: largest"));
 }
 
 TEST_F(TextSizeAndMotionTest, ReducedMotionIsASwitchKeptInTheSettings) {
     Run("tap SettingsButton");
     // A desktop asks nothing: motion is full until the player chooses.
     EXPECT_FALSE(Engine::Motion::Reduced());
-    EXPECT_THAT(Run("screen"), HasSubstr("Reduce motion: off"));
+    EXPECT_THAT(Drawn(), HasSubstr("Reduce motion: off"));
     Run("tap MotionButton");
     EXPECT_TRUE(Engine::Motion::Reduced());
-    EXPECT_THAT(Run("screen"), HasSubstr("Reduce motion: on"));
+    EXPECT_THAT(Drawn(), HasSubstr("Reduce motion: on"));
     EXPECT_THAT(Run("settings"), HasSubstr("\"reduce_motion\":1"));
     Launch();
     EXPECT_TRUE(Engine::Motion::Reduced());
@@ -164,7 +178,7 @@ TEST_F(TextSizeAndMotionTest, TheSystemsWishForLessMotionStandsUntilThePlayerCho
     Launch();
     EXPECT_TRUE(Engine::Motion::Reduced());
     Run("tap SettingsButton");
-    EXPECT_THAT(Run("screen"), HasSubstr("Reduce motion: on"));
+    EXPECT_THAT(Drawn(), HasSubstr("Reduce motion: on"));
     // The player's choice wins over the system's from then on.
     Run("tap MotionButton");
     EXPECT_THAT(Run("settings"), HasSubstr("\"reduce_motion\":0"));
