@@ -20,6 +20,9 @@ class Image;
 class TextLabel;
 class Button;
 class TerminalHint;
+class Plot;
+class Spoken;
+class Tip;
 
 namespace Detail {
 
@@ -90,8 +93,9 @@ public:
     }
 
     // The first component of type T (or derived from it), or nullptr. The
-    // built-in widgets are read from their slot; renderers and the layout
-    // pass ask for them several times per element and frame. Other types
+    // built-in widgets (and what the drawing walk asks of every element) are
+    // read from their slot; renderers and the layout pass ask for them
+    // several times per element and frame. Other types
     // (game views) are looked for among all the components.
     template <typename T>
     T* GetComponent() const {
@@ -137,8 +141,9 @@ public:
 private:
     friend class Scene;
     template <typename T>
-    using SlotFor = typename Detail::SlotOf<std::remove_const_t<T>, Layout, LayoutGroup, Image,
-                                            TextLabel, Button, TerminalHint>::Type;
+    using SlotFor =
+        typename Detail::SlotOf<std::remove_const_t<T>, Layout, LayoutGroup, Image, TextLabel,
+                                Button, TerminalHint, Plot, Spoken, Tip>::Type;
 
     void Attach(std::unique_ptr<Component> component);
     bool RefreshActive() const;
@@ -159,7 +164,9 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     // The first component of each built-in widget type, owned by components_.
-    std::tuple<Layout*, LayoutGroup*, Image*, TextLabel*, Button*, TerminalHint*> builtIns_{};
+    std::tuple<Layout*, LayoutGroup*, Image*, TextLabel*, Button*, TerminalHint*, Plot*, Spoken*,
+               Tip*>
+        builtIns_{};
 };
 
 }  // namespace Tarvic::Engine

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
+#include <optional>
 #include <utility>
 
 #include "engine/Button.h"
@@ -684,30 +684,28 @@ void Join(std::string& into, const std::string& piece) {
 void DrawList::MirrorEnter(const Engine::SceneObject& object, const Engine::Rect* placed,
                            const Engine::Rect& pixels) {
     const auto here = static_cast<int>(mirror_.size());
-    const PixelRect rect = PixelRect::Snap(pixels);
+    // Snapped only for what is written down: most elements write nothing.
+    std::optional<PixelRect> snapped;
+    const auto rect = [&]() -> const PixelRect& {
+        if (!snapped)
+            snapped = PixelRect::Snap(pixels);
+        return *snapped;
+    };
     if (placed != nullptr) {
         if (const auto* layout = object.GetComponent<Engine::Layout>(); layout->BlocksTaps())
-            mirrorBlockers_.push_back({here, rect});
+            mirrorBlockers_.push_back({here, rect()});
     }
     const int dialog = mirrorDialogs_.empty() ? -1 : mirrorDialogs_.back();
-    // One look through what the element adds, by exact type: a cast for each
-    // kind asked would cost more than the rest of the mirror's walk.
-    const Engine::Spoken* spoken = nullptr;
-    const Engine::Tip* tip = nullptr;
-    for (const auto& component : object.Components()) {
-        const Engine::Component& added = *component;
-        const std::type_info& type = typeid(added);
-        if (type == typeid(Engine::Spoken))
-            spoken = static_cast<const Engine::Spoken*>(&added);
-        else if (type == typeid(Engine::Tip))
-            tip = static_cast<const Engine::Tip*>(&added);
-    }
+    // Read from their slots: a cast for each kind asked would cost more than
+    // the rest of the mirror's walk.
+    const Engine::Spoken* spoken = object.GetComponent<Engine::Spoken>();
+    const Engine::Tip* tip = object.GetComponent<Engine::Tip>();
     const auto open = [&](MirrorNode::Role role) {
         MirrorNode node;
         node.role = role;
         node.element = &object;
         node.parent = dialog;
-        node.rect = rect;
+        node.rect = rect();
         if (spoken != nullptr && role == MirrorNode::Role::Button)
             node.spokenName = spoken->Name();
         else if (spoken != nullptr && role != MirrorNode::Role::Progress)
@@ -722,7 +720,7 @@ void DrawList::MirrorEnter(const Engine::SceneObject& object, const Engine::Rect
         node.role = MirrorNode::Role::Announcement;
         node.element = &object;
         node.parent = dialog;
-        node.rect = rect;
+        node.rect = rect();
         node.name = spoken->Announcement();
         node.urgent = spoken->Urgent();
         mirror_.push_back(std::move(node));
@@ -753,13 +751,13 @@ void DrawList::MirrorEnter(const Engine::SceneObject& object, const Engine::Rect
     }
     // A picture's name, and a sign in words ("(new)"), read as text.
     if (tip != nullptr && !tip->Text().empty())
-        MirrorText(tip->Text(), rect);
+        MirrorText(tip->Text(), rect());
     if (const auto* hint = object.GetComponent<Engine::TerminalHint>();
         hint && !hint->Caption().empty() && !hint->Glyph().empty() && !HasText(object))
-        MirrorText(hint->Glyph(), rect);
+        MirrorText(hint->Glyph(), rect());
 }
 
-void DrawList::MirrorText(std::string text, const PixelRect& rect) {
+void DrawList::MirrorText(const std::string& text, const PixelRect& rect) {
     // Inside a button or a bar it is theirs: the button's name, the bar's value.
     if (!mirrorOpen_.empty()) {
         MirrorNode& holder = mirror_[static_cast<std::size_t>(mirrorOpen_.back().node)];
@@ -768,17 +766,17 @@ void DrawList::MirrorText(std::string text, const PixelRect& rect) {
             return;
         }
     }
-    std::replace(text.begin(), text.end(), '\n', ' ');
     const int dialog = mirrorDialogs_.empty() ? -1 : mirrorDialogs_.back();
-    if (dialog >= 0 && mirror_[static_cast<std::size_t>(dialog)].name.empty())
-        mirror_[static_cast<std::size_t>(dialog)].name = text;
-    MirrorNode node;
+    // Written in place: the walk writes a node for most texts it draws.
+    MirrorNode& node = mirror_.emplace_back();
     node.role = MirrorNode::Role::Text;
     node.element = drawing_;
     node.parent = dialog;
     node.rect = rect;
-    node.name = std::move(text);
-    mirror_.push_back(std::move(node));
+    node.name = text;
+    std::replace(node.name.begin(), node.name.end(), '\n', ' ');
+    if (dialog >= 0 && mirror_[static_cast<std::size_t>(dialog)].name.empty())
+        mirror_[static_cast<std::size_t>(dialog)].name = node.name;
     mirrorEnds_.push_back(static_cast<int>(mirror_.size()));
 }
 

@@ -167,7 +167,7 @@ private:
     void MirrorEnter(const Engine::SceneObject& object, const Engine::Rect* placed,
                      const Engine::Rect& pixels);
     void MirrorLeave(const Engine::SceneObject& object);
-    void MirrorText(std::string text, const PixelRect& rect);
+    void MirrorText(const std::string& text, const PixelRect& rect);
     void MirrorFinish();
 
     struct Fitted {
