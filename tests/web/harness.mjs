@@ -42,34 +42,43 @@ function freePort() {
   });
 }
 
-// Debian's python3 serves the site, as `scripts/web` does.
+// Debian's python3 serves the site, as `scripts/web` does. The port found free
+// may be taken before the server binds it: a server that stops at once is
+// started again on another one.
 export async function startServer() {
   if (!existsSync(join(site, 'index.html')))
     throw new Error(`no site at ${site}: build it with scripts/web build`);
-  const port = await freePort();
-  const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
-                                   '--directory', site], { stdio: ['ignore', 'ignore', 'pipe'] });
-  let log = '';
-  server.stderr.on('data', (chunk) => { log += chunk; });
-  const url = `http://127.0.0.1:${port}/`;
-  for (let tries = 0; tries < 100; tries++) {
-    try {
-      const answer = await fetch(url);
-      if (answer.ok) break;
-    } catch {
-      await new Promise((r) => setTimeout(r, 50));
+  for (let attempt = 1; ; attempt++) {
+    const port = await freePort();
+    const server = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1',
+                                     '--directory', site], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let log = '';
+    server.stderr.on('data', (chunk) => { log += chunk; });
+    const url = `http://127.0.0.1:${port}/`;
+    const stopped = () => server.exitCode !== null || server.signalCode !== null;
+    let ready = false;
+    // A loaded two-core machine may take seconds to start python.
+    for (let waited = 0; waited < 30000 && !ready && !stopped(); waited += 50) {
+      try {
+        ready = (await fetch(url)).ok;
+      } catch {
+        await new Promise((r) => setTimeout(r, 50));
+      }
     }
-    if (server.exitCode !== null || server.signalCode !== null)
-      throw new Error('the server stopped: ' + log);
+    if (!ready) {
+      if (!stopped()) server.kill('SIGKILL');
+      if (attempt < 3) continue;
+      throw new Error(`the site's server did not answer on ${url}: ${log}`);
+    }
+    return {
+      url,
+      stop: () => new Promise((done) => {
+        if (stopped()) return done();
+        server.once('exit', done);
+        server.kill('SIGTERM');
+      }),
+    };
   }
-  return {
-    url,
-    stop: () => new Promise((done) => {
-      if (server.exitCode !== null || server.signalCode !== null) return done();
-      server.once('exit', done);
-      server.kill('SIGTERM');
-    }),
-  };
 }
 
 // Each context has its own storage (IndexedDB, offline copy), as a fresh
