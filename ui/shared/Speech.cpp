@@ -1,7 +1,5 @@
 #include "ui/shared/Speech.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -22,13 +20,6 @@ std::string Counted(const char* key, std::int64_t n) {
     return manager != nullptr ? manager->GetCountedValue(key, n) : std::to_string(n);
 }
 
-std::string Pair(const char* big, std::int64_t bigCount, const char* small,
-                 std::int64_t smallCount) {
-    if (smallCount == 0)
-        return Counted(big, bigCount);
-    return Counted(big, bigCount) + Wording::Text("spoken_and") + Counted(small, smallCount);
-}
-
 }  // namespace
 
 Engine::Spoken& Speech::Of(Engine::SceneObject& element) {
@@ -38,26 +29,14 @@ Engine::Spoken& Speech::Of(Engine::SceneObject& element) {
 }
 
 std::string Speech::Duration(double seconds) {
-    // As Wording::Duration counts, in words.
-    if (!(seconds > 0.0))
-        seconds = 0.0;
-    constexpr double longest = 365.0 * 24.0 * 3600.0;
-    const auto whole = static_cast<std::int64_t>(std::ceil(std::min(seconds, longest)));
-    constexpr std::int64_t minute = 60;
-    constexpr std::int64_t hour = 60 * minute;
-    constexpr std::int64_t day = 24 * hour;
-    if (whole < minute)
-        return Counted("spoken_seconds", whole);
-    if (whole < hour)
-        return Pair("spoken_minutes", whole / minute, "spoken_seconds", whole % minute);
-    if (whole < day) {
-        const std::int64_t minutes = (whole + minute - 1) / minute;
-        if (minutes >= 24 * 60)
-            return Counted("spoken_days", 1);
-        return Pair("spoken_hours", minutes / 60, "spoken_minutes", minutes % 60);
-    }
-    const std::int64_t hours = (whole + hour - 1) / hour;
-    return Pair("spoken_days", hours / 24, "spoken_hours", hours % 24);
+    static constexpr const char* keys[] = {"spoken_seconds", "spoken_minutes", "spoken_hours",
+                                           "spoken_days"};
+    const auto [big, small] = Wording::DurationParts(seconds);
+    const char* bigKey = keys[static_cast<int>(big.unit)];
+    if (small.count == 0)
+        return Counted(bigKey, big.count);
+    return Counted(bigKey, big.count) + Wording::Text("spoken_and") +
+           Counted(keys[static_cast<int>(small.unit)], small.count);
 }
 
 std::string Speech::Locked(const Core::Model::Requirements& requirements) {

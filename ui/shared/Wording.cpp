@@ -18,13 +18,6 @@ std::string Count(const char* key, std::int64_t n) {
     return Wording::Fill(Wording::Text(key), {{"n", Wording::Number(n)}});
 }
 
-std::string Pair(const char* big, std::int64_t bigCount, const char* small,
-                 std::int64_t smallCount) {
-    if (smallCount == 0)
-        return Count(big, bigCount);
-    return Count(big, bigCount) + " " + Count(small, smallCount);
-}
-
 }  // namespace
 
 std::string Wording::Text(const std::string& key) {
@@ -41,7 +34,7 @@ std::string Wording::Fill(std::string text, const std::map<std::string, std::str
     return Memdra::Localization::LocalizationManager::Fill(std::move(text), values);
 }
 
-std::string Wording::Duration(double seconds) {
+std::pair<Wording::TimePart, Wording::TimePart> Wording::DurationParts(double seconds) {
     if (!(seconds > 0.0))
         seconds = 0.0;
     // A year is past anything the game asks: the text stays short.
@@ -50,18 +43,29 @@ std::string Wording::Duration(double seconds) {
     constexpr std::int64_t minute = 60;
     constexpr std::int64_t hour = 60 * minute;
     constexpr std::int64_t day = 24 * hour;
+    using enum TimeUnit;
     if (whole < minute)
-        return Count("duration_seconds", whole);
+        return {{Seconds, whole}, {Seconds, 0}};
     if (whole < hour)
-        return Pair("duration_minutes", whole / minute, "duration_seconds", whole % minute);
+        return {{Minutes, whole / minute}, {Seconds, whole % minute}};
     if (whole < day) {
         const std::int64_t minutes = (whole + minute - 1) / minute;
         if (minutes >= 24 * 60)
-            return Count("duration_days", 1);
-        return Pair("duration_hours", minutes / 60, "duration_minutes", minutes % 60);
+            return {{Days, 1}, {Hours, 0}};
+        return {{Hours, minutes / 60}, {Minutes, minutes % 60}};
     }
     const std::int64_t hours = (whole + hour - 1) / hour;
-    return Pair("duration_days", hours / 24, "duration_hours", hours % 24);
+    return {{Days, hours / 24}, {Hours, hours % 24}};
+}
+
+std::string Wording::Duration(double seconds) {
+    static constexpr const char* keys[] = {"duration_seconds", "duration_minutes", "duration_hours",
+                                           "duration_days"};
+    const auto [big, small] = DurationParts(seconds);
+    const char* bigKey = keys[static_cast<int>(big.unit)];
+    if (small.count == 0)
+        return Count(bigKey, big.count);
+    return Count(bigKey, big.count) + " " + Count(keys[static_cast<int>(small.unit)], small.count);
 }
 
 std::optional<double> Wording::SecondsFor(double points, double pointsPerSecond) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace Tarvic::Core::Model {
 class GameModel;
@@ -27,6 +28,15 @@ public:
     // "10 s", "2 min", "1 min 27 s", "1 h 5 min", "3 d 2 h": the two largest
     // units, the last one rounded up, so a wait never reads shorter than it is.
     static std::string Duration(double seconds);
+    // The units of a duration as Duration counts them, for texts that say them
+    // otherwise (in words, for the screen reader).
+    enum class TimeUnit { Seconds, Minutes, Hours, Days };
+    struct TimePart {
+        TimeUnit unit;
+        std::int64_t count;
+    };
+    // The larger part, and the smaller one (count 0 when there is none).
+    static std::pair<TimePart, TimePart> DurationParts(double seconds);
     // The seconds `points` take at `pointsPerSecond`; none without a positive speed.
     static std::optional<double> SecondsFor(double points, double pointsPerSecond);
 
