@@ -188,6 +188,24 @@ protected:
         return run;
     }
 
+    // The built game on this data directory, reading `input` and writing all it
+    // prints to `output`; with `videoDriver`, SDL's driver of that name. -1
+    // when it could not be forked.
+    pid_t StartGame(const std::string& options, const fs::path& input, const fs::path& output,
+                    const char* videoDriver = nullptr) {
+        const pid_t game = ::fork();
+        if (game == 0) {
+            if (videoDriver != nullptr)
+                ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
+            const std::string command = "exec '" + std::string(TARVIC_GAME_PATH) + "' " + options +
+                                        " --data-dir '" + data.string() + "' < '" + input.string() +
+                                        "' > '" + output.string() + "' 2>&1";
+            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return game;
+    }
+
     // The game in the terminal, its commands from a pipe: each a tap on the
     // button whose text begins so, its key read off the screen last printed;
     // then it quits.
@@ -196,15 +214,8 @@ protected:
         fs::remove(pipe);
         ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
         const fs::path screen = scratch / "played.txt";
-        const pid_t game = ::fork();
+        const pid_t game = StartGame("--text", pipe, screen);
         ASSERT_GE(game, 0);
-        if (game == 0) {
-            const std::string command = "exec '" + std::string(TARVIC_GAME_PATH) +
-                                        "' --text --data-dir '" + data.string() + "' < '" +
-                                        pipe.string() + "' > '" + screen.string() + "' 2>&1";
-            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
         std::ofstream commands(pipe);
         std::size_t seen = 0;
         for (const std::string& button : buttons) {
@@ -537,15 +548,8 @@ TEST_F(DesktopNotificationsTest, AClickWhileTheGameRunsIsHandledByThatGame) {
     const fs::path pipe = scratch / "commands";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const fs::path screen = scratch / "screen.txt";
-    const pid_t game = ::fork();
+    const pid_t game = StartGame("--text", pipe, screen);
     ASSERT_GE(game, 0);
-    if (game == 0) {
-        const std::string command = "exec '" + std::string(TARVIC_GAME_PATH) +
-                                    "' --text --data-dir '" + data.string() + "' < '" +
-                                    pipe.string() + "' > '" + screen.string() + "' 2>&1";
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     std::ofstream commands(pipe);
     ASSERT_TRUE(Eventually([&] {
         return Slurp(screen).find("Population") != std::string::npos &&
@@ -573,16 +577,8 @@ TEST_F(DesktopNotificationsTest, AClickWhileTheWindowGamePlaysBringsTheWindowFor
     ScheduleByHand(2);
     ASSERT_TRUE(Eventually([&] { return !Calls("Notify").empty(); }));
     const fs::path screen = scratch / "window.txt";
-    const pid_t game = ::fork();
+    const pid_t game = StartGame("", "/dev/null", screen, "offscreen");
     ASSERT_GE(game, 0);
-    if (game == 0) {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        const std::string command = "exec '" + std::string(TARVIC_GAME_PATH) + "' --data-dir '" +
-                                    data.string() + "' < /dev/null > '" + screen.string() +
-                                    "' 2>&1";
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
     ASSERT_TRUE(Eventually([&] {
         return Platform::FileLock::IsHeld(data / NotificationFile::GameLockName);
     })) << Slurp(screen);

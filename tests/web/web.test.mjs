@@ -116,6 +116,28 @@ async function readFile(page, path) {
   }, path);
 }
 
+// The settings' import, through the file picker, confirmed: the download of
+// the game it replaced, once the imported game plays.
+async function importThroughThePicker(page, file) {
+  await tap(page, 'SettingsButton', { touch: true });
+  const chooser = page.waitForEvent('filechooser');
+  await tap(page, 'ImportButton', { touch: true });
+  await (await chooser).setFiles(file);
+  await page.waitForFunction(() => /PLAY THE IMPORTED GAME/.test(window.tarvic.call('screen')),
+                             null, { timeout: 10000 });
+  const replaced = page.waitForEvent('download');
+  await tap(page, 'ConfirmButton', { touch: true });
+  const kept = await replaced;
+  await frames(page, 5);
+  return kept;
+}
+
+// The pop-ups an import leaves (its notice, the away report), closed.
+async function closeAll(page) {
+  for (let i = 0; i < 3 && /CLOSE/.test(await screen(page)); i++)
+    await tap(page, 'CloseButton', { touch: true });
+}
+
 test('at a phone size the page draws the guide, and touches go through it', async () => {
   const context = await browser.newContext(PHONE);
   try {
@@ -526,22 +548,12 @@ test('a game carried out as a download comes back in through the file picker', a
     assert.notEqual(researchPoints(await screen(page)), null);
     await tap(page, 'CloseButton', { touch: true });
     // Back in, through the picker: checked, confirmed, and the game as exported.
-    await tap(page, 'SettingsButton', { touch: true });
-    const chooser = page.waitForEvent('filechooser');
-    await tap(page, 'ImportButton', { touch: true });
-    await (await chooser).setFiles(file);
-    await page.waitForFunction(() => /PLAY THE IMPORTED GAME/.test(window.tarvic.call('screen')),
-                               null, { timeout: 10000 });
     // The game it replaces comes out as a download at once, and stays stored.
-    const replaced = page.waitForEvent('download');
-    await tap(page, 'ConfirmButton', { touch: true });
-    const kept = await replaced;
+    const kept = await importThroughThePicker(page, file);
     assert.match(kept.suggestedFilename(), /^before-import-.*\.tarvic$/);
     await kept.saveAs(join(folder, kept.suggestedFilename()));
-    await frames(page, 5);
     assert.match(await screen(page), /previous game .* offered as a download, before-import-/);
-    for (let i = 0; i < 3 && /CLOSE/.test(await screen(page)); i++)
-      await tap(page, 'CloseButton', { touch: true });
+    await closeAll(page);
     await tap(page, 'TechnologiesButton', { touch: true });
     assert.equal(researchPoints(await screen(page)), null, 'the research was not in the export');
     await page.reload();
@@ -549,18 +561,8 @@ test('a game carried out as a download comes back in through the file picker', a
     const stored = await page.evaluate(() => Module.FS.readdir('/data'));
     assert.ok(stored.includes(kept.suggestedFilename()), `kept in storage: ${stored}`);
     // The game it replaced, as carried out, goes back in: the research again.
-    await tap(page, 'SettingsButton', { touch: true });
-    const again = page.waitForEvent('filechooser');
-    await tap(page, 'ImportButton', { touch: true });
-    await (await again).setFiles(join(folder, kept.suggestedFilename()));
-    await page.waitForFunction(() => /PLAY THE IMPORTED GAME/.test(window.tarvic.call('screen')),
-                               null, { timeout: 10000 });
-    const twice = page.waitForEvent('download');
-    await tap(page, 'ConfirmButton', { touch: true });
-    await twice;
-    await frames(page, 5);
-    for (let i = 0; i < 3 && /CLOSE/.test(await screen(page)); i++)
-      await tap(page, 'CloseButton', { touch: true });
+    await importThroughThePicker(page, join(folder, kept.suggestedFilename()));
+    await closeAll(page);
     await tap(page, 'TechnologiesButton', { touch: true });
     assert.notEqual(researchPoints(await screen(page)), null, 'the replaced game came back');
     assert.deepEqual(errors, []);
@@ -597,18 +599,8 @@ test('a new tribe offers the old one as a download that comes back in', async ()
     assert.equal(researchPoints(await screen(page)), null, 'a new world');
     await tap(page, 'CloseButton', { touch: true });
     // The download goes back in: the old tribe with its research.
-    await tap(page, 'SettingsButton', { touch: true });
-    const chooser = page.waitForEvent('filechooser');
-    await tap(page, 'ImportButton', { touch: true });
-    await (await chooser).setFiles(file);
-    await page.waitForFunction(() => /PLAY THE IMPORTED GAME/.test(window.tarvic.call('screen')),
-                               null, { timeout: 10000 });
-    const replaced = page.waitForEvent('download');
-    await tap(page, 'ConfirmButton', { touch: true });
-    await replaced;
-    await frames(page, 5);
-    for (let i = 0; i < 3 && /CLOSE/.test(await screen(page)); i++)
-      await tap(page, 'CloseButton', { touch: true });
+    await importThroughThePicker(page, file);
+    await closeAll(page);
     await tap(page, 'TechnologiesButton', { touch: true });
     assert.notEqual(researchPoints(await screen(page)), null, 'the old tribe came back');
     assert.deepEqual(errors, []);
