@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/Files.h"
@@ -76,6 +77,7 @@ void LocalNotificationService::Load(DateTime launchTime) {
         }
     }
     bool dropped = false;
+    std::unordered_set<int> keptIds;
     if (const auto entries = json.find("scheduled"); entries != json.end() && entries->is_array()) {
         for (const auto& item : *entries) {
             auto entry = EntryFromJson(item);
@@ -86,6 +88,14 @@ void LocalNotificationService::Load(DateTime launchTime) {
                 continue;
             }
             nextId_ = std::max(nextId_, entry->id + 1);
+            if (!keptIds.insert(entry->id).second) {
+                // An edited or merged file: a second entry would share the
+                // first one's cancel and click.
+                Log::Error("notifications: " + file.string() + " schedules identifier " +
+                           std::to_string(entry->id) + " twice; the later one dropped");
+                dropped = true;
+                continue;
+            }
             if (NotificationFile::IsDelivered(item)) {
                 // The desktop showed it while the game was closed.
                 Log::Info("notification " + std::to_string(entry->id) +

@@ -153,13 +153,19 @@ TEST_F(LocalNotificationServiceTest, MalformedEntriesAreDroppedAndTheRestKept) {
         {"id": "five", "fireTime": "2026-06-15T13:00:00"},
         {"id": 6, "fireTime": "tomorrow"},
         {"id": -1, "fireTime": "2026-06-15T13:00:00"},
+        {"id": 4, "title": "twin", "fireTime": "2026-06-16T13:00:00"},
+        {"id": 4, "title": "twin shown", "fireTime": "2026-06-16T13:00:00", "delivered": true},
         7
     ]})";
     LocalNotificationService service(DataDir(), Clock().Now());
     ASSERT_EQ(service.Scheduled().size(), 1u);
     EXPECT_EQ(service.Scheduled()[0].id, 4);
     EXPECT_EQ(service.Scheduled()[0].notification.title, "ok");
+    EXPECT_EQ(ErrorCount("schedules identifier 4 twice"), 2u);
     EXPECT_EQ(service.ScheduleNotification(At(Clock().Now().AddMinutes(5)), "c"), 9);
+    // The file written back holds each identifier once.
+    LocalNotificationService again(DataDir(), Clock().Now());
+    EXPECT_EQ(again.ScheduledJson(), service.ScheduledJson());
 }
 
 // An edited file: numbers far out of range, floats, members of the wrong type.
