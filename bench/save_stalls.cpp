@@ -52,7 +52,6 @@ public:
     explicit CountingWriter(std::shared_ptr<Platform::FileWriter> inner)
         : inner_(std::move(inner)) {}
     void DeliverFinished() override { inner_->DeliverFinished(); }
-    void Flush() override { inner_->Flush(); }
     std::uint64_t Writes() const { return writes_; }
     double WorstHandOverMs() const { return worstHandOverMs_; }
     void Reset() {
@@ -61,6 +60,7 @@ public:
     }
 
 protected:
+    void FlushHandedOver() override { inner_->Flush(); }
     void Write(const std::filesystem::path& target, Job job, Done done) override {
         const auto start = Clock::now();
         inner_->Submit(target, std::move(job), std::move(done));

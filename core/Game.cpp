@@ -1,9 +1,17 @@
 #include "core/Game.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 
+#include "core/GameManager.h"
+#include "core/GlobalRepository.h"
+#include "core/PointsProcessor.h"
+#include "core/PopulationManager.h"
 #include "engine/Scene.h"
+#include "model/GameModel.h"
+#include "model/GameModelStorage.h"
 #include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -38,8 +46,12 @@ void Game::Launch() {
     Platform::RefreshTimeZone();
     // The launch writes each file once, with what it last asked for (the save
     // and the settings are asked for several times as the game comes up),
-    // and all of it is on the disk when the launch is done.
+    // and a new world is on the disk when the launch is done. A launch from
+    // the save goes on holding through its first frame, which credits the
+    // time away (see EndFirstFrame).
     auto& writer = Platform::Services::GetFileWriter();
+    if (std::exchange(launchHeld_, false))
+        writer.Release();
     writer.Hold();
     scene_ = std::make_unique<Engine::Scene>();
     // Whoever runs the frames (a front end's loop, the driver), a relaunch
@@ -48,15 +60,51 @@ void Game::Launch() {
         if (auto request = std::exchange(RelaunchRequest(), nullptr))
             Relaunch(request);
     });
+    scene_->SetAfterStep([this] {
+        if (std::exchange(firstFrame_, false))
+            EndFirstFrame();
+    });
     try {
         objects_ = GameScene::Build(*scene_, views_);
     } catch (...) {
         writer.Release();
         throw;
     }
-    writer.Release();
+    firstFrame_ = true;
+    const auto* manager = objects_.gameManager;
+    launchHeld_ = manager != nullptr &&
+                  manager->LoadOutcome() == Model::GameModelStorage::LoadOutcome::Loaded;
+    if (!launchHeld_)
+        writer.Release();
     if (onLaunched)
         onLaunched();
+}
+
+void Game::EndFirstFrame() {
+    auto& writer = Platform::Services::GetFileWriter();
+    // A save of the launch still waiting goes out with the world its first
+    // frame left (the stock's entries the views looked up, the moments the
+    // managers started from), not with the one before it: the same write.
+    if (GlobalRepository::GameModel && writer.IsWaiting(Model::GameModelStorage::StorageFilePath()))
+        GlobalRepository::GameModel->Save();
+    if (!std::exchange(launchHeld_, false))
+        return;
+    // A kill now would find on the disk what an earlier run left, and the
+    // next start would credit the time away from it as this one did: none
+    // of it is news yet. Unless something finished, a loot was drawn, a
+    // setting other than the managers' ticks changed (a language asked for)
+    // or the save was not read whole, the launch's writes wait for the
+    // game's next write or its quit.
+    const auto* manager = objects_.gameManager;
+    const auto changed = Platform::Services::GetSettings().KeysNotOnDisk();
+    const bool onlyTicks = std::all_of(changed.begin(), changed.end(), [](const std::string& key) {
+        return key == PointsProcessor::LastTickKey || key == PopulationManager::LastTickKey;
+    });
+    const bool asRead = manager != nullptr && manager->IsTheSaveAsRead() && onlyTicks;
+    if (asRead)
+        writer.ReleaseKeeping();
+    else
+        writer.Release();
 }
 
 void Game::Frame() {
@@ -68,6 +116,9 @@ void Game::Frame() {
         scene_->Step();
     } catch (...) {
         writer.Release();
+        if (std::exchange(launchHeld_, false))
+            writer.Release();
+        firstFrame_ = false;
         throw;
     }
     writer.Release();
@@ -81,7 +132,11 @@ void Game::Quit() {
     writer.Hold();
     scene_->Quit();
     writer.Release();
-    // What the quit saved is on the disk before the game is gone.
+    if (std::exchange(launchHeld_, false))
+        writer.Release();
+    firstFrame_ = false;
+    // What the quit saved, and what the launch kept, is on the disk before
+    // the game is gone.
     Platform::Services::GetFileWriter().Flush();
     scene_.reset();
     objects_ = GameScene{};

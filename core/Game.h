@@ -54,8 +54,16 @@ public:
 
 private:
     void Relaunch(const std::function<void()>& whileClosed);
+    // At the end of a launch's first frame, whoever drives the frames:
+    // closes the hold a launch from the save left open through it (what it
+    // collected is kept while the world is the save as read, written
+    // otherwise).
+    void EndFirstFrame();
 
     GameScene::ViewsSetup views_;
+    // A launch from the save holds its writes until its first frame is done.
+    bool launchHeld_ = false;
+    bool firstFrame_ = false;
 
     std::unique_ptr<Engine::Scene> scene_;
     GameScene objects_;

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/GlobalRepository.h"
+#include "core/PointsProcessor.h"
+#include "core/PopulationManager.h"
 #include "engine/Scene.h"
 #include "model/EventsPool.h"
 #include "model/GameModel.h"
@@ -107,6 +109,10 @@ void GameManager::InitGameModel() {
                 break;
         }
         if (result.model != nullptr) {
+            if (result.outcome == GameModelStorage::LoadOutcome::Loaded &&
+                result.model->Version() == Core::Model::GameModel::CurrentVersion &&
+                result.model->History().Started())
+                standingAsRead = Standing(*result.model);
             GlobalRepository::GameModel = std::move(result.model);
             GlobalRepository::GameModel->MakeModelUpgrades();
             GlobalRepository::GameModel->History().Begin(*GlobalRepository::GameModel,
@@ -118,8 +124,53 @@ void GameManager::InitGameModel() {
     GlobalRepository::GameModel = std::make_unique<Core::Model::GameModel>();
     gameModel = GlobalRepository::GameModel.get();
     gameModel->CreateModel();
-    gameModel->History().Begin(*gameModel, Platform::Now());
+    // A first world is credited from its making, as its managers would count
+    // from their first frame: its first save already holds the moments they
+    // start from. Ticks the settings kept (of a world lost) count as before.
+    const Platform::DateTime now = Platform::Now();
+    const auto& settings = Platform::Services::GetSettings();
+    if (!settings.HasKey(Core::PointsProcessor::LastTickKey)) {
+        gameModel->SetPointsProcessorLastTick(now);
+        gameModel->SetPointsProcessorLatestCredited(now);
+    }
+    if (!settings.HasKey(Core::PopulationManager::LastTickKey)) {
+        gameModel->SetPopulationProcessorLastTick(now);
+        gameModel->SetPopulationProcessorLatestCredited(now);
+    }
+    gameModel->History().Begin(*gameModel, now);
     gameModel->UpdateStatuses();
+}
+
+bool GameManager::IsTheSaveAsRead() const {
+    return standingAsRead && GlobalRepository::GameModel &&
+           Standing(*GlobalRepository::GameModel) == *standingAsRead;
+}
+
+std::vector<std::int64_t> GameManager::Standing(const Core::Model::GameModel& model) {
+    std::vector<std::int64_t> standing;
+    for (const auto& tech : model.GetTechnologies())
+        standing.push_back(static_cast<std::int64_t>(tech->Status()));
+    for (const auto& building : model.GetBuildings()) {
+        standing.push_back(static_cast<std::int64_t>(building->Status()));
+        for (const auto& upgrade : building->Upgrades())
+            standing.push_back(static_cast<std::int64_t>(upgrade->Status()));
+    }
+    for (const auto& activity : model.GetActivities()) {
+        standing.push_back(static_cast<std::int64_t>(activity->Status()));
+        for (const auto& item : activity->GetLoot()) {
+            standing.push_back(static_cast<std::int64_t>(item->label));
+            standing.push_back(item->amount);
+        }
+    }
+    for (const auto& item : model.ResourceInventory().Inventory()) {
+        standing.push_back(static_cast<std::int64_t>(item->label));
+        standing.push_back(item->amount);
+    }
+    for (const auto& eventItem : model.ActiveEvents()) {
+        standing.push_back(static_cast<std::int64_t>(eventItem->Label()));
+        standing.push_back(eventItem->StartTime().Ticks());
+    }
+    return standing;
 }
 
 void GameManager::InitEventsPool() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/Component.h"
 #include "model/GameModelStorage.h"
@@ -25,6 +27,13 @@ public:
     Core::Model::GameModel* CreatedModel() const { return gameModel; }
     // What became of the save at start (NoSave on a first launch).
     Core::Model::GameModelStorage::LoadOutcome LoadOutcome() const { return loadOutcome; }
+    // Whether the world is still the save as it was read, but for what the
+    // clock moves on its own: the points of the work under way, the
+    // population, the moments credited up to and the chronicle's record of
+    // them. The next start gives all of that back from the same file. A save
+    // read whole and current only: a backup, a migration or a chronicle begun
+    // now is news, as is every status, loot, stock or event changed since.
+    bool IsTheSaveAsRead() const;
 
 protected:
     void OnCreate() override;
@@ -38,7 +47,13 @@ private:
     void InitEventsPool();
     void InitPublisherSdk();
 
+    // What changes only by a step of the rules or of the player: statuses,
+    // loot, stock and events, in a fixed order.
+    static std::vector<std::int64_t> Standing(const Core::Model::GameModel& model);
+
     Core::Model::GameModel* gameModel = nullptr;
+    // The standing of the save as read; none unless it was read whole and current.
+    std::optional<std::vector<std::int64_t>> standingAsRead;
     std::optional<Platform::DateTime> lastSettingsRetry;
     Core::Model::GameModelStorage::LoadOutcome loadOutcome =
         Core::Model::GameModelStorage::LoadOutcome::NoSave;

@@ -10,9 +10,11 @@
 #include "model/Building.h"
 #include "model/BuildingUpgrade.h"
 #include "model/GameModel.h"
+#include "model/GameModelStorage.h"
 #include "platform/Log.h"
 #include "platform/ProcessState.h"
 #include "platform/Services.h"
+#include "platform/SettingsStore.h"
 
 namespace Tarvic::Core {
 
@@ -74,7 +76,18 @@ void PointsProcessor::OnQuit() {
     // Every orderly end keeps what happened since the last periodic save.
     if (!started)
         return;
-    GlobalRepository::GameModel->Save();
+    auto& model = *GlobalRepository::GameModel;
+    if (Model::GameModelStorage::HoldsAllButTheLatestCredit(model)) {
+        // Nothing happened but time that credited nothing (or nothing a
+        // float can hold): the next start credits it again from the file's
+        // moments, and so from the tick the settings keep with them. A save
+        // still waiting to go out would write the same. The settings are
+        // kept as at every end (written only if they changed).
+        Platform::Services::GetFileWriter().Withdraw(Model::GameModelStorage::StorageFilePath());
+        Platform::Services::GetSettings().Save();
+        return;
+    }
+    model.Save();
     SaveLastTick();
 }
 

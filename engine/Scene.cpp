@@ -165,6 +165,8 @@ void Scene::Step() {
     TearDownDestroyed();
     ++frameCount_;
     inFrame_ = false;
+    if (afterStep_)
+        afterStep_();
 }
 
 std::vector<SceneObject*> Scene::DyingSubtrees() {

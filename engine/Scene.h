@@ -44,6 +44,8 @@ public:
     // outside the frame: where the owner may Clear the scene and build it
     // anew (a game launched again) whoever drives the frames.
     void SetBeforeStep(std::function<void()> hook) { beforeStep_ = std::move(hook); }
+    // Runs at the end of every Step, after every component, outside the frame.
+    void SetAfterStep(std::function<void()> hook) { afterStep_ = std::move(hook); }
     std::uint64_t FrameCount() const { return frameCount_; }
     bool IsInFrame() const { return inFrame_; }
 
@@ -91,6 +93,7 @@ private:
     ScreenStack screens_;
     std::unique_ptr<SceneObject> root_;
     std::function<void()> beforeStep_;
+    std::function<void()> afterStep_;
     std::uint64_t frameCount_ = 0;
     std::uint64_t revision_ = 0;
     std::uint64_t layoutRevision_ = 0;

@@ -156,7 +156,23 @@ bool WriteSave(const fs::path& save, const fs::path& backup, std::string_view by
 GameModelStorage::SaveOutcome lastOutcome;
 bool savesHeld = false;
 
+// The model as the save file holds it, as this run read it or last wrote it
+// with success (made by this build's writer, so that a model can be compared
+// byte for byte), with the progress processor's moments it was made with.
+struct Durable {
+    std::string bytes;
+    Platform::DateTime lastTick;
+    Platform::DateTime latestCredited;
+};
+std::optional<Durable> durable;
+
+void SetDurable(std::optional<Durable> known) {
+    durable = std::move(known);
+}
+
 void Report(bool ok, const std::string& error) {
+    if (!ok)
+        SetDurable(std::nullopt);
     lastOutcome.ok = ok;
     lastOutcome.error = ok ? std::string() : error;
     if (!ok)
@@ -289,8 +305,14 @@ GameModelStorage::LoadResult GameModelStorage::LoadOrRecover() {
                 result.outcome = LoadOutcome::Loaded;
                 // Unless it changed while it was read, the next save may
                 // make it the backup without reading it again.
-                if (before && before == IdentityOf(save))
+                if (before && before == IdentityOf(save)) {
                     RememberSave(save);
+                    auto bytes = Serialize(*result.model);
+                    if (bytes.error.empty())
+                        SetDurable(Durable{std::move(bytes.bytes),
+                                           result.model->PointsProcessorLastTick(),
+                                           result.model->PointsProcessorLatestCredited()});
+                }
                 return result;
             }
             if (newer)
@@ -358,17 +380,41 @@ bool GameModelStorage::Save(const GameModel& model) {
     }
     // Told at once by a writer of the frame, at a later frame by a background one.
     auto failed = std::make_shared<bool>(false);
+    auto made = std::make_shared<const Durable>(Durable{std::move(written.bytes),
+                                                        model.PointsProcessorLastTick(),
+                                                        model.PointsProcessorLatestCredited()});
     const fs::path save = StorageFilePath();
     Platform::Services::GetFileWriter().Submit(
         save,
-        [save, backup = BackupFilePath(), bytes = std::move(written.bytes)](std::string& error) {
-            return WriteSave(save, backup, bytes, error);
+        [save, backup = BackupFilePath(), made](std::string& error) {
+            return WriteSave(save, backup, made->bytes, error);
         },
-        [failed](bool ok, const std::string& error) {
+        [failed, made](bool ok, const std::string& error) {
             *failed = !ok;
             Report(ok, error);
+            if (ok)
+                SetDurable(*made);
         });
     return !*failed;
+}
+
+bool GameModelStorage::HoldsAllButTheLatestCredit(GameModel& model) {
+    Platform::Services::GetFileWriter().Flush();
+    if (savesHeld || !durable || !lastOutcome.ok || !IsKnownSave(StorageFilePath()))
+        return false;
+    const Platform::DateTime lastTick = model.PointsProcessorLastTick();
+    const Platform::DateTime latestCredited = model.PointsProcessorLatestCredited();
+    model.SetPointsProcessorLastTick(durable->lastTick);
+    model.SetPointsProcessorLatestCredited(durable->latestCredited);
+    Serialization::WriteResult written;
+    try {
+        written = Serialize(model);
+    } catch (const std::exception& failure) {
+        written.error = failure.what();
+    }
+    model.SetPointsProcessorLastTick(lastTick);
+    model.SetPointsProcessorLatestCredited(latestCredited);
+    return written.error.empty() && written.bytes == durable->bytes;
 }
 
 GameModelStorage::SaveOutcome GameModelStorage::LastSaveOutcome() {
@@ -387,6 +433,7 @@ void GameModelStorage::ForgetRun() {
     lastOutcome = SaveOutcome{};
     savesHeld = false;
     ForgetSave();
+    SetDurable(std::nullopt);
 }
 
 namespace {
@@ -394,12 +441,13 @@ namespace {
     "GameModelStorage run", [] { GameModelStorage::ForgetRun(); },
     [] {
         std::lock_guard lock(knownSaveMutex);
-        return lastOutcome.ok && lastOutcome.error.empty() && !savesHeld && !knownSave;
+        return lastOutcome.ok && lastOutcome.error.empty() && !savesHeld && !knownSave && !durable;
     });
 }  // namespace
 
 void GameModelStorage::ResetStorage() {
     ForgetSave();
+    SetDurable(std::nullopt);
     std::error_code ignored;
     fs::remove(StorageFilePath(), ignored);
     fs::remove(BackupFilePath(), ignored);

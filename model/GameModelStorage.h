@@ -58,6 +58,13 @@ public:
     // an error is logged on the main thread and LastSaveOutcome tells it;
     // false comes back when the failure is known at once. Nothing is thrown.
     static bool Save(const GameModel& model);
+    // Whether the save file holds `model` but for the progress processor's
+    // two moments (its last tick and the latest moment it credited): the
+    // next start credits the time since from the file's own moments, so it
+    // gives this world back. Known from what this run read or last wrote
+    // with success, never by reading the file; the writes on their way are
+    // waited for first. False whenever it is not sure.
+    static bool HoldsAllButTheLatestCredit(GameModel& model);
 
     struct SaveOutcome {
         bool ok = true;

@@ -49,7 +49,7 @@ void BackgroundFileWriter::DeliverFinished() {
     }
 }
 
-void BackgroundFileWriter::Flush() {
+void BackgroundFileWriter::FlushHandedOver() {
     {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return queue_.empty() && !busy_; });

@@ -23,13 +23,13 @@ public:
     BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
 
     void DeliverFinished() override;
-    void Flush() override;
 
     // Writes replaced by a newer one of the same file before they began.
     std::uint64_t Replaced() const;
 
 protected:
     void Write(const std::filesystem::path& target, Job job, Done done) override;
+    void FlushHandedOver() override;
 
 private:
     struct Pending {

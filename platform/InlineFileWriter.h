@@ -9,10 +9,10 @@ namespace Tarvic::Platform {
 class InlineFileWriter final : public FileWriter {
 public:
     void DeliverFinished() override {}
-    void Flush() override {}
 
 protected:
     void Write(const std::filesystem::path& target, Job job, Done done) override;
+    void FlushHandedOver() override {}
 };
 
 }  // namespace Tarvic::Platform

@@ -78,6 +78,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
                        Shown(value) + " is out of range for an integer");
         }
     }
+    *onDisk_ = values_;
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
@@ -136,15 +137,42 @@ bool SettingsStore::Save() {
     // Told at once by a writer of the frame, later by a background one. The
     // outcome outlives the store: a store read back anew may replace it first.
     auto failed = std::make_shared<bool>(false);
+    // On the disk once written: a write that waits in a hold is not there yet.
     written_.Write(file_, ToJson() + "\n",
-                   [file = file_, failed, outcome = outcome_](bool ok, const std::string& error) {
+                   [file = file_, failed, outcome = outcome_, onDisk = onDisk_, values = values_](
+                       bool ok, const std::string& error) {
                        *failed = !ok;
+                       if (ok)
+                           *onDisk = values;
+                       else
+                           onDisk->reset();
                        outcome->ok = ok;
                        outcome->error = ok ? std::string() : error;
                        if (!ok)
                            Log::Error("settings: cannot save " + file.string() + ": " + error);
                    });
     return !*failed;
+}
+
+std::vector<std::string> SettingsStore::KeysNotOnDisk() const {
+    std::vector<std::string> keys;
+    const auto& onDisk = *onDisk_;
+    for (const auto& [key, value] : values_) {
+        if (!onDisk) {
+            keys.push_back(key);
+            continue;
+        }
+        const auto there = onDisk->find(key);
+        if (there == onDisk->end() || there->second != value)
+            keys.push_back(key);
+    }
+    if (onDisk) {
+        for (const auto& [key, value] : *onDisk) {
+            if (values_.find(key) == values_.end())
+                keys.push_back(key);
+        }
+    }
+    return keys;
 }
 
 SettingsStore::SaveOutcome SettingsStore::LastSaveOutcome() const {

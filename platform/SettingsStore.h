@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/WrittenText.h"
 
@@ -49,6 +50,11 @@ public:
     };
     SaveOutcome LastSaveOutcome() const;
 
+    // The keys whose values differ from what the file holds as far as this
+    // store knows (as read or last written), in order; every key when that
+    // is not known.
+    std::vector<std::string> KeysNotOnDisk() const;
+
     // The whole store as one line of JSON, keys sorted.
     std::string ToJson() const;
     const std::filesystem::path& File() const { return file_; }
@@ -58,6 +64,9 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     std::shared_ptr<SaveOutcome> outcome_ = std::make_shared<SaveOutcome>();
     WrittenText written_;
+    // The values the file holds, as far as this store knows.
+    std::shared_ptr<std::optional<std::map<std::string, Value, std::less<>>>> onDisk_ =
+        std::make_shared<std::optional<std::map<std::string, Value, std::less<>>>>();
 };
 
 }  // namespace Tarvic::Platform

@@ -12,10 +12,10 @@ namespace Tarvic::Frontends::Web {
 class PageFileWriter final : public Platform::FileWriter {
 public:
     void DeliverFinished() override {}
-    void Flush() override {}
 
 protected:
     void Write(const std::filesystem::path& target, Job job, Done done) override;
+    void FlushHandedOver() override {}
 
 private:
     Platform::InlineFileWriter inline_;

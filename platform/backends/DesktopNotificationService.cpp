@@ -131,7 +131,9 @@ void DesktopNotificationService::StartWaiterIfNeeded() {
     // file writer must be there before the lock is looked at. A waiter that
     // found the schedule empty (a cancel just before) gives its lock back and
     // reads once more; were the write still queued, that last read would miss
-    // it while this game, seeing the lock held, started none.
+    // it while this game, seeing the lock held, started none. A launch or a
+    // frame holding its writes lets this one go now.
+    Services::GetFileWriter().HandOver(local_.File());
     Services::GetFileWriter().Flush();
     // A waiter runs already; unless it serves another bus (of a session that
     // may have ended: the new waiter finds out, and takes over if so).

@@ -88,8 +88,11 @@ TEST(SaveSystemCallsTest, EverySaveIsWrittenSyncedRenamedAndItsDirectorySynced) 
     const fs::path root = fs::canonical(scratch);
     const fs::path data = root / "data";
     const fs::path script = root / "script.txt";
-    // The start's saves, a research, and the five-second save twice.
-    Testing::Put(script, "frame\ndo research gathering\nwait 6s\nframe 30\nwait 6s\nframe\n");
+    // The start's saves, a research, and the five-second save three times
+    // (the quit finds nothing new to save).
+    Testing::Put(
+        script,
+        "frame\ndo research gathering\nwait 6s\nframe 30\nwait 6s\nframe\nwait 6s\nframe\n");
     const std::string trace = (root / "trace").string();
     // The leak checker cannot run under a tracer; the other runs of the
     // driver check for leaks.
@@ -122,7 +125,7 @@ TEST(SaveSystemCallsTest, EverySaveIsWrittenSyncedRenamedAndItsDirectorySynced) 
     }
     EXPECT_GE(threads, 1);
     // One at the start (which asks three times: the migration, two
-    // refreshes), the research's refresh, and two periodic saves at least.
+    // refreshes), and three periodic saves.
     EXPECT_GE(saves, 4);
     fs::remove_all(scratch);
 }

@@ -131,7 +131,8 @@ TEST_F(GameLaunchTest, AnUnreadableSaveStartsANewWorldAndKeepsTheFile) {
 
 // The start asks for the save and the settings several times (the upgrade,
 // the refreshes, the version): the launch writes each once, as does a frame,
-// and a quit; each is on the disk when its step is done.
+// and a quit only what the files do not hold yet; each is on the disk when
+// its step is done.
 TEST_F(GameLaunchTest, ALaunchAFrameAndAQuitWriteEachFileOnce) {
     std::map<std::string, int> renamed;
     Platform::Files::SetFaultInjector(
@@ -148,7 +149,17 @@ TEST_F(GameLaunchTest, ALaunchAFrameAndAQuitWriteEachFileOnce) {
     for (const auto& [file, count] : writes())
         EXPECT_EQ(count, 1) << file;
     game.Quit();
-    EXPECT_EQ(writes(), (std::map<std::string, int>{{"game_model.dat", 1}, {"settings.json", 1}}));
+    EXPECT_EQ(writes(), (std::map<std::string, int>{})) << "the files hold all of it";
+
+    game.Launch();
+    GlobalRepository::GameModel->GetTechnologyByLabel(Tech::TechLabel::gathering)->StartResearch();
+    game.Frame();
+    Clock().Advance(Platform::TimeSpan(Platform::TimeSpan::TicksPerSecond));
+    game.Frame();
+    writes();
+    game.Quit();
+    EXPECT_EQ(writes(), (std::map<std::string, int>{{"game_model.dat", 1}, {"settings.json", 1}}))
+        << "a research started and credited for a second";
     Platform::Files::SetFaultInjector(nullptr);
 }
 

@@ -16,10 +16,10 @@ namespace {
 class RecordingWriter final : public FileWriter {
 public:
     void DeliverFinished() override {}
-    void Flush() override {}
     std::vector<std::string> written;
 
 protected:
+    void FlushHandedOver() override {}
     void Write(const std::filesystem::path& target, Job job, Done done) override {
         std::string content;
         const bool ok = job(content);
