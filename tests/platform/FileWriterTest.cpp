@@ -90,5 +90,64 @@ TEST(FileWriterTest, AnUnheldStretchHandsOverWhatWaitedAndWritesAtOnceThenHoldsA
     EXPECT_EQ(writer.written.back(), "save=new world");
 }
 
+// A launch whose writes the disk already gives back keeps them: they go out
+// with the next write handed over (older first), at a Flush, or when an
+// Unheld stretch begins; a frame that writes nothing leaves them kept, a
+// newer write of a file replaces its kept one, and a withdrawn one never goes.
+TEST(FileWriterTest, KeptWritesWaitForTheNextWriteAndNewerOnesReplaceThem) {
+    struct Case {
+        const char* name;
+        void (*after)(FileWriter& writer);  // what comes after the keeping
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"a frame that writes nothing",
+         [](FileWriter& writer) {
+             writer.Hold();
+             writer.Release();
+         },
+         {}},
+        {"a write handed over",
+         [](FileWriter& writer) { Put(writer, "schedule", "y"); },
+         {"settings=a", "save=1", "schedule=y"}},
+        {"a frame that writes the save",
+         [](FileWriter& writer) {
+             writer.Hold();
+             Put(writer, "save", "2");
+             writer.Release();
+         },
+         {"settings=a", "save=2"}},
+        {"a flush", [](FileWriter& writer) { writer.Flush(); }, {"settings=a", "save=1"}},
+        {"an unheld stretch",
+         [](FileWriter& writer) { const FileWriter::Unheld unheld(writer); },
+         {"settings=a", "save=1"}},
+        {"the save withdrawn",
+         [](FileWriter& writer) {
+             writer.Withdraw("save");
+             writer.Flush();
+         },
+         {"settings=a"}},
+        {"the settings handed over alone",
+         [](FileWriter& writer) { writer.HandOver("settings"); },
+         {"settings=a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWriter writer;
+        writer.Hold();  // the driver's, around the launch's
+        writer.Hold();
+        Put(writer, "save", "0");
+        Put(writer, "settings", "a");
+        Put(writer, "save", "1");
+        writer.ReleaseKeeping();
+        EXPECT_TRUE(writer.written.empty());
+        writer.Release();  // the outer hold closes: the inner one asked to keep
+        EXPECT_TRUE(writer.written.empty());
+        EXPECT_TRUE(writer.IsWaiting("save"));
+        c.after(writer);
+        EXPECT_EQ(writer.written, c.written);
+    }
+}
+
 }  // namespace
 }  // namespace Tarvic::Platform
