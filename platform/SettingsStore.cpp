@@ -137,15 +137,16 @@ bool SettingsStore::Save() {
     auto failed = std::make_shared<bool>(false);
     Services::GetFileWriter().Submit(
         file_,
-        [file = file_, text = ToJson() + "\n"](std::string& error) {
-            return Files::WriteAtomically(file, text, &error);
+        [file = file_, text = ToJson() + "\n"](Failure& failure) {
+            return Files::WriteAtomically(file, text, &failure);
         },
-        [file = file_, failed, outcome = outcome_](bool ok, const std::string& error) {
+        [file = file_, failed, outcome = outcome_](bool ok, const Failure& failure) {
             *failed = !ok;
             outcome->ok = ok;
-            outcome->error = ok ? std::string() : error;
+            outcome->error = ok ? std::string() : failure.text;
+            outcome->cause = ok ? Failure::Cause::none : failure.cause;
             if (!ok)
-                Log::Error("settings: cannot save " + file.string() + ": " + error);
+                Log::Error("settings: cannot save " + file.string() + ": " + failure.text);
         });
     return !*failed;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/Failure.h"
+
 namespace Tarvic::Platform {
 
 // The small key-value store of the game: string keys, integer or text values.
@@ -43,6 +45,7 @@ public:
     struct SaveOutcome {
         bool ok = true;
         std::string error;
+        Failure::Cause cause = Failure::Cause::none;  // the class of `error`
     };
     SaveOutcome LastSaveOutcome() const;
 

@@ -131,10 +131,10 @@ void LocalNotificationService::Save() {
     Services::GetFileWriter().Submit(
         File(),
         [file = File(), text = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"](
-            std::string& error) { return Files::WriteAtomically(file, text, &error); },
-        [](bool ok, const std::string& error) {
+            Failure& failure) { return Files::WriteAtomically(file, text, &failure); },
+        [](bool ok, const Failure& failure) {
             if (!ok)
-                Log::Error("notifications: cannot save the schedule: " + error);
+                Log::Error("notifications: cannot save the schedule: " + failure.text);
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/SaveTransfer.h"
@@ -47,7 +48,7 @@ protected:
 
 private:
     void ShowTexts();
-    void ShowTrouble(const std::string& reason);
+    void ShowTrouble(const Core::SaveTransfer::Reason& reason);
 
     Engine::TextLabel* text = nullptr;
     Engine::SceneObject* trouble = nullptr;
@@ -55,7 +56,7 @@ private:
     Engine::Button* confirmButton = nullptr;
     Engine::Button* closeButton = nullptr;
     Engine::Subscription<> updateLocale;
-    std::string troubleReason;
+    std::optional<Core::SaveTransfer::Reason> troubleReason;
 };
 
 }  // namespace Tarvic::Scripts::UI
