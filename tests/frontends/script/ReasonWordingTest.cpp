@@ -33,13 +33,21 @@ namespace fs = std::filesystem;
 namespace Files = Platform::Files;
 
 // The steps a player takes, and what they must read after it.
-enum class Step { Export, DropMissing, DropFolder, DropBrokenSave, KeepForImport, KeepForNewTribe, StartNewWorld };
+enum class Step {
+    Export,
+    DropMissing,
+    DropFolder,
+    DropBrokenSave,
+    KeepForImport,
+    KeepForNewTribe,
+    StartNewWorld
+};
 
 struct Case {
     Step step;
     Locale locale;
-    int code;            // the system's refusal injected; 0 for none
-    const char* shown;   // the player's words, in full
+    int code;           // the system's refusal injected; 0 for none
+    const char* shown;  // the player's words, in full
 };
 
 class ReasonWordingTest : public ::testing::TestWithParam<Case> {
@@ -188,15 +196,14 @@ const Case cases[] = {
 };
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    static const char* const steps[] = {"Export",          "DropMissing",     "DropFolder",
-                                        "DropBrokenSave",  "KeepForImport",   "KeepForNewTribe",
+    static const char* const steps[] = {"Export",         "DropMissing",   "DropFolder",
+                                        "DropBrokenSave", "KeepForImport", "KeepForNewTribe",
                                         "StartNewWorld"};
     return std::string(steps[static_cast<int>(info.param.step)]) + "_" +
            Memdra::Localization::LocalizationManager::GetLocaleName(info.param.locale);
 }
 
-INSTANTIATE_TEST_SUITE_P(GermanAndRussian, ReasonWordingTest, ::testing::ValuesIn(cases),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(GermanAndRussian, ReasonWordingTest, ::testing::ValuesIn(cases), CaseName);
 
 }  // namespace
 }  // namespace Tarvic::Frontends::Script
