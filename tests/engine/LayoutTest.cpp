@@ -350,6 +350,65 @@ TEST_F(ContainerTest, BoxesThatScaleWithTheTextGrowInHeightOnly) {
     TextScale::SetPercent(100);
 }
 
+// A list child that fills the rest takes the room its siblings leave (a
+// grid above a card that grows), never less than its own size; an element
+// with a text shift moves down by the growth it names.
+TEST_F(ContainerTest, AListChildFillsTheRestAndAShiftFollowsTheGrowthAbove) {
+    VerticalList& list = MakeContainer<VerticalList>();  // 340 tall inside
+    list.SetSpacing(10);
+    children[0]->SetSize({0, 50});
+    children[0]->SetFillsRest(true);
+    children[1]->SetSize({0, 100});
+    children[1]->SetScalesWithText(true);
+    children[2]->Owner().SetActive(false);
+    Layout& below = Element("Below");
+    below.SetAnchors({0, 0}, {1, 0});
+    below.SetPivot({0.5f, 0});
+    below.SetPosition({0, 500});
+    below.SetSize({0, 40});
+    below.SetTextShift(100);
+    for (const auto& [percent, factor] : {std::pair{100, 1.0f}, std::pair{150, 1.5f}}) {
+        SCOPED_TRACE(percent);
+        TextScale::SetPercent(percent);
+        Compute();
+        EXPECT_FLOAT_EQ(RectOf(*children[0]).height, 340 - 10 - 100 * factor);
+        EXPECT_FLOAT_EQ(RectOf(*children[1]).y, 20 + 340 - 100 * factor);
+        EXPECT_FLOAT_EQ(RectOf(below).y, 500 + 100 * (factor - 1));
+        EXPECT_FLOAT_EQ(RectOf(below).height, 40);
+    }
+    // Crowded out, it keeps its own size and the list scrolls.
+    children[1]->SetSize({0, 300});
+    Compute();
+    EXPECT_FLOAT_EQ(RectOf(*children[0]).height, 50);
+    EXPECT_FLOAT_EQ(list.ContentSize().y, 20 + 50 + 10 + 450 + 40);
+    TextScale::SetPercent(100);
+}
+
+// A grid scrolls the least that shows a chosen tile's row whole: down to
+// a row below, up to one above, not at all for one in sight.
+TEST_F(ContainerTest, AGridRevealsTheRowOfAChosenTile) {
+    Grid& grid = MakeContainer<Grid>();  // 340 tall inside, with 20 above
+    grid.SetCellSize({80, 100});
+    grid.SetSpacing({10, 10});
+    grid.SetColumns(1);
+    Compute();
+    grid.Reveal(children[2]->Owner());  // 20 + 220 .. 340 of 400 shows
+    Compute();
+    EXPECT_FLOAT_EQ(grid.Scroll(), 0);
+    for (int i = 0; i < 3; ++i)
+        children.push_back(&Element("More" + std::to_string(i), &grid.Owner()));
+    Compute();
+    grid.Reveal(children[4]->Owner());  // its row ends at 20 + 4 * 110 + 100
+    Compute();
+    EXPECT_FLOAT_EQ(grid.Scroll(), 560 - 400);
+    EXPECT_FLOAT_EQ(RectOf(*children[4]).Bottom(), 400);
+    grid.Reveal(children[3]->Owner());
+    EXPECT_FLOAT_EQ(grid.Scroll(), 560 - 400) << "in sight: no scroll";
+    grid.Reveal(children[0]->Owner());
+    Compute();
+    EXPECT_FLOAT_EQ(grid.Scroll(), 20);
+}
+
 TEST_F(ContainerTest, ScrollShiftsTheContentAndStaysWithinIt) {
     VerticalList& list = MakeContainer<VerticalList>();
     for (Layout* child : children)
