@@ -5,8 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "model/NewBadge.h"
 #include "ui/activities/ActivityCard.h"
 #include "ui/activities/ActivityItem.h"
 #include "ui/shared/ScreenCaptions.h"
@@ -84,19 +83,13 @@ void ActivitiesScreen::ResetItemBackgrounds() {
         item->ShowSelectedBorder(false);
 }
 
-void ActivitiesScreen::ResetNew(const std::string& type) {
-    Platform::SettingsStore& settings = Platform::Services::GetSettings();
-    settings.SetInt("menu_buttons_new_" + type, 0);
-    settings.Save();
-}
-
 void ActivitiesScreen::Close() {
     if (Owner().IsDestroyed())
         return;
     // The badge stays while loot waits to be collected.
     const auto& model = GlobalRepository::GameModel;
     if (model == nullptr || model->GetActivities(Activity::ActivityStatus::finished).empty())
-        ResetNew("activities");
+        Core::Model::NewBadge::Clear(Core::Model::NewBadge::Activities);
     Owner().Destroy();
 }
 

@@ -48,7 +48,6 @@ protected:
 private:
     void PrepareItems();
     void RenderItems();
-    void ResetNew(const std::string& type);
 
     ActivityCard* activityCard = nullptr;
     std::vector<Core::Model::Activity*> activities;

@@ -5,8 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "model/NewBadge.h"
 #include "ui/build/BuildingCard.h"
 #include "ui/build/BuildingItem.h"
 #include "ui/shared/ScreenCaptions.h"
@@ -81,16 +80,10 @@ void BuildingScreen::ResetItemBackgrounds() {
         item->ShowSelectedBorder(false);
 }
 
-void BuildingScreen::ResetNew(const std::string& type) {
-    Platform::SettingsStore& settings = Platform::Services::GetSettings();
-    settings.SetInt("menu_buttons_new_" + type, 0);
-    settings.Save();
-}
-
 void BuildingScreen::Close() {
     if (Owner().IsDestroyed())
         return;
-    ResetNew("buildings");
+    Core::Model::NewBadge::Clear(Core::Model::NewBadge::Buildings);
     Owner().Destroy();
 }
 

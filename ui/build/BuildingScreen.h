@@ -47,7 +47,6 @@ protected:
 private:
     void PrepareBuildingsList();
     void RenderBuildingsList();
-    void ResetNew(const std::string& type);
 
     BuildingCard* buildingCard = nullptr;
     // The model's own list, not a copy.

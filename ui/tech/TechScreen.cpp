@@ -5,8 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "model/NewBadge.h"
 #include "ui/shared/ScreenCaptions.h"
 #include "ui/tech/SelectCategory.h"
 #include "ui/tech/TechCard.h"
@@ -143,16 +142,10 @@ void TechScreen::OnResearchFinished(const void*,
     UpdateList();
 }
 
-void TechScreen::ResetNew(const std::string& type) {
-    Platform::SettingsStore& settings = Platform::Services::GetSettings();
-    settings.SetInt("menu_buttons_new_" + type, 0);
-    settings.Save();
-}
-
 void TechScreen::Close() {
     if (Owner().IsDestroyed())
         return;
-    ResetNew("technologies");
+    Core::Model::NewBadge::Clear(Core::Model::NewBadge::Technologies);
     researchFinished.Reset();
     Owner().Destroy();
 }

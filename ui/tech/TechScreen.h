@@ -63,7 +63,6 @@ private:
     void PrepareTechnologiesList();
     void RenderTechnologiesList();
     void ClearList();
-    void ResetNew(const std::string& type);
     void OnResearchFinished(const void* sender,
                             const Core::PointsProcessor::EventResearchFinished& args);
 
