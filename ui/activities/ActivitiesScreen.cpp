@@ -8,23 +8,14 @@
 #include "model/NewBadge.h"
 #include "ui/activities/ActivityCard.h"
 #include "ui/activities/ActivityItem.h"
-#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic {
 
 using Core::GlobalRepository;
 using Core::Model::Activity;
 
-void ActivitiesScreen::BindElements(Engine::TemplateBinding& binding) {
-    binding.Bind("ItemsGrid", ItemsGrid)
-        .Bind("CardPlace", CardPlace)
-        .Bind("CloseButton", CloseButton);
-}
-
-void ActivitiesScreen::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Screen);
-    UI::ScreenCaptions::Attach(Owner());
-    CloseButton->SetOnTap([this] { Close(); });
+void ActivitiesScreen::BindContent(Engine::TemplateBinding& binding) {
+    binding.Bind("ItemsGrid", ItemsGrid).Bind("CardPlace", CardPlace);
 }
 
 void ActivitiesScreen::Init() {
@@ -83,18 +74,11 @@ void ActivitiesScreen::ResetItemBackgrounds() {
         item->ShowSelectedBorder(false);
 }
 
-void ActivitiesScreen::Close() {
-    if (Owner().IsDestroyed())
-        return;
+void ActivitiesScreen::OnClosedByPlayer() {
     // The badge stays while loot waits to be collected.
     const auto& model = GlobalRepository::GameModel;
     if (model == nullptr || model->GetActivities(Activity::ActivityStatus::finished).empty())
         Core::Model::NewBadge::Clear(Core::Model::NewBadge::Activities);
-    Owner().Destroy();
-}
-
-void ActivitiesScreen::OnDestroy() {
-    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic

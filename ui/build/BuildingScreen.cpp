@@ -8,23 +8,15 @@
 #include "model/NewBadge.h"
 #include "ui/build/BuildingCard.h"
 #include "ui/build/BuildingItem.h"
-#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::UI::BuildScreen {
 
 using Core::GlobalRepository;
 using Core::Model::Building;
 
-void BuildingScreen::BindElements(Engine::TemplateBinding& binding) {
+void BuildingScreen::BindContent(Engine::TemplateBinding& binding) {
     binding.Bind("BuildingsItemsGrid", BuildingsItemsGrid)
-        .Bind("BuildingCardPlace", BuildingCardPlace)
-        .Bind("CloseButton", CloseButton);
-}
-
-void BuildingScreen::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Screen);
-    ScreenCaptions::Attach(Owner());
-    CloseButton->SetOnTap([this] { Close(); });
+        .Bind("BuildingCardPlace", BuildingCardPlace);
 }
 
 void BuildingScreen::Init() {
@@ -80,15 +72,8 @@ void BuildingScreen::ResetItemBackgrounds() {
         item->ShowSelectedBorder(false);
 }
 
-void BuildingScreen::Close() {
-    if (Owner().IsDestroyed())
-        return;
+void BuildingScreen::OnClosedByPlayer() {
     Core::Model::NewBadge::Clear(Core::Model::NewBadge::Buildings);
-    Owner().Destroy();
-}
-
-void BuildingScreen::OnDestroy() {
-    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic::UI::BuildScreen
