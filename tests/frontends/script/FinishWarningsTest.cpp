@@ -28,6 +28,7 @@
 #include "services/PushNotificationManager.h"
 #include "ui/main/MainScene.h"
 #include "ui/main/SettingsPopup.h"
+#include "ui/main/Tutorial.h"
 #include "ui/tech/TechScreen.h"
 
 namespace Tarvic::Frontends::Script {
@@ -327,6 +328,43 @@ TEST_F(FinishWarningsTest, AClickOpensTheScreenOfItsRecord) {
     EXPECT_THAT(Run("screen"), HasSubstr("* ENGINEERING")) << Run("screen");
     EXPECT_THAT(Run("screen"), HasSubstr("Stone Working\nA sharp edge knocked")) << Run("screen");
     EXPECT_THAT(Run("analytics"), HasSubstr("notification_opened_finished_research"));
+}
+
+// At a first start the guide shows over everything: a click on a warning
+// then opens its record's screen in sight, the guide steps aside (Escape and
+// taps reach the screen), and it is back at the same step once the screen
+// is closed.
+TEST_F(FinishWarningsTest, AClickDuringTheGuideOpensItsScreenAboveItAndTheGuideWaits) {
+    Run("new-tribe");
+    Run("tap NextButton");
+    const auto guideStep = [this] {
+        const auto* tutorial = Scripts::UI::MainScene::Find(Scene()).tutorial;
+        return tutorial != nullptr ? tutorial->CurrentStep() : -1;
+    };
+    ASSERT_EQ(guideStep(), 2) << "the guide of a new tribe, at its second step";
+    Run("do research gathering");
+    Run("wait 1s");
+    auto* local = dynamic_cast<Platform::LocalNotificationService*>(Service().get());
+    ASSERT_NE(local, nullptr);
+    auto entry = Entry(Gathering);
+    ASSERT_TRUE(entry);
+    entry->clicked = true;
+    local->Deliver(*entry);
+    Run("frame");
+
+    const Engine::SceneObject* top = Scene().Screens().Top();
+    ASSERT_NE(top, nullptr);
+    EXPECT_NE(top->GetComponent<Tarvic::UI::TechScreen::TechScreen>(), nullptr)
+        << "the record's screen is on top, not the guide";
+    EXPECT_FALSE(Engine::TapRouter::FindTappable(Scene().Root(), "NextButton"));
+    EXPECT_THAT(Run("screen"), HasSubstr("Gathering\nBerries, roots")) << Run("screen");
+    Run("tap CloseButton");
+    Run("frame");
+    EXPECT_TRUE(Engine::TapRouter::FindTappable(Scene().Root(), "NextButton"));
+    EXPECT_EQ(guideStep(), 2);
+    for (int step = 0; step < 3; ++step)
+        Run("tap NextButton");
+    EXPECT_EQ(Scripts::UI::MainScene::Find(Scene()).tutorial, nullptr) << "the guide is done";
 }
 
 }  // namespace

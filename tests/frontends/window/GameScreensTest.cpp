@@ -14,6 +14,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -580,6 +581,64 @@ TEST_P(GameScreensInEveryLanguageTest, EachAlertHasItsOwnPicture) {
         Shoot(std::string("alert-") + name);
         CloseEveryPopUp();
     }
+}
+
+// The three cards with work under way (a research, a construction, a trip)
+// leave one gap between the last line of their description and the bar
+// under it, whatever the description's length: it is as tall as its lines.
+TEST_F(GameScreensTest, EveryCardLeavesOneGapBetweenItsDescriptionAndItsBar) {
+    FinishTutorial();
+    Run("do add wood 1000");
+    Run("do research gathering");
+    Run("wait 11s");
+    Run("do research fire");
+    Run("wait 16s");
+    Run("do research stoneWorking");
+    Run("do build bonfire");
+    Run("do start forestGathering");
+    Run("wait 2s");
+    CloseEveryPopUp();
+    // The description's drawn block and the card bar's back, at 720x1280.
+    const auto gap = [&](const std::string& screen, const std::string& record) -> int {
+        Tap(screen);
+        // The record's tab, then the record.
+        for (const char* tab : {"", "ScienceTab", "SocialTab", "EngineeringTab"}) {
+            if (*tab != '\0')
+                Tap(tab);
+            if (Engine::TapRouter::FindTappable(Scene().Root(), record))
+                break;
+        }
+        Tap(record);
+        Canvas canvas(Width, Height);
+        SceneRenderer renderer(canvas.Renderer());
+        renderer.Draw(Scene(), Width, Height);
+        std::optional<Shared::PixelRect> text;
+        std::optional<Shared::PixelRect> bar;
+        for (const auto& step : renderer.List().Drawn()) {
+            if (step.element == nullptr)
+                continue;
+            const std::string path = step.element->Path();
+            if (path.find("Grid") != std::string::npos || path.find("Items") != std::string::npos)
+                continue;
+            if (step.label != nullptr && step.element->Name().find("Desc") != std::string::npos)
+                text = step.rect;
+            if (step.label == nullptr && step.element->Name() == "Back" &&
+                path.find("rogress") != std::string::npos)
+                bar = step.rect;
+        }
+        Tap("CloseButton");
+        if (!text || !bar) {
+            ADD_FAILURE() << screen << ": no description above a bar";
+            return 0;
+        }
+        return bar->y - (text->y + text->h);
+    };
+    const int tech = gap("TechnologiesButton", "stoneWorking");
+    const int building = gap("BuildingsButton", "bonfire");
+    const int trip = gap("ActivitiesButton", "forestGathering");
+    EXPECT_NEAR(building, tech, 3) << "the building card against the technology card";
+    EXPECT_NEAR(trip, tech, 3) << "the trip's card against the technology card";
+    EXPECT_GE(tech, 12) << "the bar does not crowd the text";
 }
 
 // An effect's dark chip hugs its text with a little padding instead of
