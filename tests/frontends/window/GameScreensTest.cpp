@@ -34,7 +34,6 @@
 #include "engine/TapRouter.h"
 #include "engine/TextLabel.h"
 #include "engine/TextScale.h"
-#include "frontends/script/Driver.h"
 #include "frontends/window/InputController.h"
 #include "frontends/window/SceneRenderer.h"
 #include "frontends/window/Screenshot.h"
@@ -45,6 +44,7 @@
 #include "model/Tech.h"
 #include "platform/Files.h"
 #include "services/DisplaySettings.h"
+#include "tests/frontends/script/ScriptedGame.h"
 #include "tests/frontends/window/DrawAudit.h"
 #include "tests/frontends/window/SdlFixture.h"
 #include "ui/main/MainScene.h"
@@ -128,13 +128,7 @@ class GameScreensTest : public Testing::SdlFixture {
 protected:
     void SetUp() override {
         SdlFixture::SetUp();
-        Frontends::Script::Driver::Options options;
-        options.dataDirectory = DataDir() / "game";
-        options.clock = Local(2026, 6, 15, 9, 0, 0);
-        options.seed = 7;
-        options.views = &Scripts::UI::MainScene::Setup;
-        options.language = Language();
-        driver = std::make_unique<Frontends::Script::Driver>(std::move(options));
+        Start(DataDir() / "game");
         DisplaySettings::SetTextSize(TextSize());
         std::filesystem::create_directories(ShotDir());
     }
@@ -164,12 +158,17 @@ protected:
         return name;
     }
 
+    // A game on the screens from 9 a.m., seed 7, in the language of the test.
+    void Start(const std::filesystem::path& dataDirectory) {
+        auto options =
+            Frontends::Script::ScriptedGame::OnTheScreens(Local(2026, 6, 15, 9, 0, 0), 7);
+        options.dataDirectory = dataDirectory;
+        options.language = Language();
+        driver.Start(std::move(options));
+    }
     Engine::Scene& Scene() { return driver->GetGame().GetScene(); }
 
-    void Run(const std::string& line) {
-        std::ostringstream out;
-        driver->Execute(line, out);
-    }
+    void Run(const std::string& line) { driver.Run(line); }
     void Tap(const std::string& path) {
         const auto found = Engine::TapRouter::TapByName(Scene().Root(), path);
         ASSERT_TRUE(found) << found.error;
@@ -305,7 +304,7 @@ protected:
                   << "); smallest text at 360x640: " << figures.smallestPhoneText << " px\n";
     }
 
-    std::unique_ptr<Frontends::Script::Driver> driver;
+    Frontends::Script::ScriptedGame driver;
 };
 
 // The same screens in each language the game speaks, at each text size:
@@ -487,14 +486,7 @@ TEST_P(GameScreensInEveryLanguageTest, TheNextGoalInEachOfItsWordings) {
     };
     for (const Wording& wording : wordings) {
         SCOPED_TRACE(wording.name);
-        driver.reset();
-        Frontends::Script::Driver::Options options;
-        options.dataDirectory = DataDir() / (std::string("goal-") + wording.name);
-        options.clock = Local(2026, 6, 15, 9, 0, 0);
-        options.seed = 7;
-        options.views = &Scripts::UI::MainScene::Setup;
-        options.language = Language();
-        driver = std::make_unique<Frontends::Script::Driver>(std::move(options));
+        Start(DataDir() / (std::string("goal-") + wording.name));
         FinishTutorial();
         wording.setUp();
         Run("frame");
