@@ -144,9 +144,9 @@ void KeepBackup(const fs::path& save, const fs::path& backup) {
 
 // The whole durable save; runs where the file writer runs it.
 bool WriteSave(const fs::path& save, const fs::path& backup, std::string_view bytes,
-               std::string& error) {
+               Platform::Failure& failure) {
     KeepBackup(save, backup);
-    if (!Platform::Files::WriteAtomically(save, bytes, &error))
+    if (!Platform::Files::WriteAtomically(save, bytes, &failure))
         return false;
     RememberSave(save);
     return true;
@@ -170,13 +170,14 @@ void SetDurable(std::optional<Durable> known) {
     durable = std::move(known);
 }
 
-void Report(bool ok, const std::string& error) {
+void Report(bool ok, const Platform::Failure& failure) {
     if (!ok)
         SetDurable(std::nullopt);
     lastOutcome.ok = ok;
-    lastOutcome.error = ok ? std::string() : error;
+    lastOutcome.error = ok ? std::string() : failure.text;
+    lastOutcome.cause = ok ? Platform::Failure::Cause::none : failure.cause;
     if (!ok)
-        Platform::Log::Error("cannot save the game: " + error);
+        Platform::Log::Error("cannot save the game: " + failure.text);
 }
 
 // Versions a newer build may have written; anything beyond is damage.
@@ -375,7 +376,7 @@ bool GameModelStorage::Save(const GameModel& model) {
         written.error = failure.what();
     }
     if (!written.error.empty()) {
-        Report(false, written.error);
+        Report(false, {Platform::Failure::Cause::other, written.error});
         return false;
     }
     // Told at once by a writer of the frame, at a later frame by a background one.
@@ -386,12 +387,12 @@ bool GameModelStorage::Save(const GameModel& model) {
     const fs::path save = StorageFilePath();
     Platform::Services::GetFileWriter().Submit(
         save,
-        [save, backup = BackupFilePath(), made](std::string& error) {
-            return WriteSave(save, backup, made->bytes, error);
+        [save, backup = BackupFilePath(), made](Platform::Failure& failure) {
+            return WriteSave(save, backup, made->bytes, failure);
         },
-        [failed, made](bool ok, const std::string& error) {
+        [failed, made](bool ok, const Platform::Failure& failure) {
             *failed = !ok;
-            Report(ok, error);
+            Report(ok, failure);
             if (ok)
                 SetDurable(*made);
         });

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/Failure.h"
 #include "platform/WrittenText.h"
 
 namespace Tarvic::Platform {
@@ -47,6 +48,7 @@ public:
     struct SaveOutcome {
         bool ok = true;
         std::string error;
+        Failure::Cause cause = Failure::Cause::none;  // the class of `error`
     };
     SaveOutcome LastSaveOutcome() const;
 

@@ -2,12 +2,11 @@
 
 #include "core/GlobalRepository.h"
 #include "engine/Button.h"
+#include "engine/Grid.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
-#include "ui/shared/ScreenCaptions.h"
+#include "model/NewBadge.h"
 #include "ui/tech/SelectCategory.h"
 #include "ui/tech/TechCard.h"
 #include "ui/tech/Technology.h"
@@ -17,17 +16,10 @@ namespace Tarvic::UI::TechScreen {
 using Core::GlobalRepository;
 using Core::Model::Tech;
 
-void TechScreen::BindElements(Engine::TemplateBinding& binding) {
+void TechScreen::BindContent(Engine::TemplateBinding& binding) {
     binding.Bind("TechGrid", TechGrid)
         .BindView("SelectCategory", selectCategoryBlock)
-        .Bind("CardPlace", CardPlace)
-        .Bind("CloseButton", CloseButton);
-}
-
-void TechScreen::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Screen);
-    ScreenCaptions::Attach(Owner());
-    CloseButton->SetOnTap([this] { Close(); });
+        .Bind("CardPlace", CardPlace);
 }
 
 void TechScreen::Init() {
@@ -74,11 +66,17 @@ void TechScreen::RenderTechnologiesList() {
     for (Technology* item : items) {
         if (item->GetTech() == shown) {
             item->SetSelectedBackground();
+            Reveal(*item);
             return;
         }
     }
     if (!items.empty())
         items.front()->SetSelectedBackground();
+}
+
+void TechScreen::Reveal(const Technology& item) {
+    if (auto* grid = TechGrid->GetComponent<Engine::Grid>())
+        grid->Reveal(item.Owner());
 }
 
 void TechScreen::ClearList() {
@@ -105,8 +103,11 @@ void TechScreen::ShowTechnology(Tech& tech) {
         selectCategoryBlock->Init(tech.Category(), *this);
         SwitchCategory(tech.Category());
     }
-    for (Technology* item : items)
+    for (Technology* item : items) {
         item->SetSelected(item->GetTech() == &tech);
+        if (item->GetTech() == &tech)
+            Reveal(*item);
+    }
     RenderActiveTechCard(tech);
 }
 
@@ -143,22 +144,12 @@ void TechScreen::OnResearchFinished(const void*,
     UpdateList();
 }
 
-void TechScreen::ResetNew(const std::string& type) {
-    Platform::SettingsStore& settings = Platform::Services::GetSettings();
-    settings.SetInt("menu_buttons_new_" + type, 0);
-    settings.Save();
-}
-
-void TechScreen::Close() {
-    if (Owner().IsDestroyed())
-        return;
-    ResetNew("technologies");
+void TechScreen::OnClosedByPlayer() {
+    Core::Model::NewBadge::Clear(Core::Model::NewBadge::Technologies);
     researchFinished.Reset();
-    Owner().Destroy();
 }
 
-void TechScreen::OnDestroy() {
-    GetScene().Screens().Pop(Owner());
+void TechScreen::OnClosing() {
     // Destroyed with its parent rather than closed: it must not hear the event after.
     researchFinished.Reset();
 }

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,6 @@
 #include "core/GlobalRepository.h"
 #include "core/SaveTransfer.h"
 #include "engine/Scene.h"
-#include "engine/TapRouter.h"
-#include "engine/Templates.h"
-#include "frontends/script/Driver.h"
-#include "frontends/script/ScreenCommands.h"
 #include "model/GameModel.h"
 #include "model/Tech.h"
 #include "platform/Clock.h"
@@ -26,6 +21,7 @@
 #include "platform/backends/LocalNotificationService.h"
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
+#include "tests/frontends/script/ScriptedGame.h"
 #include "ui/main/MainScene.h"
 #include "ui/main/SettingsPopup.h"
 #include "ui/main/Tutorial.h"
@@ -43,36 +39,22 @@ struct Expected {
     double seconds;
 };
 
-class FinishWarningsTest : public ::testing::Test {
+class FinishWarningsTest : public ScriptedGameTest {
 protected:
     void SetUp() override {
-        Driver::Options options;
-        options.clock =
-            Platform::DateTime::FromIsoString("2026-06-15T12:00:00", Platform::DateTimeKind::Local);
-        options.seed = 42;
-        options.views = &Scripts::UI::MainScene::Setup;
+        auto options = ScriptedGame::OnTheScreens();
         options.language = Memdra::Localization::LocalizationManager::Locale::en_us;
-        driver = std::make_unique<Driver>(std::move(options));
-        ScreenCommands::Add(*driver);
-        for (int step = 0; step < 4; ++step)
-            Run("tap NextButton");
+        Start(std::move(options));
+        PastTheGuide();
         for (const WarningKind kind :
              {WarningKind::research, WarningKind::construction, WarningKind::trip})
             PushNotificationManager::SetWarningEnabled(kind, true);
         Mark();
     }
-    void TearDown() override {
-        driver.reset();
-        Engine::Templates::Reset();
-    }
 
 public:
     // The cases of the table below play through these.
-    std::string Run(const std::string& line) {
-        std::ostringstream out;
-        driver->Execute(line, out);
-        return out.str();
-    }
+    std::string Run(const std::string& line) { return Execute(line); }
     void Mark() { mark = driver->Clock().Now(); }
     Engine::Scene& Scene() { return driver->GetGame().GetScene(); }
 
@@ -112,7 +94,6 @@ public:
         Run("do add skin 100");
     }
 
-    std::unique_ptr<Driver> driver;
     Platform::DateTime mark;
 };
 

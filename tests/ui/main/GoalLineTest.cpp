@@ -62,15 +62,6 @@ public:
         Forest().StartActivity();
         Model().UpdateStatuses();
     }
-    template <typename S>
-    S* OpenScreen() {
-        for (auto it = Views().ScreensParent->Children().rbegin();
-             it != Views().ScreensParent->Children().rend(); ++it) {
-            if (!(*it)->IsDestroyed())
-                return (*it)->GetComponent<S>();
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(GoalLineTest, EachStageNamesWhatComesNext) {
@@ -127,14 +118,32 @@ TEST_F(GoalLineTest, EachStageNamesWhatComesNext) {
          },
          Kind::gate,
          "Tribe: 10 people needed \u2014 1 now, about 4\u00a0h\u00a030\u00a0min at this food"},
-        {"a gate the food stops short of",
+        {"a gate the food stops short of, with no building to raise the food",
          [](GoalLineTest& t) {
-             t.Finish({T::gathering, T::fire, T::stoneWorking, T::tribe, T::flintInstruments,
-                       T::spearHunt});
+             // No fire: the bonfire, which would feed more, is not yet known.
+             t.Finish({T::gathering, T::stoneWorking, T::flintInstruments, T::spearHunt});
              t.Model().SetPopulation(20.0f);
              t.Busy(T::wheel);
          },
          Kind::gate, "Houses: 30 people needed \u2014 20 now, too little food to get there"},
+        {"a gate the food stops short of: what the building that raises it lacks",
+         [](GoalLineTest& t) {
+             t.Finish({T::gathering, T::fire, T::stoneWorking, T::tribe, T::flintInstruments,
+                       T::spearHunt});
+             t.Model().SetPopulation(20.0f);
+             t.Add(R::wood, 30);
+             t.Busy(T::wheel);
+         },
+         Kind::lacks, "Bonfire: 40 Wood still needed"},
+        {"a gate the food stops short of: the next upgrade that raises it",
+         [](GoalLineTest& t) {
+             t.Finish({T::gathering, T::fire, T::stoneWorking, T::tribe, T::flintInstruments,
+                       T::spearHunt});
+             t.TheBuilding(B::bonfire).FinishBuilding();
+             t.Model().SetPopulation(20.0f);
+             t.Busy(T::wheel);
+         },
+         Kind::lacks, "Bonfire level 2: 70 Wood still needed"},
         {"a gate beyond the camp's limit",
          [](GoalLineTest& t) {
              // The walls' own requirements done but their 100 people; the
@@ -236,7 +245,7 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     ASSERT_EQ(Line().Goal().kind, Kind::loot) << LineText();
     Tap("Goal");
     Frame();
-    auto* activities = OpenScreen<ActivitiesScreen>();
+    auto* activities = TopScreen<ActivitiesScreen>();
     ASSERT_NE(activities, nullptr);
     EXPECT_EQ(activities->Card()->GetActivity(), &Forest());
     activities->Close();
@@ -250,7 +259,7 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     ASSERT_EQ(Line().Goal().kind, Kind::gate) << LineText();
     Tap("Goal");
     Frame();
-    auto* techScreen = OpenScreen<UI::TechScreen::TechScreen>();
+    auto* techScreen = TopScreen<UI::TechScreen::TechScreen>();
     ASSERT_NE(techScreen, nullptr);
     EXPECT_EQ(techScreen->SelectedCategory(), Tech::TechCategory::social);
     EXPECT_EQ(techScreen->Card()->GetTech(), &TheTech(Tech::TechLabel::tribe));
@@ -264,7 +273,7 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     ASSERT_EQ(Line().Goal().kind, Kind::lacks) << LineText();
     Tap("Goal");
     Frame();
-    auto* buildingScreen = OpenScreen<UI::BuildScreen::BuildingScreen>();
+    auto* buildingScreen = TopScreen<UI::BuildScreen::BuildingScreen>();
     ASSERT_NE(buildingScreen, nullptr);
     EXPECT_EQ(buildingScreen->Card()->GetBuilding(),
               &TheBuilding(Building::BuildingLabel::bonfire));
@@ -284,7 +293,7 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     ASSERT_EQ(Line().Goal().kind, Kind::complete) << LineText();
     Tap("Goal");
     Frame();
-    EXPECT_NE(OpenScreen<UI::Chronicle::ChronicleScreen>(), nullptr);
+    EXPECT_NE(TopScreen<UI::Chronicle::ChronicleScreen>(), nullptr);
 }
 
 TEST_F(GoalLineTest, ItIsWordedAgainOnlyWhenWhatItSaysCanChange) {
