@@ -138,21 +138,21 @@ bool SettingsStore::Save() {
     // outcome outlives the store: a store read back anew may replace it first.
     auto failed = std::make_shared<bool>(false);
     // On the disk once written: a write that waits in a hold is not there yet.
-    written_.Write(file_, ToJson() + "\n",
-                   [file = file_, failed, outcome = outcome_, onDisk = onDisk_, values = values_](
-                       bool ok, const Failure& failure) {
-                       *failed = !ok;
-                       if (ok)
-                           *onDisk = values;
-                       else
-                           onDisk->reset();
-                       outcome->ok = ok;
-                       outcome->error = ok ? std::string() : failure.text;
-                       outcome->cause = ok ? Failure::Cause::none : failure.cause;
-                       if (!ok)
-                           Log::Error("settings: cannot save " + file.string() + ": " +
-                                      failure.text);
-                   });
+    written_.Write(
+        file_, ToJson() + "\n",
+        [file = file_, failed, outcome = outcome_, onDisk = onDisk_, values = values_](
+            bool ok, const Failure& failure) {
+            *failed = !ok;
+            if (ok)
+                *onDisk = values;
+            else
+                onDisk->reset();
+            outcome->ok = ok;
+            outcome->error = ok ? std::string() : failure.text;
+            outcome->cause = ok ? Failure::Cause::none : failure.cause;
+            if (!ok)
+                Log::Error("settings: cannot save " + file.string() + ": " + failure.text);
+        });
     return !*failed;
 }
 
