@@ -63,6 +63,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
                           : "; could not move it aside: " + moveProblem));
         return;
     }
+    written_.Read(std::move(*text));
     // One value the store cannot hold costs that key alone, never the rest.
     for (const auto& [key, value] : document->items()) {
         if (value.is_string()) {
@@ -135,18 +136,14 @@ bool SettingsStore::Save() {
     // Told at once by a writer of the frame, later by a background one. The
     // outcome outlives the store: a store read back anew may replace it first.
     auto failed = std::make_shared<bool>(false);
-    Services::GetFileWriter().Submit(
-        file_,
-        [file = file_, text = ToJson() + "\n"](std::string& error) {
-            return Files::WriteAtomically(file, text, &error);
-        },
-        [file = file_, failed, outcome = outcome_](bool ok, const std::string& error) {
-            *failed = !ok;
-            outcome->ok = ok;
-            outcome->error = ok ? std::string() : error;
-            if (!ok)
-                Log::Error("settings: cannot save " + file.string() + ": " + error);
-        });
+    written_.Write(file_, ToJson() + "\n",
+                   [file = file_, failed, outcome = outcome_](bool ok, const std::string& error) {
+                       *failed = !ok;
+                       outcome->ok = ok;
+                       outcome->error = ok ? std::string() : error;
+                       if (!ok)
+                           Log::Error("settings: cannot save " + file.string() + ": " + error);
+                   });
     return !*failed;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/WrittenText.h"
+
 namespace Tarvic::Platform {
 
 // The small key-value store of the game: string keys, integer or text values.
@@ -36,7 +38,8 @@ public:
 
     // Writes the store atomically through the platform's file writer; false
     // (with an error line) when it is known at once that it could not. A
-    // writer of its own thread tells a failure at the next frame.
+    // writer of its own thread tells a failure at the next frame. A store
+    // the file holds already, as read or last written, is not written again.
     bool Save();
 
     // How the last save that finished went (ok until one failed).
@@ -54,6 +57,7 @@ private:
     std::filesystem::path file_;
     std::map<std::string, Value, std::less<>> values_;
     std::shared_ptr<SaveOutcome> outcome_ = std::make_shared<SaveOutcome>();
+    WrittenText written_;
 };
 
 }  // namespace Tarvic::Platform

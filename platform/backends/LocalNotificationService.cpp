@@ -51,7 +51,7 @@ void LocalNotificationService::Load(DateTime launchTime) {
     if (!std::filesystem::exists(file, ignored))
         return;
     std::string error;
-    const auto text = Files::ReadDataFile(file, MaxFileSize, &error);
+    auto text = Files::ReadDataFile(file, MaxFileSize, &error);
     const Json json = text ? Json::parse(*text, nullptr, false) : Json();
     if (!text || json.is_discarded() || !json.is_object()) {
         Log::Error("notifications: " + file.string() + " is unreadable" +
@@ -60,6 +60,7 @@ void LocalNotificationService::Load(DateTime launchTime) {
         Files::MoveAside(file, "unreadable");
         return;
     }
+    written_.Read(std::move(*text));
     int storedNextId = 1;
     if (const auto next = json.find("nextId"); next != json.end()) {
         if (const auto value = WholeNumber(*next, 1, MaxId + 1))
@@ -127,15 +128,12 @@ void LocalNotificationService::Save() {
     for (const auto& entry : scheduled_)
         entries.push_back(EntryToJson(entry));
     const Json json{{"nextId", nextId_}, {"channels", channels}, {"scheduled", entries}};
-    ++saveCount_;
-    Services::GetFileWriter().Submit(
-        File(),
-        [file = File(), text = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"](
-            std::string& error) { return Files::WriteAtomically(file, text, &error); },
-        [](bool ok, const std::string& error) {
-            if (!ok)
-                Log::Error("notifications: cannot save the schedule: " + error);
-        });
+    if (written_.Write(File(), json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n",
+                       [](bool ok, const std::string& error) {
+                           if (!ok)
+                               Log::Error("notifications: cannot save the schedule: " + error);
+                       }))
+        ++saveCount_;
 }
 
 void LocalNotificationService::RegisterChannel(const NotificationChannel& channel) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/WrittenText.h"
 #include "platform/backends/NotificationService.h"
 
 namespace Tarvic::Platform {
@@ -57,7 +58,8 @@ public:
     // The schedule as one line of JSON: [{"id","title","text","fireTime","channel","payload"}].
     std::string ScheduledJson() const;
     std::filesystem::path File() const;
-    // How often the schedule was written (writes cost a flush of the disk).
+    // How often the schedule was written (writes cost a flush of the disk); a
+    // schedule the file holds already is not written again.
     std::size_t SaveCount() const { return saveCount_; }
 
 private:
@@ -73,6 +75,7 @@ private:
     HandlerToken lastToken_ = 0;
     int nextId_ = 1;
     std::size_t saveCount_ = 0;
+    WrittenText written_;
 };
 
 }  // namespace Tarvic::Platform

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Files.h"
@@ -203,6 +204,49 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_TRUE(Settings().Save());
     EXPECT_TRUE(Settings().LastSaveOutcome().ok);
     EXPECT_EQ(Slurp(File()), "{\"a\":2}\n");
+}
+
+// Each write costs two flushes of the disk: a store the file already holds,
+// as it was read or last written, is not written again.
+TEST_F(SettingsStoreTest, OnlyAStoreTheFileDoesNotHoldIsWritten) {
+    int writes = 0;
+    bool failing = false;
+    Files::SetFaultInjector([&](Files::WriteStep step, const fs::path&) {
+        if (step == Files::WriteStep::Rename && !failing)
+            ++writes;
+        return failing && step == Files::WriteStep::Write;
+    });
+    const auto written = [&writes] { return std::exchange(writes, 0); };
+
+    Put(File(), "{\"a\":1}\n");
+    ReloadSettings();
+    EXPECT_TRUE(Settings().Save());
+    EXPECT_EQ(written(), 0) << "as read";
+    Settings().SetInt("a", 2);
+    EXPECT_TRUE(Settings().Save());
+    EXPECT_EQ(written(), 1);
+    EXPECT_TRUE(Settings().Save());
+    EXPECT_EQ(written(), 0) << "as last written";
+    Settings().SetInt("a", 1);
+    EXPECT_TRUE(Settings().Save());
+    EXPECT_EQ(written(), 1) << "the file no longer holds what was read";
+
+    // A write that failed leaves the file unknown: the same store goes again.
+    Settings().SetInt("b", 1);
+    failing = true;
+    EXPECT_FALSE(Settings().Save());
+    failing = false;
+    EXPECT_TRUE(Settings().Save());
+    EXPECT_EQ(written(), 1);
+    EXPECT_EQ(Slurp(File()), "{\"a\":1,\"b\":1}\n");
+
+    // A file that holds more than the store keeps (a value it cannot hold)
+    // is not what the store would write: it is written clean.
+    Put(File(), "{\"a\":1,\"b\":1,\"c\":0.5}\n");
+    ReloadSettings();
+    EXPECT_TRUE(Settings().Save());
+    EXPECT_EQ(written(), 1);
+    EXPECT_EQ(Slurp(File()), "{\"a\":1,\"b\":1}\n");
 }
 
 TEST_F(SettingsStoreTest, SavingWhereNoFileCanBeWrittenFails) {

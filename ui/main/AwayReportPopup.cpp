@@ -6,14 +6,12 @@
 
 #include "core/GlobalRepository.h"
 #include "engine/Button.h"
-#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
 #include "engine/TextLabel.h"
 #include "model/GameModel.h"
 #include "model/Labels.h"
 #include "services/LocalizationManager.h"
-#include "ui/shared/ScreenCaptions.h"
 #include "ui/shared/Speech.h"
 
 namespace Tarvic::Scripts::UI {
@@ -64,18 +62,8 @@ std::string AwayReportPopup::DurationText(double seconds) {
     return parts.size() == 1 ? parts[0] : parts[0] + Text("away_and") + parts[1];
 }
 
-void AwayReportPopup::BindElements(Engine::TemplateBinding& binding) {
-    binding.Bind("Duration", Duration).Bind("Entries", Entries).Bind("CloseButton", closeButton);
-}
-
-void AwayReportPopup::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
-    Tarvic::UI::ScreenCaptions::Attach(Owner());
-    closeButton->SetOnTap([this] { Close(); });
-}
-
-void AwayReportPopup::Close() {
-    Owner().Destroy();
+void AwayReportPopup::BindContent(Engine::TemplateBinding& binding) {
+    binding.Bind("Duration", Duration).Bind("Entries", Entries);
 }
 
 void AwayReportPopup::Say(const std::string& line) {
@@ -211,10 +199,6 @@ void AwayReportPopup::Init(const Core::AwayReport& report, Openers openers) {
                      });
         }
     }
-}
-
-void AwayReportPopup::OnDestroy() {
-    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic::Scripts::UI

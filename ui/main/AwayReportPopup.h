@@ -6,10 +6,9 @@
 #include <string>
 
 #include "core/AwayReport.h"
-#include "engine/View.h"
+#include "ui/shared/Popup.h"
 
 namespace Tarvic::Engine {
-class Button;
 class TextLabel;
 }  // namespace Tarvic::Engine
 
@@ -26,7 +25,7 @@ namespace Tarvic::Scripts::UI {
 // AwayReportLine and AwayReportEntry (a button with a text label "Text"),
 // each entry named after what it stands for ("Research_fire", "Building_hut",
 // "Upgrade_bonfire_2", "Trip_hunting", "Event_goodOmens").
-class AwayReportPopup : public Engine::View {
+class AwayReportPopup : public Tarvic::UI::Popup {
 public:
     static constexpr const char* Template = "main/AwayReportPopup";
     static constexpr const char* HeadingTemplate = "main/AwayReportHeading";
@@ -42,7 +41,6 @@ public:
     };
 
     void Init(const Core::AwayReport& report, Openers openers);
-    void Close();
 
     // "3 days and 2 hours": the two largest units, from the localization file.
     static std::string DurationText(double seconds);
@@ -55,9 +53,7 @@ public:
     Engine::SceneObject* Entries = nullptr;
 
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
-    void OnDestroy() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
 
 private:
     void AddHeading(const std::string& key);
@@ -66,7 +62,6 @@ private:
     // The report read out as it is made, a line at a time.
     void Say(const std::string& line);
 
-    Engine::Button* closeButton = nullptr;
     std::string said;
 };
 

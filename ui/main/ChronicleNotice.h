@@ -6,7 +6,6 @@
 #include "platform/DateTime.h"
 
 namespace Tarvic::Engine {
-class Button;
 class TextLabel;
 }  // namespace Tarvic::Engine
 

@@ -2,7 +2,6 @@
 
 #include "core/GlobalRepository.h"
 #include "engine/Button.h"
-#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TemplateBinding.h"
 #include "engine/Templates.h"
@@ -10,7 +9,6 @@
 #include "model/GameModel.h"
 #include "ui/chronicle/ChronicleScreen.h"
 #include "ui/main/NewTribePopup.h"
-#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::Scripts::UI {
 
@@ -34,16 +32,11 @@ bool EndingPopup::IsDue() {
     return true;
 }
 
-void EndingPopup::BindElements(Engine::TemplateBinding& binding) {
-    binding.Bind("Figures", figures)
-        .Bind("NewTribeButton", newTribeButton)
-        .Bind("CloseButton", closeButton);
+void EndingPopup::BindContent(Engine::TemplateBinding& binding) {
+    binding.Bind("Figures", figures).Bind("NewTribeButton", newTribeButton);
 }
 
-void EndingPopup::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
-    Tarvic::UI::ScreenCaptions::Attach(Owner());
-    closeButton->SetOnTap([this] { Close(); });
+void EndingPopup::OnOpened() {
     newTribeButton->SetOnTap([this] { StartNewTribe(); });
 }
 
@@ -61,15 +54,6 @@ void EndingPopup::Init() {
                 label->SetText(lines[i]);
         }
     }
-}
-
-void EndingPopup::Close() {
-    if (!Owner().IsDestroyed())
-        Owner().Destroy();
-}
-
-void EndingPopup::OnDestroy() {
-    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic::Scripts::UI

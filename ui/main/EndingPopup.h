@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/SaveTransfer.h"
-#include "engine/View.h"
+#include "ui/shared/Popup.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -20,7 +20,7 @@ namespace Tarvic::Scripts::UI {
 //
 // Template (assets/ui/main/EndingPopup.json): list "Figures", "NewTribeButton",
 // "CloseButton".
-class EndingPopup : public Engine::View {
+class EndingPopup : public Tarvic::UI::Popup {
 public:
     static constexpr const char* Template = "main/EndingPopup";
     static constexpr const char* LineTemplate = "chronicle_screen_line";
@@ -28,7 +28,6 @@ public:
     // Everything there is to finish is finished.
     static bool IsDue();
     void Init();
-    void Close();
     // Opens the question before a new tribe over the pop-up.
     void StartNewTribe();
 
@@ -36,13 +35,11 @@ public:
     std::function<Core::SaveTransfer::Package()> currentGame;
 
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
-    void OnDestroy() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
+    void OnOpened() override;
 
 private:
     Engine::SceneObject* figures = nullptr;
-    Engine::Button* closeButton = nullptr;
     Engine::Button* newTribeButton = nullptr;
 };
 

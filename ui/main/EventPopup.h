@@ -2,11 +2,10 @@
 
 #include <memory>
 
-#include "engine/View.h"
 #include "model/EffectEvent.h"
+#include "ui/shared/Popup.h"
 
 namespace Tarvic::Engine {
-class Button;
 class TextLabel;
 }  // namespace Tarvic::Engine
 
@@ -21,13 +20,11 @@ namespace Tarvic::Scripts::UI {
 //
 // Template (assets/ui/main/EventPopup.json): "Good", "Bad", "Name",
 // "Description" (text labels), "EffectsList" (an effects list), "CloseButton".
-class EventPopup : public Engine::View {
+class EventPopup : public Tarvic::UI::Popup {
 public:
     static constexpr const char* Template = "main/EventPopup";
 
     void Init(std::shared_ptr<Core::Model::EffectEvent> eventModel);
-    // Destroys the pop-up.
-    void Close();
 
     const std::shared_ptr<Core::Model::EffectEvent>& EventModel() const { return eventModel; }
 
@@ -38,13 +35,10 @@ public:
     Tarvic::UI::TechScreen::EffectsList* EffectsList = nullptr;
 
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
-    void OnDestroy() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
 
 private:
     std::shared_ptr<Core::Model::EffectEvent> eventModel;
-    Engine::Button* closeButton = nullptr;
 };
 
 }  // namespace Tarvic::Scripts::UI

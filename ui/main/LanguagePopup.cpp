@@ -1,26 +1,21 @@
 #include "ui/main/LanguagePopup.h"
 
 #include "engine/Button.h"
-#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
 #include "engine/TextLabel.h"
 #include "platform/Log.h"
 #include "services/LocalizationManager.h"
-#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::Scripts::UI {
 
 using Memdra::Localization::LocalizationManager;
 
-void LanguagePopup::BindElements(Engine::TemplateBinding& binding) {
-    binding.Bind("Panel/Languages", languages).Bind("CloseButton", closeButton);
+void LanguagePopup::BindContent(Engine::TemplateBinding& binding) {
+    binding.Bind("Panel/Languages", languages);
 }
 
-void LanguagePopup::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
-    Tarvic::UI::ScreenCaptions::Attach(Owner());
-    closeButton->SetOnTap([this] { Close(); });
+void LanguagePopup::OnOpened() {
     auto* manager = LocalizationManager::instance;
     for (const auto locale : LocalizationManager::Locales) {
         Engine::SceneObject* item = Engine::Templates::Instantiate(ItemTemplate, *languages);
@@ -45,14 +40,6 @@ void LanguagePopup::OnBound() {
             Close();
         });
     }
-}
-
-void LanguagePopup::OnDestroy() {
-    GetScene().Screens().Pop(Owner());
-}
-
-void LanguagePopup::Close() {
-    Owner().Destroy();
 }
 
 }  // namespace Tarvic::Scripts::UI

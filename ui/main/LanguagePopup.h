@@ -1,13 +1,6 @@
 #pragma once
 
-#include <vector>
-
-#include "engine/Event.h"
-#include "engine/View.h"
-
-namespace Tarvic::Engine {
-class Button;
-}  // namespace Tarvic::Engine
+#include "ui/shared/Popup.h"
 
 namespace Tarvic::Scripts::UI {
 
@@ -18,21 +11,17 @@ namespace Tarvic::Scripts::UI {
 // Template (assets/ui/main/LanguagePopup.json): "Languages" (a list the
 // main/LanguageItem copies go into, each with "Label" and "Mark"),
 // "CloseButton".
-class LanguagePopup : public Engine::View {
+class LanguagePopup : public Tarvic::UI::Popup {
 public:
     static constexpr const char* Template = "main/LanguagePopup";
     static constexpr const char* ItemTemplate = "main/LanguageItem";
 
-    void Close();
-
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
-    void OnDestroy() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
+    void OnOpened() override;
 
 private:
     Engine::SceneObject* languages = nullptr;
-    Engine::Button* closeButton = nullptr;
 };
 
 }  // namespace Tarvic::Scripts::UI

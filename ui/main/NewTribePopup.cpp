@@ -7,7 +7,6 @@
 #include "core/Game.h"
 #include "core/NewTribe.h"
 #include "engine/Button.h"
-#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TemplateBinding.h"
 #include "engine/Templates.h"
@@ -16,7 +15,6 @@
 #include "services/LocalizationManager.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/SettingsPopup.h"
-#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::Scripts::UI {
 
@@ -28,19 +26,15 @@ NewTribePopup* NewTribePopup::Open(Engine::SceneObject& place,
     return popup;
 }
 
-void NewTribePopup::BindElements(Engine::TemplateBinding& binding) {
+void NewTribePopup::BindContent(Engine::TemplateBinding& binding) {
     binding.Bind("Panel/Text", text)
         .Bind("Trouble", trouble)
         .Bind("Panel/Trouble/Text", troubleText)
-        .Bind("ConfirmButton", confirmButton)
-        .Bind("CloseButton", closeButton);
+        .Bind("ConfirmButton", confirmButton);
 }
 
-void NewTribePopup::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
-    Tarvic::UI::ScreenCaptions::Attach(Owner());
+void NewTribePopup::OnOpened() {
     confirmButton->SetOnTap([this] { Confirm(); });
-    closeButton->SetOnTap([this] { Close(); });
     trouble->SetActive(false);
     updateLocale =
         Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
@@ -48,9 +42,8 @@ void NewTribePopup::OnBound() {
     ShowTexts();
 }
 
-void NewTribePopup::OnDestroy() {
+void NewTribePopup::OnClosing() {
     updateLocale.Reset();
-    GetScene().Screens().Pop(Owner());
 }
 
 void NewTribePopup::ShowTexts() {
@@ -85,11 +78,6 @@ void NewTribePopup::Confirm() {
     });
     if (!outcome.ok)
         ShowTrouble(outcome.error);
-}
-
-void NewTribePopup::Close() {
-    if (!Owner().IsDestroyed())
-        Owner().Destroy();
 }
 
 }  // namespace Tarvic::Scripts::UI

@@ -5,7 +5,7 @@
 
 #include "core/SaveTransfer.h"
 #include "engine/Event.h"
-#include "engine/View.h"
+#include "ui/shared/Popup.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -23,7 +23,7 @@ namespace Tarvic::Scripts::UI {
 // Template (assets/ui/main/NewTribePopup.json): "Text" (the question, set by
 // the code), "Trouble" (the strip, with a text label "Text"),
 // "ConfirmButton", "CloseButton".
-class NewTribePopup : public Engine::View {
+class NewTribePopup : public Tarvic::UI::Popup {
 public:
     static constexpr const char* Template = "main/NewTribePopup";
 
@@ -33,7 +33,6 @@ public:
                                std::function<Core::SaveTransfer::Package()> currentGame);
 
     void Confirm();
-    void Close();
 
     std::function<Core::SaveTransfer::Package()> currentGame;
 
@@ -41,9 +40,9 @@ public:
     Engine::SceneObject* Trouble() const { return trouble; }
 
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
-    void OnDestroy() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
+    void OnOpened() override;
+    void OnClosing() override;
 
 private:
     void ShowTexts();
@@ -53,7 +52,6 @@ private:
     Engine::SceneObject* trouble = nullptr;
     Engine::TextLabel* troubleText = nullptr;
     Engine::Button* confirmButton = nullptr;
-    Engine::Button* closeButton = nullptr;
     Engine::Subscription<> updateLocale;
     std::string troubleReason;
 };

@@ -2,28 +2,19 @@
 
 #include "engine/Button.h"
 #include "engine/Image.h"
-#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "services/PopulationAlert.h"
-#include "ui/shared/ScreenCaptions.h"
 #include "ui/shared/Speech.h"
 #include "ui/shared/Wording.h"
 
 namespace Tarvic::Scripts::UI::MainScreen {
 
-void PopulationAlertPopup::BindElements(Engine::TemplateBinding& binding) {
+void PopulationAlertPopup::BindContent(Engine::TemplateBinding& binding) {
     binding.Bind("PositiveIcon", PositiveIcon)
         .Bind("NegativeIcon", NegativeIcon)
         .Bind("Title", Title)
-        .Bind("Text", Text)
-        .Bind("CloseButton", closeButton);
-}
-
-void PopulationAlertPopup::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
-    Tarvic::UI::ScreenCaptions::Attach(Owner());
-    closeButton->SetOnTap([this] { Close(); });
+        .Bind("Text", Text);
 }
 
 void PopulationAlertPopup::Init(PopulationAlertType alertType) {
@@ -62,14 +53,6 @@ void PopulationAlertPopup::Init(PopulationAlertType alertType) {
             Tarvic::UI::Wording::Fill(Tarvic::UI::Wording::Text("spoken_news"),
                                       {{"title", Title->Text()}, {"text", Text->Text()}}),
             true);
-}
-
-void PopulationAlertPopup::Close() {
-    Owner().Destroy();
-}
-
-void PopulationAlertPopup::OnDestroy() {
-    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic::Scripts::UI::MainScreen

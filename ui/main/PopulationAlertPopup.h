@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/PopulationManager.h"
-#include "engine/View.h"
+#include "ui/shared/Popup.h"
 
 namespace Tarvic::Engine {
-class Button;
 class TextLabel;
 }  // namespace Tarvic::Engine
 
@@ -15,7 +14,7 @@ namespace Tarvic::Scripts::UI::MainScreen {
 //
 // Template: "PositiveIcon", "NegativeIcon", "Title", "Text" (text labels),
 // "CloseButton".
-class PopulationAlertPopup : public Engine::View {
+class PopulationAlertPopup : public Tarvic::UI::Popup {
 public:
     using PopulationAlertType = Core::PopulationManager::PopulationAlertType;
 
@@ -24,8 +23,6 @@ public:
     static constexpr const char* PicturePrefix = "Sprites/GameElements/Alert/";
 
     void Init(PopulationAlertType alertType);
-    // Destroys the pop-up.
-    void Close();
 
     Engine::SceneObject* PositiveIcon = nullptr;
     Engine::SceneObject* NegativeIcon = nullptr;
@@ -33,12 +30,9 @@ public:
     Engine::TextLabel* Text = nullptr;
 
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
-    void OnDestroy() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
 
 private:
-    Engine::Button* closeButton = nullptr;
 };
 
 }  // namespace Tarvic::Scripts::UI::MainScreen

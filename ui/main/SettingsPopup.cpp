@@ -7,7 +7,6 @@
 #include "core/FrontEnd.h"
 #include "core/Game.h"
 #include "engine/Button.h"
-#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
 #include "engine/TextLabel.h"
@@ -22,7 +21,6 @@
 #include "ui/main/NewTribePopup.h"
 #include "ui/main/SettingsButton.h"
 #include "ui/main/WarningsPopup.h"
-#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::Scripts::UI {
 
@@ -97,7 +95,7 @@ void SettingsPopup::Refuse(const std::string& name, const std::string& reason) {
     ShowMessage(Fill("settings_import_refused", {{"file", name}, {"reason", reason}}));
 }
 
-void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
+void SettingsPopup::BindContent(Engine::TemplateBinding& binding) {
     binding.Bind("ExportButton", exportButton)
         .Bind("ImportButton", importButton)
         .Bind("NotificationsButton", NotificationsButton)
@@ -113,13 +111,10 @@ void SettingsPopup::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Panel/Version", versionLabel)
         .Bind("Message", Message)
         .Bind("ConfirmButton", ConfirmButton)
-        .Bind("ConfirmButton", confirmButton)
-        .Bind("CloseButton", closeButton);
+        .Bind("ConfirmButton", confirmButton);
 }
 
-void SettingsPopup::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
-    Tarvic::UI::ScreenCaptions::Attach(Owner());
+void SettingsPopup::OnOpened() {
     exportButton->SetOnTap([this] { Export(); });
     importButton->SetOnTap([this] { Import(); });
     notificationsButton->SetOnTap([this] { ChooseWarnings(); });
@@ -133,7 +128,6 @@ void SettingsPopup::OnBound() {
     updateLocale =
         Engine::Subscription<>(Memdra::Localization::LocalizationManager::UpdateLocale,
                                [this](const void*, const Engine::EventArgs&) { ShowTexts(); });
-    closeButton->SetOnTap([this] { Close(); });
     ConfirmButton->SetActive(false);
     // Offered only where the front end can warn while the game is closed.
     NotificationsButton->SetActive(Core::FrontEnd::Get().WarnsWhileAway());
@@ -141,9 +135,8 @@ void SettingsPopup::OnBound() {
     current = this;
 }
 
-void SettingsPopup::OnDestroy() {
+void SettingsPopup::OnClosing() {
     updateLocale.Reset();
-    GetScene().Screens().Pop(Owner());
     if (current == this)
         current = nullptr;
 }
@@ -282,10 +275,6 @@ void SettingsPopup::Confirm() {
     offered.reset();
     waitingForFile = false;
     ConfirmButton->SetActive(false);
-}
-
-void SettingsPopup::Close() {
-    Owner().Destroy();
 }
 
 }  // namespace Tarvic::Scripts::UI

@@ -7,7 +7,7 @@
 
 #include "core/SaveTransfer.h"
 #include "engine/Event.h"
-#include "engine/View.h"
+#include "ui/shared/Popup.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -31,7 +31,7 @@ namespace Tarvic::Scripts::UI {
 // "NewTribeButton" (each with a text label "Label") and "KeysButton",
 // "Version" (a text label, the game's version), "Message", "ConfirmButton",
 // "CloseButton".
-class SettingsPopup : public Engine::View {
+class SettingsPopup : public Tarvic::UI::Popup {
 public:
     static constexpr const char* Template = "main/SettingsPopup";
 
@@ -59,7 +59,6 @@ public:
     void ShowKeys();
     // Opens the question before a new tribe over the pop-up.
     void StartNewTribe();
-    void Close();
 
     // The game being played, as an export would carry it; set by the main scene.
     std::function<Core::SaveTransfer::Package()> currentGame;
@@ -76,9 +75,9 @@ public:
     void Refuse(const std::string& name, const std::string& reason);
 
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
-    void OnDestroy() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
+    void OnOpened() override;
+    void OnClosing() override;
 
 private:
     // Every text the code sets, in the language in use.
@@ -90,7 +89,6 @@ private:
     Engine::Button* importButton = nullptr;
     Engine::Button* notificationsButton = nullptr;
     Engine::Button* confirmButton = nullptr;
-    Engine::Button* closeButton = nullptr;
     Engine::Button* languageButton = nullptr;
     Engine::Button* keysButton = nullptr;
     Engine::TextLabel* languageLabel = nullptr;

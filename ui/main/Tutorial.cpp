@@ -43,6 +43,30 @@ void Tutorial::StartTutorial() {
         step->SetActive(false);
     currentStep = 0;
     NextStep();
+    YieldToScreens();
+}
+
+void Tutorial::OnFrame() {
+    YieldToScreens();
+}
+
+void Tutorial::YieldToScreens() {
+    if (steps.empty() || Owner().IsDestroyed())
+        return;
+    auto& stack = GetScene().Screens();
+    bool screenOpen = false;
+    for (const Engine::SceneObject* shown : stack.Shown())
+        screenOpen = screenOpen || stack.KindOf(*shown) == Engine::ScreenStack::Kind::Screen;
+    if (screenOpen == yielding)
+        return;
+    yielding = screenOpen;
+    // Off the stack while aside: Escape, a pad's B and a screen reader see the
+    // screen on top, not a guide that is out of sight.
+    steps.front()->Parent()->SetActive(!yielding);
+    if (yielding)
+        stack.Pop(Owner());
+    else
+        stack.Push(Owner(), Engine::ScreenStack::Kind::Popup);
 }
 
 void Tutorial::NextStep() {

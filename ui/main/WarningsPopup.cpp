@@ -1,14 +1,12 @@
 #include "ui/main/WarningsPopup.h"
 
 #include "engine/Button.h"
-#include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
 #include "engine/TextLabel.h"
 #include "platform/Log.h"
 #include "services/LocalizationManager.h"
 #include "ui/main/AwayReportPopup.h"
-#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::Scripts::UI {
 
@@ -38,14 +36,11 @@ std::string ItemName(WarningKind kind) {
 
 }  // namespace
 
-void WarningsPopup::BindElements(Engine::TemplateBinding& binding) {
-    binding.Bind("Panel/Switches", switches).Bind("CloseButton", closeButton);
+void WarningsPopup::BindContent(Engine::TemplateBinding& binding) {
+    binding.Bind("Panel/Switches", switches);
 }
 
-void WarningsPopup::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
-    Tarvic::UI::ScreenCaptions::Attach(Owner());
-    closeButton->SetOnTap([this] { Close(); });
+void WarningsPopup::OnOpened() {
     for (const WarningKind kind : PushNotificationManager::WarningKinds) {
         Engine::SceneObject* row = Engine::Templates::Instantiate(ItemTemplate, *switches);
         auto* button = row != nullptr ? row->GetComponent<Engine::Button>() : nullptr;
@@ -69,9 +64,8 @@ void WarningsPopup::OnBound() {
     ShowTexts();
 }
 
-void WarningsPopup::OnDestroy() {
+void WarningsPopup::OnClosing() {
     updateLocale.Reset();
-    GetScene().Screens().Pop(Owner());
 }
 
 void WarningsPopup::ShowTexts() {
@@ -86,10 +80,6 @@ void WarningsPopup::Toggle(WarningKind kind) {
     PushNotificationManager::SetWarningEnabled(kind,
                                                !PushNotificationManager::WarningEnabled(kind));
     ShowTexts();
-}
-
-void WarningsPopup::Close() {
-    Owner().Destroy();
 }
 
 }  // namespace Tarvic::Scripts::UI

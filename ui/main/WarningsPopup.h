@@ -3,11 +3,10 @@
 #include <vector>
 
 #include "engine/Event.h"
-#include "engine/View.h"
 #include "services/PushNotificationManager.h"
+#include "ui/shared/Popup.h"
 
 namespace Tarvic::Engine {
-class Button;
 class TextLabel;
 }  // namespace Tarvic::Engine
 
@@ -22,18 +21,17 @@ namespace Tarvic::Scripts::UI {
 // main/WarningItem copies go into, each with "Label" and "State"),
 // "CloseButton". The items are named "<kind>Warning" (PopulationWarning,
 // ResearchWarning, ConstructionWarning, TripWarning).
-class WarningsPopup : public Engine::View {
+class WarningsPopup : public Tarvic::UI::Popup {
 public:
     static constexpr const char* Template = "main/WarningsPopup";
     static constexpr const char* ItemTemplate = "main/WarningItem";
 
     void Toggle(WarningKind kind);
-    void Close();
 
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
-    void OnDestroy() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
+    void OnOpened() override;
+    void OnClosing() override;
 
 private:
     struct Item {
@@ -44,7 +42,6 @@ private:
     void ShowTexts();
 
     Engine::SceneObject* switches = nullptr;
-    Engine::Button* closeButton = nullptr;
     std::vector<Item> items;
     Engine::Subscription<> updateLocale;
 };

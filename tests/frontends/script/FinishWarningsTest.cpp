@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,6 @@
 #include "core/GlobalRepository.h"
 #include "core/SaveTransfer.h"
 #include "engine/Scene.h"
-#include "engine/TapRouter.h"
-#include "engine/Templates.h"
-#include "frontends/script/Driver.h"
-#include "frontends/script/ScreenCommands.h"
 #include "model/GameModel.h"
 #include "model/Tech.h"
 #include "platform/Clock.h"
@@ -26,8 +21,10 @@
 #include "platform/backends/LocalNotificationService.h"
 #include "services/LocalizationManager.h"
 #include "services/PushNotificationManager.h"
+#include "tests/frontends/script/ScriptedGame.h"
 #include "ui/main/MainScene.h"
 #include "ui/main/SettingsPopup.h"
+#include "ui/main/Tutorial.h"
 #include "ui/tech/TechScreen.h"
 
 namespace Tarvic::Frontends::Script {
@@ -42,36 +39,22 @@ struct Expected {
     double seconds;
 };
 
-class FinishWarningsTest : public ::testing::Test {
+class FinishWarningsTest : public ScriptedGameTest {
 protected:
     void SetUp() override {
-        Driver::Options options;
-        options.clock =
-            Platform::DateTime::FromIsoString("2026-06-15T12:00:00", Platform::DateTimeKind::Local);
-        options.seed = 42;
-        options.views = &Scripts::UI::MainScene::Setup;
+        auto options = ScriptedGame::OnTheScreens();
         options.language = Memdra::Localization::LocalizationManager::Locale::en_us;
-        driver = std::make_unique<Driver>(std::move(options));
-        ScreenCommands::Add(*driver);
-        for (int step = 0; step < 4; ++step)
-            Run("tap NextButton");
+        Start(std::move(options));
+        PastTheGuide();
         for (const WarningKind kind :
              {WarningKind::research, WarningKind::construction, WarningKind::trip})
             PushNotificationManager::SetWarningEnabled(kind, true);
         Mark();
     }
-    void TearDown() override {
-        driver.reset();
-        Engine::Templates::Reset();
-    }
 
 public:
     // The cases of the table below play through these.
-    std::string Run(const std::string& line) {
-        std::ostringstream out;
-        driver->Execute(line, out);
-        return out.str();
-    }
+    std::string Run(const std::string& line) { return Execute(line); }
     void Mark() { mark = driver->Clock().Now(); }
     Engine::Scene& Scene() { return driver->GetGame().GetScene(); }
 
@@ -111,7 +94,6 @@ public:
         Run("do add skin 100");
     }
 
-    std::unique_ptr<Driver> driver;
     Platform::DateTime mark;
 };
 
@@ -327,6 +309,43 @@ TEST_F(FinishWarningsTest, AClickOpensTheScreenOfItsRecord) {
     EXPECT_THAT(Run("screen"), HasSubstr("* ENGINEERING")) << Run("screen");
     EXPECT_THAT(Run("screen"), HasSubstr("Stone Working\nA sharp edge knocked")) << Run("screen");
     EXPECT_THAT(Run("analytics"), HasSubstr("notification_opened_finished_research"));
+}
+
+// At a first start the guide shows over everything: a click on a warning
+// then opens its record's screen in sight, the guide steps aside (Escape and
+// taps reach the screen), and it is back at the same step once the screen
+// is closed.
+TEST_F(FinishWarningsTest, AClickDuringTheGuideOpensItsScreenAboveItAndTheGuideWaits) {
+    Run("new-tribe");
+    Run("tap NextButton");
+    const auto guideStep = [this] {
+        const auto* tutorial = Scripts::UI::MainScene::Find(Scene()).tutorial;
+        return tutorial != nullptr ? tutorial->CurrentStep() : -1;
+    };
+    ASSERT_EQ(guideStep(), 2) << "the guide of a new tribe, at its second step";
+    Run("do research gathering");
+    Run("wait 1s");
+    auto* local = dynamic_cast<Platform::LocalNotificationService*>(Service().get());
+    ASSERT_NE(local, nullptr);
+    auto entry = Entry(Gathering);
+    ASSERT_TRUE(entry);
+    entry->clicked = true;
+    local->Deliver(*entry);
+    Run("frame");
+
+    const Engine::SceneObject* top = Scene().Screens().Top();
+    ASSERT_NE(top, nullptr);
+    EXPECT_NE(top->GetComponent<Tarvic::UI::TechScreen::TechScreen>(), nullptr)
+        << "the record's screen is on top, not the guide";
+    EXPECT_FALSE(Engine::TapRouter::FindTappable(Scene().Root(), "NextButton"));
+    EXPECT_THAT(Run("screen"), HasSubstr("Gathering\nBerries, roots")) << Run("screen");
+    Run("tap CloseButton");
+    Run("frame");
+    EXPECT_TRUE(Engine::TapRouter::FindTappable(Scene().Root(), "NextButton"));
+    EXPECT_EQ(guideStep(), 2);
+    for (int step = 0; step < 3; ++step)
+        Run("tap NextButton");
+    EXPECT_EQ(Scripts::UI::MainScene::Find(Scene()).tutorial, nullptr) << "the guide is done";
 }
 
 }  // namespace

@@ -4,15 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 
-#include "engine/Templates.h"
-#include "frontends/script/Driver.h"
-#include "frontends/script/ScreenCommands.h"
-#include "platform/Clock.h"
-#include "ui/main/MainScene.h"
+#include "tests/frontends/script/ScriptedGame.h"
 
 namespace Tarvic::Frontends::Script {
 namespace {
@@ -20,32 +14,12 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class LanguageChoiceTest : public ::testing::Test {
+class LanguageChoiceTest : public ScriptedGameTest {
 protected:
     void SetUp() override {
-        Driver::Options options;
-        options.clock =
-            Platform::DateTime::FromIsoString("2026-06-15T12:00:00", Platform::DateTimeKind::Local);
-        options.seed = 42;
-        options.views = &Scripts::UI::MainScene::Setup;
-        driver = std::make_unique<Driver>(std::move(options));
-        ScreenCommands::Add(*driver);
-        for (int step = 0; step < 4; ++step)
-            Execute("tap NextButton");
+        Start();
+        PastTheGuide();
     }
-
-    void TearDown() override {
-        driver.reset();
-        Engine::Templates::Reset();
-    }
-
-    std::string Execute(const std::string& line) {
-        std::ostringstream out;
-        driver->Execute(line, out);
-        return out.str();
-    }
-
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(LanguageChoiceTest, EveryLanguageIsListedByItsOwnNameAndOneTapSwitchesEveryText) {

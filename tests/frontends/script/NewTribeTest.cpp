@@ -7,23 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/ModelState.h"
 #include "core/NewTribe.h"
 #include "core/SaveTransfer.h"
-#include "engine/TapRouter.h"
 #include "engine/Templates.h"
-#include "frontends/script/Driver.h"
-#include "frontends/script/ScreenCommands.h"
 #include "platform/Files.h"
 #include "platform/backends/AnalyticsBackend.h"
-#include "ui/main/MainScene.h"
+#include "tests/frontends/script/ScriptedGame.h"
 
 namespace Tarvic::Frontends::Script {
 namespace {
@@ -33,46 +28,17 @@ using ::testing::Not;
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-class NewTribeTest : public ::testing::Test {
+class NewTribeTest : public ScriptedGameTest {
 protected:
     void SetUp() override {
         Engine::Templates::Reset();
-        Driver::Options options;
-        options.clock =
-            Platform::DateTime::FromIsoString("2026-06-15T12:00:00", Platform::DateTimeKind::Local);
-        options.seed = 42;
-        options.views = &Scripts::UI::MainScene::Setup;
-        driver = std::make_unique<Driver>(std::move(options));
-        ScreenCommands::Add(*driver);
+        Start();
     }
     void TearDown() override {
         Platform::Files::SetFaultInjector(nullptr);
-        driver.reset();
-        Engine::Templates::Reset();
+        ScriptedGameTest::TearDown();
     }
 
-    std::string Execute(const std::string& line) {
-        std::ostringstream out;
-        driver->Execute(line, out);
-        return out.str();
-    }
-    std::string Failure(const std::string& line) {
-        try {
-            Execute(line);
-        } catch (const Driver::CommandError& error) {
-            return error.what();
-        }
-        ADD_FAILURE() << line << " worked";
-        return {};
-    }
-    bool Shows(const std::string& name) {
-        return static_cast<bool>(
-            Engine::TapRouter::FindTappable(driver->GetGame().GetScene().Root(), name));
-    }
-    void PastTheGuide() {
-        for (int step = 0; step < 4; ++step)
-            Execute("tap NextButton");
-    }
     // A tribe with something to lose: a research done, stock, people.
     void PlayABit() {
         Execute("do research gathering");
@@ -108,8 +74,6 @@ protected:
                        file.filename().string().find(Core::NewTribe::KeptStem) != std::string::npos;
             });
     }
-
-    std::unique_ptr<Driver> driver;
 };
 
 TEST_F(NewTribeTest, TheOldTribeIsKeptAsADatedFileThatImportsBackAndTheNewWorldStartsFromNothing) {

@@ -4,16 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <sstream>
 #include <string>
 
-#include "engine/Templates.h"
-#include "frontends/script/Driver.h"
-#include "frontends/script/ScreenCommands.h"
 #include "platform/Clock.h"
 #include "platform/TimeSpan.h"
-#include "ui/main/MainScene.h"
+#include "tests/frontends/script/ScriptedGame.h"
 
 namespace Tarvic::Frontends::Script {
 namespace {
@@ -21,64 +16,27 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class ScreenCommandsTest : public ::testing::Test {
+class ScreenCommandsTest : public ScriptedGameTest {
 protected:
-    void TearDown() override {
-        driver.reset();
-        Engine::Templates::Reset();
-    }
-
-    void Start(bool withScreens = true) {
-        Frontends::Script::Driver::Options options;
-        options.clock =
-            Platform::DateTime::FromIsoString("2026-06-15T12:00:00", Platform::DateTimeKind::Local);
-        options.seed = 42;
-        if (withScreens)
-            options.views = &Scripts::UI::MainScene::Setup;
-        driver = std::make_unique<Frontends::Script::Driver>(std::move(options));
-        ScreenCommands::Add(*driver);
-    }
-
-    std::string Execute(const std::string& line) {
-        std::ostringstream out;
-        driver->Execute(line, out);
-        return out.str();
-    }
-
-    // The why of a failing command; a test failure when it worked.
-    std::string Failure(const std::string& line) {
-        try {
-            Execute(line);
-        } catch (const Frontends::Script::Driver::CommandError& error) {
-            return error.what();
-        }
-        ADD_FAILURE() << line << " worked";
-        return {};
-    }
-
     std::int64_t Ticks() { return driver->Clock().Now().Ticks(); }
-
-    void PastTheGuide() {
-        for (int step = 0; step < 4; ++step)
-            Execute("tap NextButton");
-    }
-
-    std::unique_ptr<Frontends::Script::Driver> driver;
 };
+
+// The main screen once the guide is through: keys from 1 in tree order, one
+// line per element, a newline after each.
+constexpr const char* MainScreenPastTheGuide =
+    "Population: 1/50 [food: growing] \u25b2 +4 food\n"
+    "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
+    "[1] Gathering can be researched\n"
+    "[2] Settings\n"
+    "[3] Chronicle\n"
+    "[4] TECHNOLOGIES (new) [5] BUILDINGS [6] ACTIVITIES\n";
 
 TEST_F(ScreenCommandsTest, ScreenPrintsTheSceneExactlyAndRunsNoFrame) {
     Start();
     PastTheGuide();
     const std::int64_t before = Ticks();
     const std::string text = Execute("screen");
-    // Keys from 1 in tree order, one line per element, a newline after each.
-    EXPECT_EQ(text,
-              "Population: 1/50 [food: growing] \u25b2 +4 food\n"
-              "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
-              "[1] Gathering can be researched\n"
-              "[2] Settings\n"
-              "[3] Chronicle\n"
-              "[4] TECHNOLOGIES (new) [5] BUILDINGS [6] ACTIVITIES\n");
+    EXPECT_EQ(text, MainScreenPastTheGuide);
     EXPECT_EQ(Ticks(), before);
     EXPECT_EQ(Execute("screen"), text);
 }
@@ -122,17 +80,13 @@ TEST_F(ScreenCommandsTest, AFailedTapTakesNoFrameAndTapsNothing) {
     EXPECT_EQ(Execute("screen"), screen);
     // The game plays on after a failure.
     Execute("tap CloseButton");
-    EXPECT_EQ(Execute("screen"),
-              "Population: 1/50 [food: growing] \u25b2 +4 food\n"
-              "Wood: 0 Stone: 0 Flint: 0 Copper Ore: 0 Bones: 0 Hides: 0\n"
-              "[1] Gathering can be researched\n"
-              "[2] Settings\n"
-              "[3] Chronicle\n"
-              "[4] TECHNOLOGIES (new) [5] BUILDINGS [6] ACTIVITIES\n");
+    EXPECT_EQ(Execute("screen"), MainScreenPastTheGuide);
 }
 
 TEST_F(ScreenCommandsTest, WithoutTheScreensNothingIsShownOrTapped) {
-    Start(false);
+    auto withoutScreens = ScriptedGame::OnTheScreens();
+    withoutScreens.views = nullptr;
+    Start(std::move(withoutScreens));
     EXPECT_EQ(Execute("screen"), "");
     EXPECT_EQ(Failure("tap TechnologiesButton"),
               "no shown tappable element matches \"TechnologiesButton\"; nothing can be tapped "

@@ -6,17 +6,16 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frontends/script/Driver.h"
-#include "frontends/script/ScreenCommands.h"
 #include "frontends/script/ScreenshotCommand.h"
 #include "frontends/script/WindowScreenshot.h"
 #include "frontends/window/PictureCache.h"
+#include "tests/frontends/script/ScriptedGame.h"
 #include "tests/frontends/window/SdlFixture.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/ProgramRun.h"
@@ -112,13 +111,9 @@ protected:
         SdlFixture::SetUp();
         shots = DataDir() / "shots";
         std::filesystem::create_directories(shots);
-        Frontends::Script::Driver::Options options;
+        auto options = ScriptedGame::OnTheScreens(Local(2026, 6, 15, 9, 0, 0), 7);
         options.dataDirectory = DataDir() / "game";
-        options.clock = Local(2026, 6, 15, 9, 0, 0);
-        options.seed = 7;
-        options.views = &Scripts::UI::MainScene::Setup;
-        driver = std::make_unique<Frontends::Script::Driver>(std::move(options));
-        Frontends::Script::ScreenCommands::Add(*driver);
+        driver.Start(std::move(options));
         ScreenshotCommand::Add(*driver, &WindowScreenshot::Draw);
     }
     void TearDown() override {
@@ -126,10 +121,7 @@ protected:
         SdlFixture::TearDown();
     }
 
-    void Run(const std::string& line) {
-        std::ostringstream out;
-        driver->Execute(line, out);
-    }
+    void Run(const std::string& line) { driver.Run(line); }
     // The command's complaint, or "" when it did not fail.
     std::string Failure(const std::string& line) {
         try {
@@ -141,7 +133,7 @@ protected:
     }
 
     std::filesystem::path shots;
-    std::unique_ptr<Frontends::Script::Driver> driver;
+    ScriptedGame driver;
 };
 
 TEST_F(ScreenshotCommandTest, DrawsTheCurrentScreenAtTheReferenceSizeOrTheOneGiven) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -33,7 +34,6 @@
 #include "engine/TapRouter.h"
 #include "engine/TextLabel.h"
 #include "engine/TextScale.h"
-#include "frontends/script/Driver.h"
 #include "frontends/window/InputController.h"
 #include "frontends/window/SceneRenderer.h"
 #include "frontends/window/Screenshot.h"
@@ -44,6 +44,7 @@
 #include "model/Tech.h"
 #include "platform/Files.h"
 #include "services/DisplaySettings.h"
+#include "tests/frontends/script/ScriptedGame.h"
 #include "tests/frontends/window/DrawAudit.h"
 #include "tests/frontends/window/SdlFixture.h"
 #include "ui/main/MainScene.h"
@@ -127,13 +128,7 @@ class GameScreensTest : public Testing::SdlFixture {
 protected:
     void SetUp() override {
         SdlFixture::SetUp();
-        Frontends::Script::Driver::Options options;
-        options.dataDirectory = DataDir() / "game";
-        options.clock = Local(2026, 6, 15, 9, 0, 0);
-        options.seed = 7;
-        options.views = &Scripts::UI::MainScene::Setup;
-        options.language = Language();
-        driver = std::make_unique<Frontends::Script::Driver>(std::move(options));
+        Start(DataDir() / "game");
         DisplaySettings::SetTextSize(TextSize());
         std::filesystem::create_directories(ShotDir());
     }
@@ -163,12 +158,17 @@ protected:
         return name;
     }
 
+    // A game on the screens from 9 a.m., seed 7, in the language of the test.
+    void Start(const std::filesystem::path& dataDirectory) {
+        auto options =
+            Frontends::Script::ScriptedGame::OnTheScreens(Local(2026, 6, 15, 9, 0, 0), 7);
+        options.dataDirectory = dataDirectory;
+        options.language = Language();
+        driver.Start(std::move(options));
+    }
     Engine::Scene& Scene() { return driver->GetGame().GetScene(); }
 
-    void Run(const std::string& line) {
-        std::ostringstream out;
-        driver->Execute(line, out);
-    }
+    void Run(const std::string& line) { driver.Run(line); }
     void Tap(const std::string& path) {
         const auto found = Engine::TapRouter::TapByName(Scene().Root(), path);
         ASSERT_TRUE(found) << found.error;
@@ -304,7 +304,7 @@ protected:
                   << "); smallest text at 360x640: " << figures.smallestPhoneText << " px\n";
     }
 
-    std::unique_ptr<Frontends::Script::Driver> driver;
+    Frontends::Script::ScriptedGame driver;
 };
 
 // The same screens in each language the game speaks, at each text size:
@@ -486,14 +486,7 @@ TEST_P(GameScreensInEveryLanguageTest, TheNextGoalInEachOfItsWordings) {
     };
     for (const Wording& wording : wordings) {
         SCOPED_TRACE(wording.name);
-        driver.reset();
-        Frontends::Script::Driver::Options options;
-        options.dataDirectory = DataDir() / (std::string("goal-") + wording.name);
-        options.clock = Local(2026, 6, 15, 9, 0, 0);
-        options.seed = 7;
-        options.views = &Scripts::UI::MainScene::Setup;
-        options.language = Language();
-        driver = std::make_unique<Frontends::Script::Driver>(std::move(options));
+        Start(DataDir() / (std::string("goal-") + wording.name));
         FinishTutorial();
         wording.setUp();
         Run("frame");
@@ -580,6 +573,64 @@ TEST_P(GameScreensInEveryLanguageTest, EachAlertHasItsOwnPicture) {
         Shoot(std::string("alert-") + name);
         CloseEveryPopUp();
     }
+}
+
+// The three cards with work under way (a research, a construction, a trip)
+// leave one gap between the last line of their description and the bar
+// under it, whatever the description's length: it is as tall as its lines.
+TEST_F(GameScreensTest, EveryCardLeavesOneGapBetweenItsDescriptionAndItsBar) {
+    FinishTutorial();
+    Run("do add wood 1000");
+    Run("do research gathering");
+    Run("wait 11s");
+    Run("do research fire");
+    Run("wait 16s");
+    Run("do research stoneWorking");
+    Run("do build bonfire");
+    Run("do start forestGathering");
+    Run("wait 2s");
+    CloseEveryPopUp();
+    // The description's drawn block and the card bar's back, at 720x1280.
+    const auto gap = [&](const std::string& screen, const std::string& record) -> int {
+        Tap(screen);
+        // The record's tab, then the record.
+        for (const char* tab : {"", "ScienceTab", "SocialTab", "EngineeringTab"}) {
+            if (*tab != '\0')
+                Tap(tab);
+            if (Engine::TapRouter::FindTappable(Scene().Root(), record))
+                break;
+        }
+        Tap(record);
+        Canvas canvas(Width, Height);
+        SceneRenderer renderer(canvas.Renderer());
+        renderer.Draw(Scene(), Width, Height);
+        std::optional<Shared::PixelRect> text;
+        std::optional<Shared::PixelRect> bar;
+        for (const auto& step : renderer.List().Drawn()) {
+            if (step.element == nullptr)
+                continue;
+            const std::string path = step.element->Path();
+            if (path.find("Grid") != std::string::npos || path.find("Items") != std::string::npos)
+                continue;
+            if (step.label != nullptr && step.element->Name().find("Desc") != std::string::npos)
+                text = step.rect;
+            if (step.label == nullptr && step.element->Name() == "Back" &&
+                path.find("rogress") != std::string::npos)
+                bar = step.rect;
+        }
+        Tap("CloseButton");
+        if (!text || !bar) {
+            ADD_FAILURE() << screen << ": no description above a bar";
+            return 0;
+        }
+        return bar->y - (text->y + text->h);
+    };
+    const int tech = gap("TechnologiesButton", "stoneWorking");
+    const int building = gap("BuildingsButton", "bonfire");
+    const int trip = gap("ActivitiesButton", "forestGathering");
+    EXPECT_NEAR(building, tech, 3) << "the building card against the technology card";
+    EXPECT_NEAR(trip, tech, 3) << "the trip's card against the technology card";
+    EXPECT_GE(tech, 12) << "the bar does not crowd the text";
 }
 
 // An effect's dark chip hugs its text with a little padding instead of

@@ -8,9 +8,7 @@
 
 #include <cmath>
 #include <map>
-#include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,11 +19,9 @@
 #include "engine/TapRouter.h"
 #include "engine/TextLabel.h"
 #include "engine/TextScale.h"
-#include "frontends/script/Driver.h"
-#include "frontends/script/ScreenCommands.h"
 #include "frontends/window/SceneRenderer.h"
+#include "tests/frontends/script/ScriptedGame.h"
 #include "tests/frontends/window/SdlFixture.h"
-#include "ui/main/MainScene.h"
 
 namespace Tarvic::Frontends::Window {
 namespace {
@@ -54,25 +50,14 @@ protected:
     }
 
     void Launch() {
-        driver.reset();
-        Script::Driver::Options options;
+        auto options = Script::ScriptedGame::OnTheScreens(Local(2026, 6, 15, 9, 0, 0), 7);
         options.dataDirectory = DataDir() / "game";
-        options.clock = Local(2026, 6, 15, 9, 0, 0);
-        options.seed = 7;
-        options.views = &Scripts::UI::MainScene::Setup;
-        driver = std::make_unique<Script::Driver>(std::move(options));
-        Script::ScreenCommands::Add(*driver);
-        for (int step = 0; step < 20 && Engine::TapRouter::FindTappable(
-                                            driver->GetGame().GetScene().Root(), "NextButton");
-             ++step)
+        driver.Start(std::move(options));
+        for (int step = 0; step < 20 && driver.Shows("NextButton"); ++step)
             Run("tap NextButton");
     }
 
-    std::string Run(const std::string& line) {
-        std::ostringstream out;
-        driver->Execute(line, out);
-        return out.str();
-    }
+    std::string Run(const std::string& line) { return driver.Run(line); }
 
     // The texts the window draws now, a line each. The terminal's "screen"
     // leaves these settings out: they change nothing there.
@@ -110,7 +95,7 @@ protected:
         return sizes;
     }
 
-    std::unique_ptr<Script::Driver> driver;
+    Script::ScriptedGame driver;
 };
 
 TEST_F(TextSizeAndMotionTest, EachTapTakesTheNextTextSizeAtOnceAndTheNextStartKeepsIt) {

@@ -8,10 +8,19 @@
 
 #include "core/GlobalRepository.h"
 #include "engine/ScreenStack.h"
+#include "engine/TapRouter.h"
 #include "model/EffectEvent.h"
 #include "model/EventsPool.h"
 #include "tests/ui/main/MainSceneFixture.h"
+#include "ui/main/AwayReportPopup.h"
+#include "ui/main/EndingPopup.h"
 #include "ui/main/EventPopup.h"
+#include "ui/main/KeysPopup.h"
+#include "ui/main/LanguagePopup.h"
+#include "ui/main/NewTribePopup.h"
+#include "ui/main/PopulationAlertPopup.h"
+#include "ui/main/SettingsPopup.h"
+#include "ui/main/WarningsPopup.h"
 
 namespace Tarvic::Testing {
 namespace {
@@ -54,6 +63,48 @@ TEST_F(OpenScreensTest, EachScreenAndPopUpIsOnTheStackWhileItIsOpen) {
     Frame();
     EXPECT_THAT(Open(), ElementsAre(screen, screen));
     EXPECT_FALSE(game.GetScene().Screens().HasPopup());
+}
+
+template <typename T>
+Tarvic::UI::Popup* OpenPopup(Engine::SceneObject& place) {
+    return Engine::Templates::Create<T>(T::Template, place);
+}
+
+// Every pop-up of the game: its close button takes it off the stack, and a
+// second close changes nothing.
+TEST_F(OpenScreensTest, EveryPopUpsCloseButtonTakesItOffTheStack) {
+    using namespace Scripts::UI;
+    struct Case {
+        const char* name;
+        Tarvic::UI::Popup* (*open)(Engine::SceneObject&);
+    };
+    const std::vector<Case> cases = {
+        {"settings", &OpenPopup<SettingsPopup>},
+        {"keys", &OpenPopup<KeysPopup>},
+        {"language", &OpenPopup<LanguagePopup>},
+        {"warnings", &OpenPopup<WarningsPopup>},
+        {"new tribe", &OpenPopup<NewTribePopup>},
+        {"event", &OpenPopup<EventPopup>},
+        {"away report", &OpenPopup<AwayReportPopup>},
+        {"ending", &OpenPopup<EndingPopup>},
+        {"population alert", &OpenPopup<MainScreen::PopulationAlertPopup>},
+    };
+    Launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tarvic::UI::Popup* popup = c.open(Canvas());
+        ASSERT_NE(popup, nullptr);
+        Engine::SceneObject& owner = popup->Owner();
+        EXPECT_EQ(game.GetScene().Screens().Top(), &owner);
+        EXPECT_TRUE(game.GetScene().Screens().HasPopup());
+        const auto tapped = Engine::TapRouter::TapByName(owner, "CloseButton");
+        ASSERT_TRUE(tapped) << tapped.error;
+        EXPECT_TRUE(owner.IsDestroyed());
+        popup->Close();
+        Frame();
+        EXPECT_FALSE(game.GetScene().Screens().HasPopup());
+        EXPECT_THAT(Open(), IsEmpty());
+    }
 }
 
 }  // namespace
