@@ -27,10 +27,13 @@ FrontEnd::FileTaker*& Taker() {
 }  // namespace
 
 std::optional<std::string> FrontEnd::DeliverExport(const SaveTransfer::Package& package,
-                                                   std::string& error) {
-    const auto file = SaveTransfer::ExportTo(Platform::DocumentsDirectory(), package, &error);
-    if (!file)
+                                                   SaveTransfer::Refusal& refusal) {
+    Platform::Failure failure;
+    const auto file = SaveTransfer::ExportTo(Platform::DocumentsDirectory(), package, &failure);
+    if (!file) {
+        refusal = {failure.text, SaveTransfer::Because(failure)};
         return std::nullopt;
+    }
     return file->string();
 }
 
@@ -57,11 +60,11 @@ void FrontEnd::ForgetFileTaker(const FileTaker* taker) {
 bool FrontEnd::OfferFile(const std::filesystem::path& file) {
     if (Taker() == nullptr)
         return false;
-    std::string error;
-    const auto bytes = Platform::Files::ReadFile(file, MaxOfferedFile, &error);
+    Platform::Failure failure;
+    const auto bytes = Platform::Files::ReadFile(file, MaxOfferedFile, &failure);
     if (!bytes)
-        Platform::Log::Error("import: " + error);
-    return Taker()->TakeFile(file.filename().string(), bytes ? &*bytes : nullptr, error);
+        Platform::Log::Error("import: " + failure.text);
+    return Taker()->TakeFile(file.filename().string(), bytes ? &*bytes : nullptr, failure);
 }
 
 bool FrontEnd::OfferBytes(const std::string& bytes, const std::string& name) {

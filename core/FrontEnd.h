@@ -22,7 +22,7 @@ public:
     // Puts the export where the player finds it; gives the text that says
     // where, or nullopt with the reason.
     virtual std::optional<std::string> DeliverExport(const SaveTransfer::Package& package,
-                                                     std::string& error);
+                                                     SaveTransfer::Refusal& refusal);
     // Opens the front end's own way to choose a file (a web page's file
     // picker), which answers with OfferBytes; by default there is none and
     // the prompt says how.
@@ -61,7 +61,7 @@ public:
         // A file under `name`: its bytes, or none with the reason it could
         // not be read. False when it cannot be shown now.
         virtual bool TakeFile(const std::string& name, const std::string* bytes,
-                              const std::string& error) = 0;
+                              const Platform::Failure& failure) = 0;
         // An import waits for a file (a typed line is its path).
         virtual bool WantsFile() const = 0;
     };

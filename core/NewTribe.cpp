@@ -49,18 +49,18 @@ SaveTransfer::Package NewTribe::RunningGame(const GameScene& objects) {
     return SaveTransfer::FromRunningGame(*GlobalRepository::GameModel, ticks);
 }
 
-NewTribe::Outcome NewTribe::Start(const SaveTransfer::Package& current,
-                                  std::function<void(const std::string& reason)> notStarted) {
+NewTribe::Outcome NewTribe::Start(
+    const SaveTransfer::Package& current,
+    std::function<void(const SaveTransfer::Refusal& refusal)> notStarted) {
     Outcome outcome;
-    std::string why;
+    Platform::Failure why;
     const auto kept = SaveTransfer::KeepAside(current, KeptStem, &why);
     if (!kept) {
-        Platform::Log::Error("new tribe refused: the current tribe could not be kept: " + why);
-        // The player reads the system's words ("No space left on device");
-        // the log above keeps which step and file.
-        if (const auto cut = why.rfind(": "); cut != std::string::npos)
-            why.erase(0, cut + 2);
-        outcome.error = why;
+        Platform::Log::Error("new tribe refused: the current tribe could not be kept: " + why.text);
+        // The player reads the class of the cause ("the disk is full"); the
+        // log above keeps which step and file.
+        outcome.error = why.text;
+        outcome.reason = SaveTransfer::Because(why);
         return outcome;
     }
     outcome.ok = true;
@@ -71,14 +71,14 @@ NewTribe::Outcome NewTribe::Start(const SaveTransfer::Package& current,
     outcome.handedOver = FrontEnd::Get().HandOverReplacedGame(*kept);
     // The world is replaced while the game is closed, as an import's is.
     Game::RequestRelaunch([notStarted = std::move(notStarted)] {
-        std::string error;
-        if (SaveTransfer::Forget(&error)) {
+        SaveTransfer::Refusal refusal;
+        if (SaveTransfer::Forget(&refusal)) {
             Platform::Log::Info("new tribe: a new world starts");
             return;
         }
-        Platform::Log::Error("new tribe not started: " + error);
+        Platform::Log::Error("new tribe not started: " + refusal.error);
         if (notStarted)
-            notStarted(error);
+            notStarted(refusal);
     });
     return outcome;
 }

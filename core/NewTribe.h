@@ -27,7 +27,8 @@ public:
 
     struct Outcome {
         bool ok = false;
-        std::string error;  // why the tribe plays on: the system's words
+        std::string error;            // why the tribe plays on, for the log
+        SaveTransfer::Reason reason;  // the same for the player
         std::filesystem::path keptCopy;
         // Where the front end handed the kept game as well (a browser's
         // download); none when it stays in the data directory alone.
@@ -39,7 +40,7 @@ public:
     // world. When the game cannot be taken out of the data directory while
     // closed, the old one launches again and `notStarted` hears why.
     static Outcome Start(const SaveTransfer::Package& current,
-                         std::function<void(const std::string& reason)> notStarted = {});
+                         std::function<void(const SaveTransfer::Refusal& refusal)> notStarted = {});
 
     // The game being played in `objects`, with the ticks its managers hold.
     static SaveTransfer::Package RunningGame(const GameScene& objects);

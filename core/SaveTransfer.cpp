@@ -51,7 +51,16 @@ Why Say(std::string key, std::string english, std::map<std::string, std::string>
              at = english.find(placeholder, at + value.size()))
             english.replace(at, placeholder.size(), value);
     }
-    return {std::move(english), {std::move(key), std::move(values)}};
+    return {std::move(english), {std::move(key), std::move(values), {}}};
+}
+
+// A reason whose {why} is a failure on a file: the player reads its class,
+// the log its own words.
+Why SayBecause(std::string key, std::string english, const Platform::Failure& failure) {
+    Why why = Say(std::move(key), std::move(english), {{"why", failure.text}});
+    why.reason.values.clear();
+    why.reason.keys["why"] = failure.Key();
+    return why;
 }
 
 SaveTransfer::Checked Refuse(Why why) {
@@ -177,10 +186,12 @@ SaveTransfer::Checked CheckPackage(std::string_view file) {
 
     // The save, as the game would load it, refused as the game refuses it.
     std::string why;
-    auto model = GameModelStorage::ReadBytes(package.save, &why);
+    bool newer = false;
+    auto model = GameModelStorage::ReadBytes(package.save, &why, &newer);
     if (!model)
-        return Refuse(Say("transfer_reason_save_broken", "the save in it would not load: {why}",
-                          {{"why", why}}));
+        return Refuse(SayBecause(
+            "transfer_reason_save_broken", "the save in it would not load: {why}",
+            {newer ? Platform::Failure::Cause::newer : Platform::Failure::Cause::damaged, why}));
     SaveTransfer::Checked checked;
     checked.package = std::move(package);
     checked.model = std::move(model);
@@ -188,14 +199,17 @@ SaveTransfer::Checked CheckPackage(std::string_view file) {
 }
 
 // The bytes of the file, if it is readable and decodes.
-std::optional<std::string> ReadableSave(const fs::path& file, std::string* error) {
-    std::string why;
+std::optional<std::string> ReadableSave(const fs::path& file, Platform::Failure* failure) {
+    Platform::Failure why;
     auto bytes =
         Platform::Files::ReadDataFile(file, Platform::Serialization::Limits{}.maxFileSize, &why);
-    if (bytes && GameModelStorage::ReadBytes(*bytes, &why) != nullptr)
+    bool newer = false;
+    if (bytes && GameModelStorage::ReadBytes(*bytes, &why.text, &newer) != nullptr)
         return bytes;
-    if (error != nullptr)
-        *error = file.filename().string() + ": " + why;
+    if (bytes)
+        why.cause = newer ? Platform::Failure::Cause::newer : Platform::Failure::Cause::damaged;
+    if (failure != nullptr)
+        *failure = {why.cause, file.filename().string() + ": " + why.text};
     return std::nullopt;
 }
 
@@ -283,27 +297,31 @@ SaveTransfer::Checked SaveTransfer::Check(std::string_view bytes) {
     } catch (const Platform::Serialization::FormatError& failure) {
         // The serializer's refusal; any other exception is a fault of the
         // check itself, not of the file, and is not dressed up as one.
-        return Refuse(Say("transfer_reason_damaged", "the file is damaged: {why}",
-                          {{"why", failure.what()}}));
+        Why why =
+            Say("transfer_reason_damaged", "the file is damaged: {why}", {{"why", failure.what()}});
+        why.reason.values.clear();
+        return Refuse(std::move(why));
     }
 }
 
 std::optional<SaveTransfer::Package> SaveTransfer::FromDataDirectory(std::string* error,
                                                                      Reason* reason) {
-    std::string saveError;
-    std::string backupError;
+    Platform::Failure saveError;
+    Platform::Failure backupError;
     auto save = ReadableSave(GameModelStorage::StorageFilePath(), &saveError);
     if (!save && Exists(GameModelStorage::BackupFilePath()))
         save = ReadableSave(GameModelStorage::BackupFilePath(), &backupError);
     if (!save) {
+        // The player hears of the save, or of the backup when the save is missing.
+        const bool saveMissing = !Exists(GameModelStorage::StorageFilePath());
+        const Platform::Failure both{
+            saveMissing ? backupError.cause : saveError.cause,
+            saveError.text + (backupError.text.empty() ? std::string() : "; " + backupError.text)};
         const Why why =
-            !Exists(GameModelStorage::StorageFilePath()) &&
-                    !Exists(GameModelStorage::BackupFilePath())
+            saveMissing && !Exists(GameModelStorage::BackupFilePath())
                 ? Say("transfer_reason_no_save", "there is no save in {folder}",
                       {{"folder", Platform::Services::GetDataDirectory().string()}})
-                : Say("transfer_reason_unreadable_save", "no readable save: {why}",
-                      {{"why",
-                        saveError + (backupError.empty() ? std::string() : "; " + backupError)}});
+                : SayBecause("transfer_reason_unreadable_save", "no readable save: {why}", both);
         if (error != nullptr)
             *error = why.text;
         if (reason != nullptr)
@@ -336,13 +354,17 @@ fs::path SaveTransfer::FreeName(const fs::path& folder, const std::string& stem)
     return candidate;
 }
 
+SaveTransfer::Reason SaveTransfer::Because(const Platform::Failure& failure) {
+    return Reason{failure.Key(), {}, {}};
+}
+
 std::optional<fs::path> SaveTransfer::ExportTo(const fs::path& folder, const Package& package,
-                                               std::string* error) {
+                                               Platform::Failure* failure) {
     const fs::path file = FreeName(folder, "tarvic-" + DateStem(package.exportedAt, false));
-    std::string why;
+    Platform::Failure why;
     if (!Platform::Files::WriteAtomically(file, Encode(package), &why)) {
-        if (error != nullptr)
-            *error = why;
+        if (failure != nullptr)
+            *failure = std::move(why);
         return std::nullopt;
     }
     Platform::Log::Info("exported the game to " + file.string());
@@ -350,32 +372,33 @@ std::optional<fs::path> SaveTransfer::ExportTo(const fs::path& folder, const Pac
 }
 
 std::optional<fs::path> SaveTransfer::KeepAside(const Package& package, const std::string& stem,
-                                                std::string* error) {
+                                                Platform::Failure* failure) {
     const fs::path copy =
         FreeName(Platform::Services::GetDataDirectory(), stem + DateStem(package.exportedAt, true));
-    std::string why;
+    Platform::Failure why;
     if (!Platform::Files::WriteAtomically(copy, Encode(package), &why)) {
-        if (error != nullptr)
-            *error = why;
+        if (failure != nullptr)
+            *failure = std::move(why);
         return std::nullopt;
     }
     return copy;
 }
 
-bool SaveTransfer::Forget(std::string* error) {
+bool SaveTransfer::Forget(Refusal* refusal) {
     auto& store = Platform::Services::GetSettings();
     const Settings oldSettings = CarriedSettings(store);
-    const auto fail = [&](const std::string& why) {
+    const auto fail = [&](Why why) {
         ApplySettings(store, oldSettings);
         store.Save();
-        if (error != nullptr)
-            *error = why;
-        Platform::Log::Error("the game could not be taken out: " + why);
+        Platform::Log::Error("the game could not be taken out: " + why.text);
+        if (refusal != nullptr)
+            *refusal = Refusal{std::move(why.text), std::move(why.reason)};
         return false;
     };
     ApplySettings(store, {});
     if (!store.Save())
-        return fail("the settings could not be written");
+        return fail(
+            Say("transfer_reason_settings_not_written", "the settings could not be written"));
     // The backup first: a save that stays then is still the game.
     for (const fs::path& file :
          {GameModelStorage::BackupFilePath(), GameModelStorage::StorageFilePath()}) {
@@ -383,8 +406,14 @@ bool SaveTransfer::Forget(std::string* error) {
         fs::remove(file, failure);
         if (!failure && Exists(file))
             failure = std::make_error_code(std::errc::file_exists);
-        if (failure)
-            return fail(file.filename().string() + " could not be removed: " + failure.message());
+        if (failure) {
+            const std::string name = file.filename().string();
+            Why why =
+                SayBecause("transfer_reason_not_removed", name + " could not be removed: {why}",
+                           {Platform::Failure::FromErrno(failure.value()), failure.message()});
+            why.reason.values["file"] = name;
+            return fail(std::move(why));
+        }
     }
     return true;
 }
@@ -404,15 +433,15 @@ SaveTransfer::Installed SaveTransfer::Install(const Package& package) {
         oldSave = ReadableSave(backup, nullptr);
     for (const fs::path& file : {save, backup}) {
         if (!oldSave && Exists(file))
-            oldSave = Platform::Files::ReadDataFile(file, MaxPackageSize, nullptr);
+            oldSave = Platform::Files::ReadDataFile(file, MaxPackageSize);
     }
     if (oldSave) {
-        std::string why;
+        Platform::Failure why;
         const auto copy =
             KeepAside(Package{*oldSave, oldSettings, Platform::Now()}, "before-import-", &why);
         if (!copy) {
-            Why refused = Say("transfer_reason_keep_aside",
-                              "the current game could not be kept aside: {why}", {{"why", why}});
+            Why refused = SayBecause("transfer_reason_keep_aside",
+                                     "the current game could not be kept aside: {why}", why);
             installed.error = std::move(refused.text);
             installed.reason = std::move(refused.reason);
             Platform::Log::Error("import refused: " + installed.error);
@@ -433,10 +462,10 @@ SaveTransfer::Installed SaveTransfer::Install(const Package& package) {
         // Replaced below; kept under another name, as a save does with it.
         Platform::Files::MoveAside(save, "damaged");
     }
-    std::string why;
+    Platform::Failure why;
     if (!Platform::Files::WriteAtomically(save, package.save, &why)) {
-        Why refused = Say("transfer_reason_not_written", "the save could not be written: {why}",
-                          {{"why", why}});
+        Why refused =
+            SayBecause("transfer_reason_not_written", "the save could not be written: {why}", why);
         installed.error = std::move(refused.text);
         installed.reason = std::move(refused.reason);
         Platform::Log::Error("import failed: " + installed.error);
@@ -451,7 +480,7 @@ SaveTransfer::Installed SaveTransfer::Install(const Package& package) {
         Platform::Log::Error("import failed: " + installed.error + "; putting the old game back");
         ApplySettings(store, oldSettings);
         if (oldSave && !Platform::Files::WriteAtomically(save, *oldSave, &why))
-            Platform::Log::Error("import: the old save could not be put back: " + why +
+            Platform::Log::Error("import: the old save could not be put back: " + why.text +
                                  "; it is kept in " + installed.keptCopy->string());
         return installed;
     }

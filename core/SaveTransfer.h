@@ -12,6 +12,7 @@
 
 #include "model/GameModel.h"
 #include "platform/DateTime.h"
+#include "platform/Failure.h"
 #include "platform/SettingsStore.h"
 #include "platform/serialization/Format.h"
 
@@ -58,7 +59,16 @@ public:
     struct Reason {
         std::string key;
         std::map<std::string, std::string> values;
+        // Placeholders worded by a key of their own (a failure's class).
+        std::map<std::string, std::string> keys;
     };
+    // A step refused, in both forms.
+    struct Refusal {
+        std::string error;
+        Reason reason;
+    };
+    // The reason for a failure on a file: its class, worded.
+    static Reason Because(const Platform::Failure& failure);
 
     static std::string Encode(const Package& package);
 
@@ -102,20 +112,20 @@ public:
     // builds a new world: the carried settings go (the device's own stay),
     // then the save and its backup. False, with the reason, when one could
     // not go; the settings are put back then.
-    static bool Forget(std::string* error);
+    static bool Forget(Refusal* refusal);
 
     // Keeps a game that is about to be replaced: `package` under the dated
     // name "<stem><date-time>.tarvic" in the data directory, the first one
     // free. Gives the path, or nullopt with the reason.
     static std::optional<std::filesystem::path> KeepAside(const Package& package,
                                                           const std::string& stem,
-                                                          std::string* error);
+                                                          Platform::Failure* failure);
 
     // Writes the package under a new dated name in `folder`
     // ("tarvic-2026-06-15.tarvic", then "-2", "-3" ...); gives the path.
     static std::optional<std::filesystem::path> ExportTo(const std::filesystem::path& folder,
                                                          const Package& package,
-                                                         std::string* error);
+                                                         Platform::Failure* failure);
     // "<prefix><date><suffix>.tarvic", the first name not taken in `folder`.
     static std::filesystem::path FreeName(const std::filesystem::path& folder,
                                           const std::string& stem);

@@ -144,9 +144,9 @@ void KeepBackup(const fs::path& save, const fs::path& backup) {
 
 // The whole durable save; runs where the file writer runs it.
 bool WriteSave(const fs::path& save, const fs::path& backup, std::string_view bytes,
-               std::string& error) {
+               Platform::Failure& failure) {
     KeepBackup(save, backup);
-    if (!Platform::Files::WriteAtomically(save, bytes, &error))
+    if (!Platform::Files::WriteAtomically(save, bytes, &failure))
         return false;
     RememberSave(save);
     return true;
@@ -156,11 +156,12 @@ bool WriteSave(const fs::path& save, const fs::path& backup, std::string_view by
 GameModelStorage::SaveOutcome lastOutcome;
 bool savesHeld = false;
 
-void Report(bool ok, const std::string& error) {
+void Report(bool ok, const Platform::Failure& failure) {
     lastOutcome.ok = ok;
-    lastOutcome.error = ok ? std::string() : error;
+    lastOutcome.error = ok ? std::string() : failure.text;
+    lastOutcome.cause = ok ? Platform::Failure::Cause::none : failure.cause;
     if (!ok)
-        Platform::Log::Error("cannot save the game: " + error);
+        Platform::Log::Error("cannot save the game: " + failure.text);
 }
 
 // Versions a newer build may have written; anything beyond is damage.
@@ -353,7 +354,7 @@ bool GameModelStorage::Save(const GameModel& model) {
         written.error = failure.what();
     }
     if (!written.error.empty()) {
-        Report(false, written.error);
+        Report(false, {Platform::Failure::Cause::other, written.error});
         return false;
     }
     // Told at once by a writer of the frame, at a later frame by a background one.
@@ -361,12 +362,11 @@ bool GameModelStorage::Save(const GameModel& model) {
     const fs::path save = StorageFilePath();
     Platform::Services::GetFileWriter().Submit(
         save,
-        [save, backup = BackupFilePath(), bytes = std::move(written.bytes)](std::string& error) {
-            return WriteSave(save, backup, bytes, error);
-        },
-        [failed](bool ok, const std::string& error) {
+        [save, backup = BackupFilePath(), bytes = std::move(written.bytes)](
+            Platform::Failure& failure) { return WriteSave(save, backup, bytes, failure); },
+        [failed](bool ok, const Platform::Failure& failure) {
             *failed = !ok;
-            Report(ok, error);
+            Report(ok, failure);
         });
     return !*failed;
 }

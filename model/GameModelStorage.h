@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Failure.h"
 #include "platform/serialization/ObjectGraph.h"
 
 namespace Tarvic::Core::Model {
@@ -62,6 +63,7 @@ public:
     struct SaveOutcome {
         bool ok = true;
         std::string error;  // why the save failed; empty when it did not
+        Platform::Failure::Cause cause = Platform::Failure::Cause::none;  // its class
     };
     // How the newest save that finished went, as the main thread heard of it
     // (a background writer's outcome comes at a frame); ok before the first.

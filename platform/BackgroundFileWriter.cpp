@@ -45,7 +45,7 @@ void BackgroundFileWriter::DeliverFinished() {
     }
     for (const Finished& write : finished) {
         if (write.done)
-            write.done(write.ok, write.error);
+            write.done(write.ok, write.failure);
     }
 }
 
@@ -75,18 +75,18 @@ void BackgroundFileWriter::Run() {
         busy_ = true;
         lock.unlock();
 
-        std::string error;
+        Failure failure;
         bool ok = false;
         try {
-            ok = write.job(error);
-        } catch (const std::exception& failure) {
+            ok = write.job(failure);
+        } catch (const std::exception& fault) {
             // Nothing may escape the thread; the write simply failed.
-            error = failure.what();
+            failure = Failure{Failure::Cause::other, fault.what()};
         }
 
         lock.lock();
         busy_ = false;
-        finished_.push_back(Finished{std::move(write.done), ok, std::move(error)});
+        finished_.push_back(Finished{std::move(write.done), ok, std::move(failure)});
         if (queue_.empty())
             idle_.notify_all();
     }

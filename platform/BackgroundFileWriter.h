@@ -40,7 +40,7 @@ private:
     struct Finished {
         Done done;
         bool ok;
-        std::string error;
+        Failure failure;
     };
 
     void Run();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Failure.h"
+
 namespace Tarvic::Platform {
 
 // Where the game's durable file writes go. The caller makes the content (the
@@ -23,11 +25,11 @@ namespace Tarvic::Platform {
 // hold theirs, so that each writes a file at most once.
 class FileWriter {
 public:
-    // Does the write; false, with the reason in `error`, when it failed. Runs
-    // on the writer's thread: it may touch only what it captured.
-    using Job = std::function<bool(std::string& error)>;
+    // Does the write; false, with the reason in `failure`, when it failed.
+    // Runs on the writer's thread: it may touch only what it captured.
+    using Job = std::function<bool(Failure& failure)>;
     // Hears how the write went, on the thread that delivers (the main one).
-    using Done = std::function<void(bool ok, const std::string& error)>;
+    using Done = std::function<void(bool ok, const Failure& failure)>;
 
     virtual ~FileWriter() = default;
 

@@ -31,13 +31,21 @@ FaultInjector& Injector() {
     return injector;
 }
 
-bool Injected(WriteStep step, const std::filesystem::path& target) {
+int& InjectedCode() {
+    static int code = EIO;
+    return code;
+}
+
+// The system error an injected failure of this step gets; 0 for none.
+int Injected(WriteStep step, const std::filesystem::path& target) {
     FaultInjector injector;
+    int code = 0;
     {
         std::lock_guard lock(InjectorMutex());
         injector = Injector();
+        code = InjectedCode();
     }
-    return injector && injector(step, target);
+    return injector && injector(step, target) ? code : 0;
 }
 
 const char* StepName(WriteStep step) {
@@ -63,11 +71,27 @@ void SetError(std::string* error, std::string text) {
         *error = std::move(text);
 }
 
-// Fills `error` for a failed step; an injected failure reads like EIO.
-bool Fail(std::string* error, WriteStep step, const std::filesystem::path& target, int code) {
-    SetError(error, std::string("cannot ") + StepName(step) + " " + target.string() + ": " +
-                        std::strerror(code));
+void SetError(Failure* failure, Failure::Cause cause, std::string text) {
+    if (failure != nullptr)
+        *failure = Failure{cause, std::move(text)};
+}
+
+// Fills `failure` for a failed step; an injected failure reads like EIO.
+bool Fail(Failure* failure, WriteStep step, const std::filesystem::path& target, int code) {
+    SetError(failure, Failure::FromErrno(code),
+             std::string("cannot ") + StepName(step) + " " + target.string() + ": " +
+                 std::strerror(code));
     return false;
+}
+
+// The English text alone, for the callers that log it.
+template <typename Call>
+auto TextOnly(std::string* error, Call call) {
+    Failure failure;
+    auto result = call(error != nullptr ? &failure : nullptr);
+    if (error != nullptr && failure.cause != Failure::Cause::none)
+        *error = std::move(failure.text);
+    return result;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -177,20 +201,27 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 
 }  // namespace
 
-void SetFaultInjector(FaultInjector injector) {
+void SetFaultInjector(FaultInjector injector, int code) {
     std::lock_guard lock(InjectorMutex());
     Injector() = std::move(injector);
+    InjectedCode() = code;
 }
 
 bool WriteAtomically(const std::filesystem::path& target, std::string_view data,
                      std::string* error) {
+    return TextOnly(error,
+                    [&](Failure* failure) { return WriteAtomically(target, data, failure); });
+}
+
+bool WriteAtomically(const std::filesystem::path& target, std::string_view data, Failure* error) {
     if (target.empty() || !target.has_filename()) {
-        SetError(error, "cannot write a file without a name: \"" + target.string() + "\"");
+        SetError(error, Failure::Cause::notFound,
+                 "cannot write a file without a name: \"" + target.string() + "\"");
         return false;
     }
     TemporaryFile temporary;
-    if (Injected(WriteStep::Open, target))
-        return Fail(error, WriteStep::Open, target, EIO);
+    if (const int code = Injected(WriteStep::Open, target))
+        return Fail(error, WriteStep::Open, target, code);
     if (!temporary.Create(target))
         return Fail(error, WriteStep::Open, target, errno);
 
@@ -199,24 +230,24 @@ bool WriteAtomically(const std::filesystem::path& target, std::string_view data,
     if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         ::fchmod(temporary.Fd(), existing.st_mode & 07777);
 
-    if (Injected(WriteStep::Write, target))
-        return Fail(error, WriteStep::Write, target, EIO);
+    if (const int code = Injected(WriteStep::Write, target))
+        return Fail(error, WriteStep::Write, target, code);
     if (!WriteAll(temporary.Fd(), data))
         return Fail(error, WriteStep::Write, target, errno);
 
-    if (Injected(WriteStep::Sync, target))
-        return Fail(error, WriteStep::Sync, target, EIO);
+    if (const int code = Injected(WriteStep::Sync, target))
+        return Fail(error, WriteStep::Sync, target, code);
     if (SyncRetrying(temporary.Fd()) != 0)
         return Fail(error, WriteStep::Sync, target, errno);
 
-    const bool closeInjected = Injected(WriteStep::Close, target);
+    const int closeInjected = Injected(WriteStep::Close, target);
     if (temporary.Close() != 0)
         return Fail(error, WriteStep::Close, target, errno);
-    if (closeInjected)
-        return Fail(error, WriteStep::Close, target, EIO);
+    if (closeInjected != 0)
+        return Fail(error, WriteStep::Close, target, closeInjected);
 
-    if (Injected(WriteStep::Rename, target))
-        return Fail(error, WriteStep::Rename, target, EIO);
+    if (const int code = Injected(WriteStep::Rename, target))
+        return Fail(error, WriteStep::Rename, target, code);
     if (::rename(temporary.Path().c_str(), target.c_str()) != 0)
         return Fail(error, WriteStep::Rename, target, errno);
     temporary.Renamed();
@@ -224,8 +255,8 @@ bool WriteAtomically(const std::filesystem::path& target, std::string_view data,
     std::filesystem::path directory = target.parent_path();
     if (directory.empty())
         directory = ".";
-    if (Injected(WriteStep::SyncDirectory, target))
-        return Fail(error, WriteStep::SyncDirectory, target, EIO);
+    if (const int code = Injected(WriteStep::SyncDirectory, target))
+        return Fail(error, WriteStep::SyncDirectory, target, code);
     if (!SyncDirectory(directory))
         return Fail(error, WriteStep::SyncDirectory, target, errno);
     return true;
@@ -241,10 +272,11 @@ std::string OpenProblem(const std::filesystem::path& file, int code) {
 }
 
 std::optional<std::string> ReadWhole(const std::filesystem::path& file, std::size_t maxSize,
-                                     std::string* error, int extraFlags) {
+                                     Failure* error, int extraFlags) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
     if (fd < 0) {
-        SetError(error, OpenProblem(file, errno));
+        const int code = errno;
+        SetError(error, Failure::FromErrno(code), OpenProblem(file, code));
         return std::nullopt;
     }
     struct Closer {
@@ -254,11 +286,14 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file, std::siz
 
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        SetError(error, "cannot read " + file.string() + ": " + std::strerror(errno));
+        const int code = errno;
+        SetError(error, Failure::FromErrno(code),
+                 "cannot read " + file.string() + ": " + std::strerror(code));
         return std::nullopt;
     }
     if (!S_ISREG(info.st_mode)) {
-        SetError(error, "cannot read " + file.string() + ": not a regular file");
+        SetError(error, Failure::Cause::notAFile,
+                 "cannot read " + file.string() + ": not a regular file");
         return std::nullopt;
     }
     // The size may change while reading, so the cap is checked on what was read.
@@ -269,15 +304,18 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file, std::siz
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            SetError(error, "cannot read " + file.string() + ": " + std::strerror(errno));
+            const int code = errno;
+            SetError(error, Failure::FromErrno(code),
+                     "cannot read " + file.string() + ": " + std::strerror(code));
             return std::nullopt;
         }
         if (count == 0)
             break;
         content.append(buffer, static_cast<std::size_t>(count));
         if (content.size() > maxSize) {
-            SetError(error, "cannot read " + file.string() + ": larger than " +
-                                std::to_string(maxSize) + " bytes");
+            SetError(error, Failure::Cause::tooLarge,
+                     "cannot read " + file.string() + ": larger than " + std::to_string(maxSize) +
+                         " bytes");
             return std::nullopt;
         }
     }
@@ -288,12 +326,23 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& file, std::siz
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t maxSize,
                                     std::string* error) {
-    return ReadWhole(file, maxSize, error, 0);
+    return TextOnly(error, [&](Failure* failure) { return ReadWhole(file, maxSize, failure, 0); });
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t maxSize,
+                                    Failure* failure) {
+    return ReadWhole(file, maxSize, failure, 0);
 }
 
 std::optional<std::string> ReadDataFile(const std::filesystem::path& file, std::size_t maxSize,
                                         std::string* error) {
-    return ReadWhole(file, maxSize, error, O_NOFOLLOW);
+    return TextOnly(
+        error, [&](Failure* failure) { return ReadWhole(file, maxSize, failure, O_NOFOLLOW); });
+}
+
+std::optional<std::string> ReadDataFile(const std::filesystem::path& file, std::size_t maxSize,
+                                        Failure* failure) {
+    return ReadWhole(file, maxSize, failure, O_NOFOLLOW);
 }
 
 int OpenForAppend(const std::filesystem::path& file, std::string* error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -8,14 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Failure.h"
+
 namespace Tarvic::Platform::Files {
 
 // Steps of a durable write, named so that tests can make one of them fail.
 enum class WriteStep { Open, Write, Sync, Close, Rename, SyncDirectory };
 
-// Returns true to make the given step fail as if the system had refused it.
+// Returns true to make the given step fail as if the system had refused it,
+// with the system error `code` (by default an I/O error).
 using FaultInjector = std::function<bool(WriteStep step, const std::filesystem::path& target)>;
-void SetFaultInjector(FaultInjector injector);
+void SetFaultInjector(FaultInjector injector, int code = EIO);
 
 // Replaces `target` durably: temporary file in the same directory, fsync,
 // checked close, rename over the target, fsync of the directory. On failure the
@@ -24,14 +28,20 @@ void SetFaultInjector(FaultInjector injector);
 // already in place then, but may not survive a power loss, so it still fails.
 bool WriteAtomically(const std::filesystem::path& target, std::string_view data,
                      std::string* error = nullptr);
+// As above, with the class of the failure beside its text.
+bool WriteAtomically(const std::filesystem::path& target, std::string_view data, Failure* failure);
 
 // Reads a whole file; nullopt when it is missing, unreadable or larger than maxSize.
 std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t maxSize,
                                     std::string* error = nullptr);
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::size_t maxSize,
+                                    Failure* failure);
 // ReadFile for a file of the data directory: a symbolic link planted in its
 // place is refused, never followed.
 std::optional<std::string> ReadDataFile(const std::filesystem::path& file, std::size_t maxSize,
                                         std::string* error = nullptr);
+std::optional<std::string> ReadDataFile(const std::filesystem::path& file, std::size_t maxSize,
+                                        Failure* failure);
 
 // Opens a file of the data directory to append to, created private to the
 // user when missing; a symbolic link in its place is refused. The descriptor,

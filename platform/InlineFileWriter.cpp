@@ -3,10 +3,10 @@
 namespace Tarvic::Platform {
 
 void InlineFileWriter::Write(const std::filesystem::path&, Job job, Done done) {
-    std::string error;
-    const bool ok = job(error);
+    Failure failure;
+    const bool ok = job(failure);
     if (done)
-        done(ok, error);
+        done(ok, failure);
 }
 
 }  // namespace Tarvic::Platform

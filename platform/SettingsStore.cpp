@@ -136,14 +136,16 @@ bool SettingsStore::Save() {
     // Told at once by a writer of the frame, later by a background one. The
     // outcome outlives the store: a store read back anew may replace it first.
     auto failed = std::make_shared<bool>(false);
-    written_.Write(file_, ToJson() + "\n",
-                   [file = file_, failed, outcome = outcome_](bool ok, const std::string& error) {
-                       *failed = !ok;
-                       outcome->ok = ok;
-                       outcome->error = ok ? std::string() : error;
-                       if (!ok)
-                           Log::Error("settings: cannot save " + file.string() + ": " + error);
-                   });
+    written_.Write(
+        file_, ToJson() + "\n",
+        [file = file_, failed, outcome = outcome_](bool ok, const Failure& failure) {
+            *failed = !ok;
+            outcome->ok = ok;
+            outcome->error = ok ? std::string() : failure.text;
+            outcome->cause = ok ? Failure::Cause::none : failure.cause;
+            if (!ok)
+                Log::Error("settings: cannot save " + file.string() + ": " + failure.text);
+        });
     return !*failed;
 }
 

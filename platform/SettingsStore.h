@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/Failure.h"
 #include "platform/WrittenText.h"
 
 namespace Tarvic::Platform {
@@ -46,6 +47,7 @@ public:
     struct SaveOutcome {
         bool ok = true;
         std::string error;
+        Failure::Cause cause = Failure::Cause::none;  // the class of `error`
     };
     SaveOutcome LastSaveOutcome() const;
 

@@ -26,14 +26,14 @@ bool WrittenText::Write(const std::filesystem::path& file, std::string text,
     *known_ = text;
     Services::GetFileWriter().Submit(
         file,
-        [file, text = std::move(text)](std::string& error) {
-            return Files::WriteAtomically(file, text, &error);
+        [file, text = std::move(text)](Failure& failure) {
+            return Files::WriteAtomically(file, text, &failure);
         },
-        [known = known_, done = std::move(done)](bool ok, const std::string& error) {
+        [known = known_, done = std::move(done)](bool ok, const Failure& failure) {
             if (!ok)
                 known->reset();
             if (done)
-                done(ok, error);
+                done(ok, failure);
         });
     return true;
 }

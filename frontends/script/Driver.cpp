@@ -459,7 +459,9 @@ void Driver::AddBuiltInCommands() {
         auto notStarted = std::make_shared<std::optional<std::string>>();
         const auto outcome =
             NewTribe::Start(NewTribe::RunningGame(driver.game_.Objects()),
-                            [notStarted](const std::string& reason) { *notStarted = reason; });
+                            [notStarted](const Core::SaveTransfer::Refusal& refusal) {
+                                *notStarted = refusal.error;
+                            });
         if (!outcome.ok)
             Fail("the current tribe could not be kept: " + outcome.error);
         out << "kept " << outcome.keptCopy.string() << '\n';

@@ -37,14 +37,15 @@ public:
         return Bridge::Page("prefers-reduced-motion", "").value_or("0") == "1";
     }
     std::optional<std::string> DeliverExport(const Core::SaveTransfer::Package& package,
-                                             std::string& error) override {
+                                             Core::SaveTransfer::Refusal& refusal) override {
         const std::string date = package.exportedAt.ToIsoString().substr(0, 10);
         const std::string name = "tarvic-" + date + Core::SaveTransfer::Extension;
         const std::string bytes = Core::SaveTransfer::Encode(package);
         const auto answer =
             Bridge::Page("download", name + "\n" + Platform::Base64::Encode(bytes, 0));
         if (!answer || answer->empty()) {
-            error = "the page could not offer the file for download";
+            refusal = {"the page could not offer the file for download",
+                       {"transfer_reason_no_download", {}, {}}};
             return std::nullopt;
         }
         return *answer;
@@ -134,6 +135,7 @@ void WebApp::Begin() {
     list_->SetFocus(nullptr);
     list_->Invalidate();
     mirrorSent_.clear();
+    mirrorSentValid_ = false;
     Layout();
 }
 
@@ -214,6 +216,11 @@ std::string WebApp::MirrorText(const std::vector<Shared::MirrorNode>& nodes) {
 }
 
 void WebApp::SendMirror() {
+    // A walk that read the same as the last one sends nothing.
+    if (mirrorSentValid_ && list_->MirrorRevision() == mirrorSentRevision_)
+        return;
+    mirrorSentValid_ = true;
+    mirrorSentRevision_ = list_->MirrorRevision();
     std::string text = MirrorText(list_->Mirror());
     if (text == mirrorSent_)
         return;

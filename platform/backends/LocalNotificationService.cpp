@@ -129,9 +129,10 @@ void LocalNotificationService::Save() {
         entries.push_back(EntryToJson(entry));
     const Json json{{"nextId", nextId_}, {"channels", channels}, {"scheduled", entries}};
     if (written_.Write(File(), json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n",
-                       [](bool ok, const std::string& error) {
+                       [](bool ok, const Failure& failure) {
                            if (!ok)
-                               Log::Error("notifications: cannot save the schedule: " + error);
+                               Log::Error("notifications: cannot save the schedule: " +
+                                          failure.text);
                        }))
         ++saveCount_;
 }

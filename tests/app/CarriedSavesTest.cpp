@@ -315,8 +315,20 @@ TEST_F(CarriedSavesTest, ARefusedImportSaysWhyAndChangesNothing) {
         const auto refused = SaveTransfer::Check(c.bytes);
         ASSERT_FALSE(refused);
         ASSERT_TRUE(english.count(refused.reason.key)) << refused.reason.key;
-        EXPECT_EQ(fill(english.at(refused.reason.key), refused.reason.values), refused.error);
-        EXPECT_NE(fill(german.at(refused.reason.key), refused.reason.values), refused.error);
+        // The cause of a damaged or newer save is worded by its class; the
+        // tools' English goes on with the details.
+        const auto worded = [&refused, &fill](const std::map<std::string, std::string>& words) {
+            auto values = refused.reason.values;
+            for (const auto& [name, key] : refused.reason.keys)
+                values[name] = words.at(key);
+            return fill(words.at(refused.reason.key), values);
+        };
+        std::string told = fill(english.at(refused.reason.key), refused.reason.values);
+        told = told.substr(0, told.find('{'));
+        EXPECT_EQ(refused.error.substr(0, told.size()), told);
+        EXPECT_EQ(worded(english).find('{'), std::string::npos) << worded(english);
+        EXPECT_EQ(worded(german).find('{'), std::string::npos) << worded(german);
+        EXPECT_NE(worded(german), refused.error);
         const fs::path file = scratch / "offered.tarvic";
         Testing::Put(file, c.bytes);
         const auto run = Tool(home, {"import", file.string()});

@@ -147,14 +147,29 @@ std::string LibrariesWhilePlaying(const std::vector<std::string>& command, const
         ::_exit(127);
     }
     ::close(input[0]);
-    for (int wait = 0; wait < 200 && !fs::exists(data / "game_model.dat"); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string libraries = MappedLibraries(program);
-    // Both end on "q" (the driver: an unknown command) or on the end of input.
-    EXPECT_EQ(::write(input[1], "q\n", 2), 2);
-    ::close(input[1]);
+    // As long as a loaded machine needs to get to the first save, and no
+    // longer than that; a program that ended on the way says so at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     int status = 0;
-    EXPECT_EQ(::waitpid(program, &status, 0), program);
+    bool ended = false;
+    while (!fs::exists(data / "game_model.dat") && std::chrono::steady_clock::now() < deadline) {
+        if (::waitpid(program, &status, WNOHANG) == program) {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(fs::exists(data / "game_model.dat"))
+        << command[0] << (ended ? " ended before its first save" : " did not save in 2 min");
+    const std::string libraries = ended ? std::string() : MappedLibraries(program);
+    // Both end on "q" (the driver: an unknown command) or on the end of input.
+    if (!ended) {
+        EXPECT_EQ(::write(input[1], "q\n", 2), 2);
+    }
+    ::close(input[1]);
+    if (!ended) {
+        EXPECT_EQ(::waitpid(program, &status, 0), program);
+    }
     EXPECT_TRUE(WIFEXITED(status)) << command[0];
     return libraries;
 }

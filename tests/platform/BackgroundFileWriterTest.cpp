@@ -54,15 +54,15 @@ class BackgroundFileWriterTest : public Testing::TestEnvironment {
 protected:
     // A job that records its name in the order the writer ran it.
     FileWriter::Job Recording(std::string name) {
-        return [this, name](std::string&) {
+        return [this, name](Failure&) {
             std::lock_guard lock(mutex_);
             ran_.push_back(name);
             return true;
         };
     }
     FileWriter::Done Told(std::string name) {
-        return [this, name](bool ok, const std::string& error) {
-            told_.push_back(name + (ok ? "" : " failed: " + error));
+        return [this, name](bool ok, const Failure& failure) {
+            told_.push_back(name + (ok ? "" : " failed: " + failure.text));
             toldOn_.push_back(std::this_thread::get_id());
         };
     }
@@ -83,7 +83,7 @@ TEST_F(BackgroundFileWriterTest, TheCallerGoesOnAndHearsTheOutcomeWhenItAsks) {
     std::thread::id writtenOn;
     writer.Submit(
         "a",
-        [&](std::string&) {
+        [&](Failure&) {
             writtenOn = std::this_thread::get_id();
             gate.Enter();
             return true;
@@ -114,7 +114,7 @@ TEST_F(BackgroundFileWriterTest, TheNewestWriteOfAFileReplacesOneThatHasNotBegun
     Gate gate;
     writer.Submit(
         "save",
-        [&](std::string&) {
+        [&](Failure&) {
             gate.Enter();
             return true;
         },
@@ -142,16 +142,16 @@ TEST_F(BackgroundFileWriterTest, WritesNeverOverlapAndTheFileEndsWithTheNewest) 
         for (int version = 1; version <= 200; ++version) {
             writer.Submit(
                 file,
-                [&, file, text = std::to_string(version)](std::string& error) {
+                [&, file, text = std::to_string(version)](Failure& failure) {
                     const int now = ++running;
                     int seen = mostAtOnce.load();
                     while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
                     }
-                    const bool ok = Files::WriteAtomically(file, text, &error);
+                    const bool ok = Files::WriteAtomically(file, text, &failure);
                     --running;
                     return ok;
                 },
-                [&](bool ok, const std::string&) { failures += ok ? 0 : 1; });
+                [&](bool ok, const Failure&) { failures += ok ? 0 : 1; });
             if (version % 50 == 0)
                 writer.DeliverFinished();
         }
@@ -167,7 +167,7 @@ TEST_F(BackgroundFileWriterTest, DestroyingItFinishesWhatWasHandedOver) {
     Gate gate;
     writer->Submit(
         "first",
-        [&](std::string&) {
+        [&](Failure&) {
             gate.Enter();
             return true;
         },
@@ -187,11 +187,11 @@ TEST_F(BackgroundFileWriterTest, DestroyingItFinishesWhatWasHandedOver) {
 TEST_F(BackgroundFileWriterTest, AWriteThatThrowsFailsAndTheNextOneRuns) {
     BackgroundFileWriter writer;
     writer.Submit(
-        "a", [](std::string&) -> bool { throw std::runtime_error("disk on fire"); }, Told("a"));
+        "a", [](Failure&) -> bool { throw std::runtime_error("disk on fire"); }, Told("a"));
     writer.Submit(
         "b",
-        [](std::string& error) {
-            error = "no space left on device";
+        [](Failure& failure) {
+            failure.text = "no space left on device";
             return false;
         },
         Told("b"));

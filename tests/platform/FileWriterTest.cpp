@@ -21,11 +21,12 @@ public:
 
 protected:
     void Write(const std::filesystem::path& target, Job job, Done done) override {
-        std::string content;
+        // The job hands its content back through the failure's text.
+        Failure content;
         const bool ok = job(content);
-        written.push_back(target.string() + "=" + content);
+        written.push_back(target.string() + "=" + content.text);
         if (done)
-            done(ok, "");
+            done(ok, {});
     }
 };
 
@@ -33,11 +34,11 @@ protected:
 void Put(FileWriter& writer, const std::string& file, std::string content, int* told = nullptr) {
     writer.Submit(
         file,
-        [content = std::move(content)](std::string& out) {
-            out = content;
+        [content = std::move(content)](Failure& out) {
+            out.text = content;
             return true;
         },
-        [told](bool, const std::string&) {
+        [told](bool, const Failure&) {
             if (told != nullptr)
                 ++*told;
         });

@@ -50,12 +50,13 @@ void NewTribePopup::ShowTexts() {
     text->SetText(
         AwayReportPopup::Fill(AwayReportPopup::Text(Core::FrontEnd::Get().NewTribePromptKey()),
                               {{"folder", Platform::Services::GetDataDirectory().string()}}));
-    if (!troubleReason.empty())
-        troubleText->SetText(AwayReportPopup::Fill(AwayReportPopup::Text("new_tribe_failed"),
-                                                   {{"reason", troubleReason}}));
+    if (troubleReason)
+        troubleText->SetText(
+            AwayReportPopup::Fill(AwayReportPopup::Text("new_tribe_failed"),
+                                  {{"reason", SettingsPopup::Worded(*troubleReason)}}));
 }
 
-void NewTribePopup::ShowTrouble(const std::string& reason) {
+void NewTribePopup::ShowTrouble(const Core::SaveTransfer::Reason& reason) {
     troubleReason = reason;
     trouble->SetActive(true);
     ShowTexts();
@@ -65,19 +66,21 @@ void NewTribePopup::Confirm() {
     // A second tap before the new world comes keeps nothing twice.
     if (Core::Game::IsRelaunchRequested())
         return;
-    std::string error;
+    Core::SaveTransfer::Refusal refusal;
     const auto current =
-        currentGame ? std::optional(currentGame()) : Core::SaveTransfer::FromDataDirectory(&error);
+        currentGame ? std::optional(currentGame())
+                    : Core::SaveTransfer::FromDataDirectory(&refusal.error, &refusal.reason);
     if (!current) {
-        ShowTrouble(error);
+        ShowTrouble(refusal.reason);
         return;
     }
-    const auto outcome = Core::NewTribe::Start(*current, [](const std::string& reason) {
+    const auto outcome = Core::NewTribe::Start(*current, [](const Core::SaveTransfer::Refusal&
+                                                                notStarted) {
         // The old tribe launched again: the settings say why.
-        SettingsPopup::LeaveNotice("new_tribe_not_started", {{"reason", reason}});
+        SettingsPopup::LeaveNotice("new_tribe_not_started", {}, {{"reason", notStarted.reason}});
     });
     if (!outcome.ok)
-        ShowTrouble(outcome.error);
+        ShowTrouble(outcome.reason);
 }
 
 }  // namespace Tarvic::Scripts::UI

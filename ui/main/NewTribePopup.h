@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/SaveTransfer.h"
@@ -46,14 +47,14 @@ protected:
 
 private:
     void ShowTexts();
-    void ShowTrouble(const std::string& reason);
+    void ShowTrouble(const Core::SaveTransfer::Reason& reason);
 
     Engine::TextLabel* text = nullptr;
     Engine::SceneObject* trouble = nullptr;
     Engine::TextLabel* troubleText = nullptr;
     Engine::Button* confirmButton = nullptr;
     Engine::Subscription<> updateLocale;
-    std::string troubleReason;
+    std::optional<Core::SaveTransfer::Reason> troubleReason;
 };
 
 }  // namespace Tarvic::Scripts::UI

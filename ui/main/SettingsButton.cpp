@@ -34,14 +34,14 @@ void SettingsButton::OnDestroy() {
 }
 
 bool SettingsButton::TakeFile(const std::string& name, const std::string* bytes,
-                              const std::string& error) {
+                              const Platform::Failure& failure) {
     SettingsPopup* popup = OpenPopup();
     if (popup == nullptr)
         return false;
     if (bytes != nullptr)
         popup->Offer(*bytes, name);
     else
-        popup->Refuse(name, error);
+        popup->Refuse(name, Core::SaveTransfer::Because(failure));
     return true;
 }
 

@@ -28,7 +28,7 @@ public:
     Core::PopulationManager* populationManager = nullptr;
 
     bool TakeFile(const std::string& name, const std::string* bytes,
-                  const std::string& error) override;
+                  const Platform::Failure& failure) override;
     bool WantsFile() const override;
 
 protected:

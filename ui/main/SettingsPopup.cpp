@@ -35,6 +35,7 @@ namespace {
 struct PendingNotice {
     std::string key;
     std::map<std::string, std::string> values;
+    std::map<std::string, SaveTransfer::Reason> reasons;
 };
 
 std::optional<PendingNotice>& Notice() {
@@ -57,42 +58,47 @@ std::string Moment(Platform::DateTime when) {
     return text;
 }
 
-// A reason for the player: the checks speak in lower case without a stop.
-std::string Reason(std::string why) {
+// The checks speak in lower case without a stop.
+std::string WithoutStop(std::string why) {
     while (!why.empty() && (why.back() == '.' || why.back() == ' '))
         why.pop_back();
     return why;
 }
 
-// The reason in the player's language; the English one where it has no key.
-std::string Reason(const SaveTransfer::Reason& reason, const std::string& english) {
-    if (reason.key.empty())
-        return Reason(english);
-    return Reason(Fill(reason.key, reason.values));
-}
-
 }  // namespace
 
+std::string SettingsPopup::Worded(const SaveTransfer::Reason& reason) {
+    if (reason.key.empty())
+        return WithoutStop(Text("file_reason_other"));
+    auto values = reason.values;
+    for (const auto& [name, key] : reason.keys)
+        values[name] = WithoutStop(Text(key));
+    return WithoutStop(Fill(reason.key, values));
+}
+
 std::optional<std::string> SettingsPopup::TakeNotice() {
-    const auto notice = std::exchange(Notice(), std::nullopt);
+    auto notice = std::exchange(Notice(), std::nullopt);
     if (!notice)
         return std::nullopt;
+    for (const auto& [name, reason] : notice->reasons)
+        notice->values[name] = Worded(reason);
     return Fill(notice->key, notice->values);
 }
 
-void SettingsPopup::LeaveNotice(std::string key, std::map<std::string, std::string> values) {
-    Notice() = PendingNotice{std::move(key), std::move(values)};
+void SettingsPopup::LeaveNotice(std::string key, std::map<std::string, std::string> values,
+                                std::map<std::string, SaveTransfer::Reason> reasons) {
+    Notice() = PendingNotice{std::move(key), std::move(values), std::move(reasons)};
 }
 
 bool SettingsPopup::WantsFile() {
     return current != nullptr && current->waitingForFile;
 }
 
-void SettingsPopup::Refuse(const std::string& name, const std::string& reason) {
+void SettingsPopup::Refuse(const std::string& name, const SaveTransfer::Reason& reason) {
     offered.reset();
     ConfirmButton->SetActive(false);
     waitingForFile = true;
-    ShowMessage(Fill("settings_import_refused", {{"file", name}, {"reason", reason}}));
+    ShowMessage(Fill("settings_import_refused", {{"file", name}, {"reason", Worded(reason)}}));
 }
 
 void SettingsPopup::BindContent(Engine::TemplateBinding& binding) {
@@ -197,19 +203,18 @@ void SettingsPopup::Export() {
     waitingForFile = false;
     offered.reset();
     ConfirmButton->SetActive(false);
-    std::string error;
-    SaveTransfer::Reason reason;
+    SaveTransfer::Refusal refusal;
     std::optional<SaveTransfer::Package> package;
     if (currentGame)
         package = currentGame();
     else
-        package = SaveTransfer::FromDataDirectory(&error, &reason);
+        package = SaveTransfer::FromDataDirectory(&refusal.error, &refusal.reason);
     std::optional<std::string> where;
     if (package)
-        where = Core::FrontEnd::Get().DeliverExport(*package, error);
+        where = Core::FrontEnd::Get().DeliverExport(*package, refusal);
     if (!where) {
-        Platform::Log::Error("export failed: " + error);
-        ShowMessage(Fill("settings_export_failed", {{"reason", Reason(reason, error)}}));
+        Platform::Log::Error("export failed: " + refusal.error);
+        ShowMessage(Fill("settings_export_failed", {{"reason", Worded(refusal.reason)}}));
         return;
     }
     ShowMessage(Fill("settings_export_done", {{"file", *where}}));
@@ -235,12 +240,12 @@ void SettingsPopup::Offer(const std::string& bytes, const std::string& name) {
         // plays on and the file is refused, as one the game cannot read.
         Platform::Log::Error("import of " + name + ": the check failed: " + fault.what());
         checked.error = "this game could not check it";
-        checked.reason = {"transfer_reason_check_failed", {}};
+        checked.reason = {"transfer_reason_check_failed", {}, {}};
     }
     if (!checked) {
         Platform::Log::Error("import of " + name + " refused: " + checked.error);
-        ShowMessage(Fill("settings_import_refused",
-                         {{"file", name}, {"reason", Reason(checked.reason, checked.error)}}));
+        ShowMessage(
+            Fill("settings_import_refused", {{"file", name}, {"reason", Worded(checked.reason)}}));
         return;
     }
     const int people = static_cast<int>(std::floor(checked.model->Population()));
@@ -262,15 +267,14 @@ void SettingsPopup::Confirm() {
         const auto installed = SaveTransfer::Install(package);
         if (installed.ok && installed.keptCopy) {
             if (const auto where = Core::FrontEnd::Get().HandOverReplacedGame(*installed.keptCopy))
-                Notice() = PendingNotice{"settings_import_done_handed", {{"file", *where}}};
+                Notice() = PendingNotice{"settings_import_done_handed", {{"file", *where}}, {}};
             else
-                Notice() =
-                    PendingNotice{"settings_import_done", {{"file", installed.keptCopy->string()}}};
+                Notice() = PendingNotice{
+                    "settings_import_done", {{"file", installed.keptCopy->string()}}, {}};
         } else if (installed.ok)
-            Notice() = PendingNotice{"settings_import_done_fresh", {}};
+            Notice() = PendingNotice{"settings_import_done_fresh", {}, {}};
         else
-            Notice() = PendingNotice{"settings_import_failed",
-                                     {{"reason", Reason(installed.reason, installed.error)}}};
+            Notice() = PendingNotice{"settings_import_failed", {}, {{"reason", installed.reason}}};
     });
     offered.reset();
     waitingForFile = false;

@@ -43,8 +43,13 @@ public:
     // A text to show in a pop-up after the game was launched again (the
     // outcome of an import); taken once.
     static std::optional<std::string> TakeNotice();
-    // Leaves such a text, worded when it is shown.
-    static void LeaveNotice(std::string key, std::map<std::string, std::string> values = {});
+    // Leaves such a text, worded when it is shown; each of `reasons` fills
+    // the placeholder of its name.
+    static void LeaveNotice(std::string key, std::map<std::string, std::string> values = {},
+                            std::map<std::string, Core::SaveTransfer::Reason> reasons = {});
+    // A reason in the player's language, as the checks speak: lower case,
+    // without a stop. One without a key reads as an unexpected error.
+    static std::string Worded(const Core::SaveTransfer::Reason& reason);
 
     void Export();
     void Import();
@@ -72,7 +77,7 @@ public:
     // A file offered for import: checked and shown for the player to confirm.
     void Offer(const std::string& bytes, const std::string& name);
     // A file that could not be read, and why.
-    void Refuse(const std::string& name, const std::string& reason);
+    void Refuse(const std::string& name, const Core::SaveTransfer::Reason& reason);
 
 protected:
     void BindContent(Engine::TemplateBinding& binding) override;

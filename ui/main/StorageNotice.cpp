@@ -1,9 +1,5 @@
 #include "ui/main/StorageNotice.h"
 
-#include <cerrno>
-#include <cstring>
-#include <initializer_list>
-
 #include "engine/Button.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -22,25 +18,21 @@ std::string Text(const std::string& key) {
     return texts != nullptr ? texts->GetLocalizedValue(key, true) : std::string("--");
 }
 
-bool Mentions(const std::string& error, std::initializer_list<int> codes) {
-    for (const int code : codes) {
-        if (error.find(std::strerror(code)) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
 
-std::string StorageNotice::ReasonKey(const std::string& error) {
-    // The log text ends in the system's words for the cause.
-    if (Mentions(error, {ENOSPC, EDQUOT}))
-        return "notice_save_reason_disk_full";
-    if (Mentions(error, {EACCES, EPERM, EROFS}))
-        return "notice_save_reason_denied";
-    if (Mentions(error, {EIO}))
-        return "notice_save_reason_disk_error";
-    return "notice_save_reason_other";
+std::string StorageNotice::ReasonKey(Platform::Failure::Cause cause) {
+    using Cause = Platform::Failure::Cause;
+    switch (cause) {
+        case Cause::noSpace:
+            return "notice_save_reason_disk_full";
+        case Cause::noPermission:
+        case Cause::readOnly:
+            return "notice_save_reason_denied";
+        case Cause::diskError:
+            return "notice_save_reason_disk_error";
+        default:
+            return "notice_save_reason_other";
+    }
 }
 
 void StorageNotice::BindElements(Engine::TemplateBinding& binding) {
@@ -99,7 +91,8 @@ void StorageNotice::OnFrame() {
     std::string text = Text("notice_save_failed");
     const std::string placeholder = "{reason}";
     if (const auto at = text.find(placeholder); at != std::string::npos)
-        text.replace(at, placeholder.size(), Text(ReasonKey(error)));
+        text.replace(at, placeholder.size(),
+                     Text(ReasonKey(!game.ok ? game.cause : settings.cause)));
     SaveTroubleText->SetText(text);
 }
 

@@ -26,8 +26,8 @@ public:
 
     static constexpr const char* Template = "main/StorageNotice";
 
-    // The key of the player's words for why a save failed (from its log text).
-    static std::string ReasonKey(const std::string& error);
+    // The key of the player's words for why a save failed.
+    static std::string ReasonKey(Platform::Failure::Cause cause);
 
     // What became of the save at start.
     void Init(LoadOutcome outcome);

@@ -23,10 +23,10 @@ using ::testing::HasSubstr;
 class RecordingFrontEnd : public Core::FrontEnd {
 public:
     std::optional<std::string> DeliverExport(const Core::SaveTransfer::Package& package,
-                                             std::string& error) override {
+                                             Core::SaveTransfer::Refusal& refusal) override {
         delivered.push_back(package.save.size());
         if (refuse) {
-            error = "the shelf is full";
+            refusal = {"the shelf is full", {"file_reason_no_space", {}, {}}};
             return std::nullopt;
         }
         return std::string("the shelf");
@@ -76,7 +76,7 @@ TEST_F(SettingsPopupTest, TheInstalledFrontEndCarriesTheExportAndPicksTheImport)
     frontEnd->refuse = true;
     Tap("ExportButton");
     Frame();
-    EXPECT_TRUE(ScreenHas("the shelf is full"));
+    EXPECT_TRUE(ScreenHas("The game could not be exported: the disk is full.")) << Screen();
 
     Tap("ImportButton");
     Frame();

@@ -15,6 +15,7 @@
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "platform/serialization/FileEnvelope.h"
+#include "services/LocalizationManager.h"
 #include "tests/ui/main/MainSceneFixture.h"
 #include "ui/main/StorageNotice.h"
 
@@ -46,23 +47,40 @@ protected:
     }
 };
 
+// The system's refusal reaches the strip as its class, worded in the
+// player's language; the system's own (English) words stay in the log.
 TEST_F(StorageNoticeTest, TheReasonIsTheSystemsCauseInThePlayersWords) {
+    using Locale = Memdra::Localization::LocalizationManager::Locale;
     struct Case {
         int code;
-        const char* key;
+        Locale locale;
+        const char* shown;
     };
     const Case cases[] = {
-        {ENOSPC, "notice_save_reason_disk_full"}, {EDQUOT, "notice_save_reason_disk_full"},
-        {EACCES, "notice_save_reason_denied"},    {EROFS, "notice_save_reason_denied"},
-        {EIO, "notice_save_reason_disk_error"},   {EBADF, "notice_save_reason_other"},
+        {ENOSPC, Locale::en_us, "Your progress cannot be saved: the disk is full."},
+        {EDQUOT, Locale::de_de, "Der Datenträger ist voll."},
+        {EROFS, Locale::ru_ru, "игре не разрешено писать в свою папку."},
+        {EACCES, Locale::de_de, "Das Spiel darf in seinem Ordner nicht schreiben."},
+        {EIO, Locale::ru_ru, "диск сообщает об ошибке."},
+        {EBADF, Locale::de_de, "Beim Schreiben ist etwas schiefgegangen."},
     };
+    Launch();
     for (const Case& c : cases) {
-        const std::string error =
-            "cannot flush /data/game_model.dat: " + std::string(std::strerror(c.code));
-        EXPECT_EQ(StorageNotice::ReasonKey(error), c.key) << error;
+        SCOPED_TRACE(std::strerror(c.code));
+        Memdra::Localization::LocalizationManager::instance->SetLocale(c.locale);
+        Files::SetFaultInjector(
+            [](Files::WriteStep step, const std::filesystem::path& target) {
+                return step == Files::WriteStep::Sync && target.filename() == "game_model.dat";
+            },
+            c.code);
+        Wait(6.0);  // past the five-second save
+        Frame();
+        const std::string shown = Screen();
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(std::strerror(c.code)), std::string::npos) << shown;
+        EXPECT_NE(GameModelStorage::LastSaveOutcome().error.find(std::strerror(c.code)),
+                  std::string::npos);
     }
-    EXPECT_EQ(StorageNotice::ReasonKey("the graph has more than 100000 objects"),
-              "notice_save_reason_other");
 }
 
 TEST_F(StorageNoticeTest, AFailingSaveIsShownUntilASaveSucceeds) {
