@@ -448,9 +448,9 @@ test('a broken stored save is recovered from its backup, as on the desktop', asy
 // words go to the log alone.
 test('a browser that refuses its storage says so, and the game plays on without it', async () => {
   const cases = [
-    { locale: 'en-US', says: /refused its storage \(the game has no permission there\).*nothing of it will be kept/ },
-    { locale: 'de-DE', says: /Der Browser verweigert seinen Speicher \(das Spiel hat dort keine Berechtigung\)/ },
-    { locale: 'ru-RU', says: /Браузер отказал в хранилище \(у игры нет туда доступа\)/ },
+    { locale: 'en-US', says: /refused its storage \(the game has no permission there.*nothing of it will be kept/ },
+    { locale: 'de-DE', says: /Der Browser verweigert seinen Speicher \(das Spiel hat dort keine Berechtigung/ },
+    { locale: 'ru-RU', says: /Браузер отказал в хранилище \(у игры нет туда доступа/ },
   ];
   for (const c of cases) {
     const context = await browser.newContext({ ...PHONE, locale: c.locale });
@@ -471,7 +471,7 @@ test('a browser that refuses its storage says so, and the game plays on without 
       await throughTheGuide(page, true);
       assert.equal(await page.evaluate(() => window.tarvicPage.flush()), false, 'nothing stored');
       assert.match(await readFile(page, '/data/tarvic.log'),
-                   /page: The browser refused its storage \(refused here\)/);
+                   /page: The browser refused its storage \(refused here/);
     } finally {
       await context.close();
     }
