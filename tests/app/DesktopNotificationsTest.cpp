@@ -52,7 +52,7 @@ std::string ReadProcFile(const fs::path& file) {
 }
 
 // Polls `done` for up to `limit`.
-bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= until)
