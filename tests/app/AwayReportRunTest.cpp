@@ -4,14 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/app/CliScriptTest.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/TestEnvironment.h"
 
 namespace Tarvic {
 namespace {
@@ -60,24 +59,11 @@ struct Printed {
     }
 };
 
-class AwayReportRunTest : public Testing::TestEnvironment {
+class AwayReportRunTest : public Testing::CliScriptTest {
 protected:
-    void SetUp() override {
-        TestEnvironment::SetUp();
-#ifndef TARVIC_CLI_PATH
-        GTEST_SKIP() << "tarvic-cli is not built";
-#endif
-        scratch = DataDir() / "scratch";
-        std::filesystem::create_directories(scratch);
-    }
-
     Printed Run(const std::string& script) {
-        const auto scriptFile = scratch / "script.txt";
-        std::ofstream(scriptFile) << script;
-        const Testing::ProgramRun run = Testing::RunProgram(
-            Testing::CliPath(),
-            {"--clock", "2026-06-15T09:00:00", "--seed", "7", "--script", scriptFile.string()},
-            Testing::ProgramOptions(scratch).MergingErrors());
+        const Testing::ProgramRun run =
+            RunScript(script, {"--clock", "2026-06-15T09:00:00", "--seed", "7"});
         Printed printed;
         printed.status = run.status;
         printed.lines = run.lines;
@@ -116,8 +102,6 @@ do research stoneWorking
 do start forestGathering
 wait 6s
 )";
-
-    std::filesystem::path scratch;
 };
 
 TEST_F(AwayReportRunTest, ThreeDaysAwayReportExactlyWhatTheyBroughtOnceTheAlertIsRead) {

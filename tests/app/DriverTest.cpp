@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/CliScriptTest.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/TestEnvironment.h"
 
 namespace Tarvic {
 namespace {
@@ -19,28 +19,17 @@ using Json = nlohmann::json;
 using CliRun = Testing::ProgramRun;
 using Testing::Named;
 
-class DriverTest : public Testing::TestEnvironment {
+class DriverTest : public Testing::CliScriptTest {
 protected:
     void SetUp() override {
-        TestEnvironment::SetUp();
-#ifndef TARVIC_CLI_PATH
-        GTEST_SKIP() << "tarvic-cli is not built";
-#endif
-        scratch = DataDir() / "scratch";
-        std::filesystem::create_directories(scratch);
+        CliScriptTest::SetUp();
         gameDir = DataDir() / "game";
     }
 
     // Runs the driver on `script`, with its temporary directories under the
     // scratch folder so that a test can see that they are removed.
     CliRun Run(const std::string& script, std::vector<std::string> options) {
-        const auto scriptFile = scratch / "script.txt";
-        std::ofstream(scriptFile) << script;
-        options.insert(options.end(), {"--script", scriptFile.string()});
-        CliRun run =
-            Testing::RunProgram(Testing::CliPath(), options, Testing::ProgramOptions(scratch));
-        std::filesystem::remove(scriptFile);
-        return run;
+        return RunScript(script, std::move(options), Errors::Apart);
     }
 
     CliRun RunInGameDir(const std::string& script) {
@@ -61,7 +50,6 @@ protected:
         return names;
     }
 
-    std::filesystem::path scratch;
     std::filesystem::path gameDir;
 };
 

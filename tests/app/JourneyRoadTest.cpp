@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -12,25 +11,16 @@
 #include <vector>
 
 #include "core/PopulationCatchUp.h"
+#include "tests/app/CliScriptTest.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/TestEnvironment.h"
 
 namespace Tarvic {
 namespace {
 
 using Json = nlohmann::json;
 
-class JourneyRoadTest : public Testing::TestEnvironment {
+class JourneyRoadTest : public Testing::CliScriptTest {
 protected:
-    void SetUp() override {
-        TestEnvironment::SetUp();
-#ifndef TARVIC_CLI_PATH
-        GTEST_SKIP() << "tarvic-cli is not built";
-#endif
-        scratch = DataDir() / "scratch";
-        std::filesystem::create_directories(scratch);
-    }
-
     // The lines the script printed; the JSON ones parsed, by their first key.
     struct Printed {
         int status = -1;
@@ -41,16 +31,12 @@ protected:
     };
     // The script on the tarvic-cli; its data directory kept in `dataDir` when given.
     Printed Run(const std::string& script, const std::filesystem::path& dataDir = {}) {
-        const auto scriptFile = scratch / "script.txt";
-        std::ofstream(scriptFile) << script;
-        std::vector<std::string> arguments = {"--clock",  "2026-06-15T12:00:00", "--seed", "42",
-                                              "--script", scriptFile.string()};
+        std::vector<std::string> arguments = {"--clock", "2026-06-15T12:00:00", "--seed", "42"};
         if (!dataDir.empty()) {
             arguments.push_back("--data-dir");
             arguments.push_back(dataDir.string());
         }
-        const Testing::ProgramRun run = Testing::RunProgram(
-            Testing::CliPath(), arguments, Testing::ProgramOptions(scratch).MergingErrors());
+        const Testing::ProgramRun run = RunScript(script, arguments);
         Printed printed;
         printed.status = run.status;
         printed.lines = run.lines;
@@ -103,8 +89,6 @@ protected:
 
     static constexpr const char* PastTheGuide =
         "frame\ntap NextButton\ntap NextButton\ntap NextButton\ntap NextButton\n";
-
-    std::filesystem::path scratch;
 };
 
 // The road a player takes who does what the goal line says, on the fake

@@ -4,15 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/app/CliScriptTest.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/TestEnvironment.h"
 
 namespace Tarvic {
 namespace {
@@ -63,24 +62,11 @@ void Sort(Printed& printed) {
     }
 }
 
-class ScreensRoadTest : public Testing::TestEnvironment {
+class ScreensRoadTest : public Testing::CliScriptTest {
 protected:
-    void SetUp() override {
-        TestEnvironment::SetUp();
-#ifndef TARVIC_CLI_PATH
-        GTEST_SKIP() << "tarvic-cli is not built";
-#endif
-        scratch = DataDir() / "scratch";
-        std::filesystem::create_directories(scratch);
-    }
-
     Printed Run(const std::string& script) {
-        const auto scriptFile = scratch / "script.txt";
-        std::ofstream(scriptFile) << script;
-        const Testing::ProgramRun run = Testing::RunProgram(
-            Testing::CliPath(),
-            {"--clock", "2026-06-15T12:00:00", "--seed", "42", "--script", scriptFile.string()},
-            Testing::ProgramOptions(scratch).MergingErrors());
+        const Testing::ProgramRun run =
+            RunScript(script, {"--clock", "2026-06-15T12:00:00", "--seed", "42"});
         Printed printed;
         printed.status = run.status;
         printed.lines = run.lines;
@@ -91,8 +77,6 @@ protected:
     // The guide, tapped through: the start of every script below.
     static constexpr const char* PastTheGuide =
         "frame\ntap NextButton\ntap NextButton\ntap NextButton\ntap NextButton\n";
-
-    std::filesystem::path scratch;
 };
 
 TEST_F(ScreensRoadTest, FromTheGuideToTheFirstLoot) {

@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "tests/app/CliScriptTest.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/TestEnvironment.h"
 
 namespace Tarvic {
 namespace {
@@ -51,29 +50,14 @@ const Jump Jumps[] = {
      "inProgress", "cannot be one of play, the clock was wrong"},
 };
 
-class WallClockRunTest : public Testing::TestEnvironment,
-                         public ::testing::WithParamInterface<Jump> {
-protected:
-    void SetUp() override {
-        TestEnvironment::SetUp();
-#ifndef TARVIC_CLI_PATH
-        GTEST_SKIP() << "tarvic-cli is not built";
-#endif
-        scratch = DataDir() / "scratch";
-        std::filesystem::create_directories(scratch);
-    }
-
-    std::filesystem::path scratch;
-};
+class WallClockRunTest : public Testing::CliScriptTest,
+                         public ::testing::WithParamInterface<Jump> {};
 
 TEST_P(WallClockRunTest, CreditsOnlyTheTimeThatPassed) {
     const Jump& jump = GetParam();
-    const auto scriptFile = scratch / "script.txt";
-    std::ofstream(scriptFile) << "do research gathering\n" << jump.script << "state\nlog\n";
-    const Testing::ProgramRun run = Testing::RunProgram(
-        Testing::CliPath(),
-        {"--clock", "2026-06-15T09:00:00", "--seed", "7", "--script", scriptFile.string()},
-        Testing::ProgramOptions(scratch).MergingErrors());
+    const Testing::ProgramRun run =
+        RunScript("do research gathering\n" + std::string(jump.script) + "state\nlog\n",
+                  {"--clock", "2026-06-15T09:00:00", "--seed", "7"});
     ASSERT_EQ(run.status, 0) << run.Text();
     Json state;
     for (const auto& line : run.lines) {
