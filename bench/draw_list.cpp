@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -58,25 +59,38 @@ private:
     std::map<std::tuple<std::string, bool, int, int>, TextSize, std::less<>> sizes_;
 };
 
-void BM_MidGameFrameStepAndWalk(benchmark::State& state) {
+// The mid game with the technology screen open, three frames in.
+struct MidGameOnTechnologies {
     // On the real clock: the save it leaves is of now, so that the browser,
     // which reads its own clock, credits only the seconds in between.
-    Bench::BenchSandbox sandbox(Bench::BenchSandbox::ClockKind::System);
-    Platform::Services::GetSettings().SetInt("tutorial_finished", 1);
-    Core::Game game(&Scripts::UI::MainScene::Setup);
-    game.Launch();
-    Bench::MakeMidGame(*Core::GlobalRepository::GameModel);
-    game.Frame();
-    if (!Engine::TapRouter::TapByName(game.GetScene().Root(), "TechnologiesButton"))
-        state.SkipWithError("no technologies button");
-    for (int i = 0; i < 3; ++i)
-        game.Frame();
+    Bench::BenchSandbox sandbox{Bench::BenchSandbox::ClockKind::System};
+    std::optional<Core::Game> game;
+
+    explicit MidGameOnTechnologies(benchmark::State& state) {
+        Platform::Services::GetSettings().SetInt("tutorial_finished", 1);
+        game.emplace(&Scripts::UI::MainScene::Setup);
+        game->Launch();
+        Bench::MakeMidGame(*Core::GlobalRepository::GameModel);
+        game->Frame();
+        if (!Engine::TapRouter::TapByName(game->GetScene().Root(), "TechnologiesButton"))
+            state.SkipWithError("no technologies button");
+        for (int i = 0; i < 3; ++i)
+            game->Frame();
+    }
+    ~MidGameOnTechnologies() { game->Quit(); }
+    MidGameOnTechnologies(const MidGameOnTechnologies&) = delete;
+    MidGameOnTechnologies& operator=(const MidGameOnTechnologies&) = delete;
+};
+
+void BM_MidGameFrameStepAndWalk(benchmark::State& state) {
+    MidGameOnTechnologies mid(state);
+    Core::Game& game = *mid.game;
     if (const char* target = std::getenv("TARVIC_FRAME_SAVE_TO")) {
         Core::GlobalRepository::GameModel->Save();
         Platform::Services::GetSettings().Save();
         std::filesystem::create_directories(target);
         for (const char* name : {"game_model.dat", "settings.json"})
-            std::filesystem::copy_file(sandbox.Directory() / name,
+            std::filesystem::copy_file(mid.sandbox.Directory() / name,
                                        std::filesystem::path(target) / name,
                                        std::filesystem::copy_options::overwrite_existing);
     }
@@ -90,8 +104,25 @@ void BM_MidGameFrameStepAndWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(list.Drawn().size());
     }
     state.counters["steps"] = static_cast<double>(list.Drawn().size());
-    game.Quit();
 }
 BENCHMARK(BM_MidGameFrameStepAndWalk)->Unit(benchmark::kMicrosecond);
+
+// The walk alone, without and with the screen reader's mirror (as the page
+// walks): what the mirror adds to a frame that redraws. The main screen under
+// the technology screen is drawn, but is not read.
+void BM_MidGameWalk(benchmark::State& state) {
+    MidGameOnTechnologies mid(state);
+    Core::Game& game = *mid.game;
+    RememberingBackend backend;
+    Frontends::Shared::DrawList list(backend, Frontends::Shared::FrontEndConfig::Load().Style());
+    list.SetMirrored(state.range(0) != 0);
+    for (auto _ : state) {
+        list.Collect(game.GetScene(), 720, 1280);
+        list.Played();
+        benchmark::DoNotOptimize(list.Mirror().size());
+    }
+    state.counters["nodes"] = static_cast<double>(list.Mirror().size());
+}
+BENCHMARK(BM_MidGameWalk)->ArgName("mirrored")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

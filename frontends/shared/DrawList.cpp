@@ -146,15 +146,19 @@ void DrawList::Collect(Engine::Scene& scene, int outputWidth, int outputHeight) 
     screen_ = PixelRect::Snap(screen);
     Fill(screen_, 0, style_.screen);
     PushClip(screen);
-    mirror_.clear();
-    mirrorEnds_.clear();
+    pending_.clear();
+    mirrorPieces_.clear();
     mirrorOpen_.clear();
     mirrorDialogs_.clear();
     mirrorBlockers_.clear();
     mirroredScene_ = &scene;
     DrawTree(scene.Root());
-    if (mirrored_)
+    if (mirrored_) {
         MirrorFinish();
+    } else if (!mirror_.empty()) {
+        mirror_.clear();
+        ++mirrorRevision_;
+    }
     DrawFocusRing();
     PopClip();
     Cull();
@@ -416,9 +420,11 @@ const DrawList::Fitted& DrawList::Fit(const Engine::TextLabel& label, int pixelS
         lineHeight = LineHeight(label, pixelSize);
         lines = std::max(1, (height + pixelSize / 2) / lineHeight);
     }
-    auto key = std::make_tuple(label.Text(), label.Bold(), pixelSize, width, lines,
-                               Engine::TextFit::BreaksGeneration());
-    if (auto found = fitted_.find(key); found != fitted_.end()) {
+    // Looked up by a view of the text: no copy of it on a hit.
+    const int breaks = Engine::TextFit::BreaksGeneration();
+    if (auto found = fitted_.find(std::make_tuple(std::string_view(label.Text()), label.Bold(),
+                                                  pixelSize, width, lines, breaks));
+        found != fitted_.end()) {
         found->second.used = true;
         return found->second;
     }
@@ -427,7 +433,7 @@ const DrawList::Fitted& DrawList::Fit(const Engine::TextLabel& label, int pixelS
             return backend_->MeasureLine(line, label.Bold(), pixelSize);
         });
     return fitted_
-        .emplace(std::move(key),
+        .emplace(std::make_tuple(label.Text(), label.Bold(), pixelSize, width, lines, breaks),
                  Fitted{result.text, result.cut, result.split, true, result.lines, lineHeight})
         .first->second;
 }
@@ -477,9 +483,10 @@ int DrawList::ChosenSize(const Engine::TextLabel& label, float scale, int width,
                           : DrawBackend::MinPixelSize;
     if (width <= 0 || least >= top)
         return top;
-    auto key = std::make_tuple(label.Text(), label.Bold(), top, least, width, height,
-                               static_cast<int>(label.VerticalAlignment()));
-    if (auto found = sized_.find(key); found != sized_.end()) {
+    const auto align = static_cast<int>(label.VerticalAlignment());
+    if (auto found = sized_.find(std::make_tuple(std::string_view(label.Text()), label.Bold(), top,
+                                                 least, width, height, align));
+        found != sized_.end()) {
         found->second.used = true;
         return found->second.pixelSize;
     }
@@ -501,7 +508,8 @@ int DrawList::ChosenSize(const Engine::TextLabel& label, float scale, int width,
             }
         }
     }
-    sized_.emplace(std::move(key), Sized{size, true});
+    sized_.emplace(std::make_tuple(label.Text(), label.Bold(), top, least, width, height, align),
+                   Sized{size, true});
     return size;
 }
 
@@ -683,7 +691,7 @@ void Join(std::string& into, const std::string& piece) {
 
 void DrawList::MirrorEnter(const Engine::SceneObject& object, const Engine::Rect* placed,
                            const Engine::Rect& pixels) {
-    const auto here = static_cast<int>(mirror_.size());
+    const auto here = static_cast<int>(pending_.size());
     // Snapped only for what is written down: most elements write nothing.
     std::optional<PixelRect> snapped;
     const auto rect = [&]() -> const PixelRect& {
@@ -700,54 +708,51 @@ void DrawList::MirrorEnter(const Engine::SceneObject& object, const Engine::Rect
     // the rest of the mirror's walk.
     const Engine::Spoken* spoken = object.GetComponent<Engine::Spoken>();
     const Engine::Tip* tip = object.GetComponent<Engine::Tip>();
-    const auto open = [&](MirrorNode::Role role) {
-        MirrorNode node;
+    const auto add = [&](MirrorNode::Role role) -> Pending& {
+        Pending& node = pending_.emplace_back();
         node.role = role;
         node.element = &object;
         node.parent = dialog;
         node.rect = rect();
-        if (spoken != nullptr && role == MirrorNode::Role::Button)
-            node.spokenName = spoken->Name();
-        else if (spoken != nullptr && role != MirrorNode::Role::Progress)
-            node.name = spoken->Name();
-        mirror_.push_back(std::move(node));
-        mirrorEnds_.push_back(static_cast<int>(mirror_.size()));
-        mirrorOpen_.push_back({&object, static_cast<int>(mirror_.size()) - 1});
-        return static_cast<int>(mirror_.size()) - 1;
+        node.end = static_cast<int>(pending_.size());
+        return node;
+    };
+    const auto open = [&](MirrorNode::Role role) -> Pending& {
+        Pending& node = add(role);
+        mirrorOpen_.push_back({&object, static_cast<int>(pending_.size()) - 1});
+        return node;
     };
     if (spoken != nullptr && !spoken->Announcement().empty()) {
-        MirrorNode node;
-        node.role = MirrorNode::Role::Announcement;
-        node.element = &object;
-        node.parent = dialog;
-        node.rect = rect();
-        node.name = spoken->Announcement();
+        Pending& node = add(MirrorNode::Role::Announcement);
+        node.name = &spoken->Announcement();
         node.urgent = spoken->Urgent();
-        mirror_.push_back(std::move(node));
-        mirrorEnds_.push_back(static_cast<int>(mirror_.size()));
     }
     if (mirroredScene_ != nullptr) {
         if (const auto kind = mirroredScene_->Screens().KindOf(object)) {
-            const int node = open(MirrorNode::Role::Dialog);
-            mirror_[static_cast<std::size_t>(node)].modal =
-                *kind == Engine::ScreenStack::Kind::Popup;
-            mirrorDialogs_.push_back(node);
+            Pending& node = open(MirrorNode::Role::Dialog);
+            node.modal = *kind == Engine::ScreenStack::Kind::Popup;
+            if (spoken != nullptr && !spoken->Name().empty())
+                node.name = &spoken->Name();
+            mirrorDialogs_.push_back(static_cast<int>(pending_.size()) - 1);
         }
     }
     if (const auto* button = object.GetComponent<Engine::Button>();
         button && button->IsTappable()) {
-        const int node = open(MirrorNode::Role::Button);
-        MirrorNode& added = mirror_[static_cast<std::size_t>(node)];
-        added.disabled = !button->IsInteractable();
-        added.focused = button == focus_;
-        if (spoken != nullptr)
-            added.state = spoken->State();
+        Pending& node = open(MirrorNode::Role::Button);
+        node.disabled = !button->IsInteractable();
+        node.focused = button == focus_;
+        node.fallback = &object.Name();
+        if (spoken != nullptr) {
+            if (!spoken->Name().empty())
+                node.name = &spoken->Name();
+            node.state = &spoken->State();
+        }
     } else if (const Engine::Image* bar = BarAmong(object)) {
-        const int node = open(MirrorNode::Role::Progress);
-        MirrorNode& added = mirror_[static_cast<std::size_t>(node)];
-        added.value = bar->ClampedFill();
+        Pending& node = open(MirrorNode::Role::Progress);
+        // In whole hundredths, as it is read: a bar that fills by less reads the same.
+        node.value = std::round(bar->ClampedFill() * 100.0f) / 100.0f;
         if (spoken != nullptr)
-            added.state = spoken->Name();
+            node.state = &spoken->Name();
     }
     // A picture's name, and a sign in words ("(new)"), read as text.
     if (tip != nullptr && !tip->Text().empty())
@@ -760,75 +765,135 @@ void DrawList::MirrorEnter(const Engine::SceneObject& object, const Engine::Rect
 void DrawList::MirrorText(const std::string& text, const PixelRect& rect) {
     // Inside a button or a bar it is theirs: the button's name, the bar's value.
     if (!mirrorOpen_.empty()) {
-        MirrorNode& holder = mirror_[static_cast<std::size_t>(mirrorOpen_.back().node)];
-        if (holder.role == MirrorNode::Role::Button || holder.role == MirrorNode::Role::Progress) {
-            Join(holder.name, text);
+        const int holder = mirrorOpen_.back().node;
+        const MirrorNode::Role role = pending_[static_cast<std::size_t>(holder)].role;
+        if (role == MirrorNode::Role::Button || role == MirrorNode::Role::Progress) {
+            mirrorPieces_.push_back({holder, &text});
             return;
         }
     }
     const int dialog = mirrorDialogs_.empty() ? -1 : mirrorDialogs_.back();
-    // Written in place: the walk writes a node for most texts it draws.
-    MirrorNode& node = mirror_.emplace_back();
+    Pending& node = pending_.emplace_back();
     node.role = MirrorNode::Role::Text;
     node.element = drawing_;
     node.parent = dialog;
     node.rect = rect;
-    node.name = text;
-    std::replace(node.name.begin(), node.name.end(), '\n', ' ');
-    if (dialog >= 0 && mirror_[static_cast<std::size_t>(dialog)].name.empty())
-        mirror_[static_cast<std::size_t>(dialog)].name = node.name;
-    mirrorEnds_.push_back(static_cast<int>(mirror_.size()));
+    node.name = &text;
+    node.drawnName = true;
+    node.end = static_cast<int>(pending_.size());
+    // A dialog with no name of its own is titled by its first text.
+    if (dialog >= 0) {
+        Pending& holder = pending_[static_cast<std::size_t>(dialog)];
+        if (holder.name == nullptr) {
+            holder.name = &text;
+            holder.drawnName = true;
+        }
+    }
 }
 
 void DrawList::MirrorLeave(const Engine::SceneObject& object) {
     while (!mirrorOpen_.empty() && mirrorOpen_.back().object == &object) {
         const auto index = static_cast<std::size_t>(mirrorOpen_.back().node);
         mirrorOpen_.pop_back();
-        mirrorEnds_[index] = static_cast<int>(mirror_.size());
-        MirrorNode& node = mirror_[index];
-        if (node.role == MirrorNode::Role::Dialog) {
+        pending_[index].end = static_cast<int>(pending_.size());
+        if (pending_[index].role == MirrorNode::Role::Dialog)
             mirrorDialogs_.pop_back();
-        } else if (node.role == MirrorNode::Role::Button) {
-            // The name a Spoken gave at the start stands over the texts inside.
-            if (!node.spokenName.empty())
-                node.name = std::move(node.spokenName);
-            if (node.name.empty())
-                node.name = object.Name();
-        }
     }
 }
 
+namespace {
+
+// Each field written only where it differs from the last walk's, which
+// tells whether anything did.
+template <typename T>
+void Put(T& into, const T& value, bool& changed) {
+    if (into == value)
+        return;
+    into = value;
+    changed = true;
+}
+
+// A text as read; the lines of a drawn one are read as one.
+void PutText(std::string& into, const std::string* text, bool oneLine, bool& changed) {
+    const std::string_view from = text != nullptr ? std::string_view(*text) : std::string_view();
+    const auto same = [oneLine](char a, char b) { return (oneLine && a == '\n' ? ' ' : a) == b; };
+    if (into.size() == from.size() && std::equal(from.begin(), from.end(), into.begin(), same))
+        return;
+    into.assign(from);
+    if (oneLine)
+        std::replace(into.begin(), into.end(), '\n', ' ');
+    changed = true;
+}
+
+}  // namespace
+
 void DrawList::MirrorFinish() {
     // Left out: what lies under an element drawn after it that blocks taps.
-    std::vector<int> kept(mirror_.size(), -1);
-    std::vector<int> parents(mirror_.size());
-    for (std::size_t i = 0; i < mirror_.size(); ++i)
-        parents[i] = mirror_[i].parent;
+    // Only what stays is put into words, over the last walk's nodes.
+    mirrorKept_.assign(pending_.size(), -1);
+    bool changed = false;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < mirror_.size(); ++i) {
-        const PixelRect& r = mirror_[i].rect;
+    // The texts of each button and bar, in walk order.
+    const auto byNode = [](const Piece& a, const Piece& b) { return a.node < b.node; };
+    if (!std::is_sorted(mirrorPieces_.begin(), mirrorPieces_.end(), byNode))
+        std::stable_sort(mirrorPieces_.begin(), mirrorPieces_.end(), byNode);
+    auto piece = mirrorPieces_.begin();
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        const Pending& node = pending_[i];
+        const auto first = piece;
+        while (piece != mirrorPieces_.end() && piece->node == static_cast<int>(i))
+            ++piece;
+        const PixelRect& r = node.rect;
         const int cx = r.x + r.w / 2;
         const int cy = r.y + r.h / 2;
         const bool covered =
             std::any_of(mirrorBlockers_.begin(), mirrorBlockers_.end(), [&](const auto& blocker) {
                 const PixelRect& b = blocker.rect;
-                return blocker.at >= mirrorEnds_[i] && cx >= b.x && cx < b.Right() && cy >= b.y &&
+                return blocker.at >= node.end && cx >= b.x && cx < b.Right() && cy >= b.y &&
                        cy < b.Bottom();
             });
         if (covered)
             continue;
-        MirrorNode& node = mirror_[i];
         // Under the nearest enclosing dialog that stays.
-        int parent = parents[i];
-        while (parent >= 0 && kept[static_cast<std::size_t>(parent)] < 0)
-            parent = parents[static_cast<std::size_t>(parent)];
-        node.parent = parent >= 0 ? kept[static_cast<std::size_t>(parent)] : -1;
-        kept[i] = static_cast<int>(count);
-        if (count != i)
-            mirror_[count] = std::move(node);
-        ++count;
+        int parent = node.parent;
+        while (parent >= 0 && mirrorKept_[static_cast<std::size_t>(parent)] < 0)
+            parent = pending_[static_cast<std::size_t>(parent)].parent;
+        mirrorKept_[i] = static_cast<int>(count);
+        if (count == mirror_.size()) {
+            mirror_.emplace_back();
+            changed = true;
+        }
+        MirrorNode& out = mirror_[count++];
+        Put(out.role, node.role, changed);
+        Put(out.element, node.element, changed);
+        Put(out.parent, parent >= 0 ? mirrorKept_[static_cast<std::size_t>(parent)] : -1, changed);
+        Put(out.rect, node.rect, changed);
+        Put(out.value, node.value, changed);
+        Put(out.modal, node.modal, changed);
+        Put(out.disabled, node.disabled, changed);
+        Put(out.focused, node.focused, changed);
+        Put(out.urgent, node.urgent, changed);
+        PutText(out.state, node.state, false, changed);
+        const bool joined = node.role == MirrorNode::Role::Progress ||
+                            (node.role == MirrorNode::Role::Button && node.name == nullptr);
+        if (!joined) {
+            PutText(out.name, node.name, node.drawnName, changed);
+            continue;
+        }
+        // A button's name, or a bar's value, from the texts drawn inside.
+        mirrorWords_.clear();
+        for (auto it = first; it != piece; ++it)
+            Join(mirrorWords_, *it->text);
+        if (mirrorWords_.empty() && node.fallback != nullptr)
+            mirrorWords_ = *node.fallback;
+        PutText(out.name, &mirrorWords_, false, changed);
     }
-    mirror_.resize(count);
+    if (count != mirror_.size()) {
+        mirror_.resize(count);
+        changed = true;
+    }
+    if (changed)
+        ++mirrorRevision_;
     mirroredScene_ = nullptr;
 }
 

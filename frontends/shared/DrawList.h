@@ -99,6 +99,9 @@ public:
     // off, as it starts, a walk does nothing more.
     void SetMirrored(bool mirrored) { mirrored_ = mirrored; }
     const std::vector<MirrorNode>& Mirror() const { return mirror_; }
+    // Moves when a walk's mirror differs from the one before (and only then:
+    // a walk that reads the same keeps it).
+    std::uint64_t MirrorRevision() const { return mirrorRevision_; }
     // Walks of the scene so far (Update walks only when something moved).
     std::uint64_t Walks() const { return walks_; }
 
@@ -197,9 +200,9 @@ private:
     float measureScale_ = 1.0f;
     DrawStyle style_;
     // Keyed by text, boldness, size, width, lines and the language's break points.
-    std::map<std::tuple<std::string, bool, int, int, int, int>, Fitted> fitted_;
+    std::map<std::tuple<std::string, bool, int, int, int, int>, Fitted, std::less<>> fitted_;
     // The size chosen for a text, its element and its sizes.
-    std::map<std::tuple<std::string, bool, int, int, int, int, int>, Sized> sized_;
+    std::map<std::tuple<std::string, bool, int, int, int, int, int>, Sized, std::less<>> sized_;
     // Of this walk: a grid and where in its tiles, the size they share.
     std::map<std::pair<const Engine::SceneObject*, std::string>, int> gridSizes_;
     // The element being drawn, for the steps it adds.
@@ -227,10 +230,40 @@ private:
     int walkedHeight_ = -1;
     bool valid_ = false;
     bool mirrored_ = false;
+    // Kept from walk to walk, so that a walk reading the same writes nothing.
     std::vector<MirrorNode> mirror_;
-    // While walking: where each node's subtree ends (the nodes after it up to
-    // there lie within it), the nodes open for the element being walked, and
-    // the elements that block taps with the node count where each was met.
+    std::uint64_t mirrorRevision_ = 0;
+    // While walking: a node as noted, put into words only if it stays (what
+    // a pop-up covers is noted, then left out). Its words are the scene's
+    // own, read before the walk ends.
+    struct Pending {
+        MirrorNode::Role role = MirrorNode::Role::Text;
+        bool modal = false;
+        bool disabled = false;
+        bool focused = false;
+        bool urgent = false;
+        // Its name is a drawn text (whose lines are read as one).
+        bool drawnName = false;
+        const void* element = nullptr;
+        // The enclosing dialog's index; where its subtree ends (the nodes
+        // after it up to there lie within it).
+        int parent = -1;
+        int end = 0;
+        PixelRect rect{};
+        float value = 0.0f;
+        // Null for none; a button with none and a bar take the texts inside.
+        const std::string* name = nullptr;
+        const std::string* state = nullptr;
+        // A button with no words at all: its element's name.
+        const std::string* fallback = nullptr;
+    };
+    // A text drawn inside a button or a bar, which becomes part of its name.
+    struct Piece {
+        int node;
+        const std::string* text;
+    };
+    // The nodes open for the element being walked, and the elements that
+    // block taps with the node count where each was met.
     struct MirrorOpen {
         const Engine::SceneObject* object;
         int node;
@@ -240,10 +273,13 @@ private:
         PixelRect rect;
     };
     const Engine::Scene* mirroredScene_ = nullptr;
-    std::vector<int> mirrorEnds_;
+    std::vector<Pending> pending_;
+    std::vector<Piece> mirrorPieces_;
     std::vector<MirrorOpen> mirrorOpen_;
     std::vector<int> mirrorDialogs_;
     std::vector<MirrorBlocker> mirrorBlockers_;
+    std::vector<int> mirrorKept_;
+    std::string mirrorWords_;
     std::uint64_t walks_ = 0;
     std::uint64_t draws_ = 0;
     std::uint64_t unchanged_ = 0;

@@ -28,7 +28,7 @@ struct MirrorNode {
     std::string name;
     // Button: what holds it back or where it stands; Progress: what it is of.
     std::string state;
-    // Progress: 0 to 1.
+    // Progress: 0 to 1, in whole hundredths.
     float value = 0.0f;
     // Dialog: a pop-up (nothing else can be reached while it is up).
     bool modal = false;
@@ -38,8 +38,6 @@ struct MirrorNode {
     bool focused = false;
     // Announcement: interrupts what is being read.
     bool urgent = false;
-    // Button, while walking: the name it is given, over the texts inside.
-    std::string spokenName;
 
     bool operator==(const MirrorNode&) const = default;
 };

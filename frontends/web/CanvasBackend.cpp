@@ -54,7 +54,8 @@ Shared::DrawBackend::TextSize CanvasBackend::MeasureText(std::string_view text, 
 
 Shared::DrawBackend::PictureInfo CanvasBackend::PreparePicture(const std::filesystem::path& file,
                                                                int width, int height) {
-    const std::string name = file.string();
+    // By the path's own string: no copy of it on a hit.
+    const std::string& name = file.native();
     auto found = pictures_.find(name);
     if (found == pictures_.end()) {
         const int state = tarvic_page_picture_ready(name.c_str());

@@ -135,6 +135,7 @@ void WebApp::Begin() {
     list_->SetFocus(nullptr);
     list_->Invalidate();
     mirrorSent_.clear();
+    mirrorSentValid_ = false;
     Layout();
 }
 
@@ -215,6 +216,11 @@ std::string WebApp::MirrorText(const std::vector<Shared::MirrorNode>& nodes) {
 }
 
 void WebApp::SendMirror() {
+    // A walk that read the same as the last one sends nothing.
+    if (mirrorSentValid_ && list_->MirrorRevision() == mirrorSentRevision_)
+        return;
+    mirrorSentValid_ = true;
+    mirrorSentRevision_ = list_->MirrorRevision();
     std::string text = MirrorText(list_->Mirror());
     if (text == mirrorSent_)
         return;

@@ -129,8 +129,10 @@ private:
     int width_ = 720;
     int height_ = 1280;
     bool hidden_ = false;
-    // The mirror the page has.
+    // The mirror the page has, and the draw list's revision of it.
     std::string mirrorSent_;
+    std::uint64_t mirrorSentRevision_ = 0;
+    bool mirrorSentValid_ = false;
     std::uint64_t frames_ = 0;
 };
 

@@ -77,7 +77,8 @@ async function loadTimes(browser, url) {
 
 function nativeFrame(saveTo) {
   const bench = join(root, 'build', 'release', 'bench', 'bench_draw_list');
-  const out = execFileSync(bench, ['--benchmark_format=json', '--benchmark_min_time=0.5'],
+  const out = execFileSync(bench, ['--benchmark_format=json', '--benchmark_min_time=0.5',
+                                   '--benchmark_filter=BM_MidGameFrameStepAndWalk$'],
                            { env: { ...process.env, TARVIC_FRAME_SAVE_TO: saveTo } }).toString();
   const result = JSON.parse(out).benchmarks[0];
   return { cpu: result.cpu_time, real: result.real_time };

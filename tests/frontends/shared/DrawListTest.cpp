@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -427,6 +430,7 @@ protected:
 
     Engine::SceneObject* screen = nullptr;
     Engine::SceneObject* popup = nullptr;
+    const Engine::Button* focus = nullptr;
 };
 
 TEST_F(DrawListMirrorTest, AScreenIsADialogOfItsTextsButtonsAndBars) {
@@ -464,6 +468,58 @@ TEST_F(DrawListMirrorTest, AnAnnouncementIsANodeOfItsOwnAndOffTheWalkWritesNone)
     list.Invalidate();
     Walk();
     EXPECT_TRUE(list.Mirror().empty());
+}
+
+// The nodes are kept from walk to walk and written over: each walk must read
+// as a list walked afresh would, and say whether it read anything new.
+TEST_F(DrawListMirrorTest, AKeptMirrorReadsAsAFreshOneAndMovesOnlyWhenItReadsSomethingNew) {
+    const auto fresh = [&] {
+        DrawList other(backend, DrawStyle{});
+        other.SetMirrored(true);
+        other.SetFocus(focus);
+        other.Collect(scene, 720, 1280);
+        return other.Mirror();
+    };
+    auto* points = screen->FindDescendant("Points")->GetComponent<Engine::TextLabel>();
+    auto* fill = screen->FindDescendant("Fill")->GetComponent<Engine::Image>();
+    auto* research = screen->FindChild("Research")->GetComponent<Engine::Spoken>();
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"a bar's words", [&] { points->SetText("5/10"); }},
+        {"a text drawn on two lines", [&] { points->SetText("5/10\nof Fire"); }},
+        {"a bar by a whole hundredth", [&] { fill->SetFill(0.5f); }},
+        {"a button's spoken name", [&] { research->SetName("Research Fire, 9 seconds"); }},
+        {"a pop-up over it all", [&] { popup->SetActive(true); }},
+        {"the focus in the pop-up",
+         [&] {
+             focus = popup->FindChild("Close")->GetComponent<Engine::Button>();
+             list.SetFocus(focus);
+         }},
+        {"the pop-up gone", [&] { popup->SetActive(false); }},
+        {"an announcement", [&] { research->Announce("Research of Fire has begun"); }},
+        {"a longer spoken name, then a shorter one",
+         [&] {
+             research->SetName("Research Fire, 10 seconds, then more to read");
+             Walk();
+             research->SetName("Fire");
+         }},
+    };
+    Walk();
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const std::uint64_t before = list.MirrorRevision();
+        Walk();
+        EXPECT_EQ(list.MirrorRevision(), before) << "nothing changed";
+        change();
+        Walk();
+        EXPECT_NE(list.MirrorRevision(), before);
+        EXPECT_EQ(list.Mirror(), fresh());
+    }
+    // Less than a hundredth of a bar reads the same.
+    const std::uint64_t before = list.MirrorRevision();
+    fill->SetFill(0.503f);
+    Walk();
+    EXPECT_EQ(list.MirrorRevision(), before);
+    EXPECT_EQ(list.Mirror(), fresh());
 }
 
 TEST(PixelRectTest, SnappedNeighboursStillTouch) {
