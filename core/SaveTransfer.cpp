@@ -9,6 +9,7 @@
 #include "core/PopulationManager.h"
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
+#include "model/NewBadge.h"
 #include "platform/Base64.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -256,9 +257,12 @@ const std::vector<std::string>& SaveTransfer::CarriedKeys() {
     // The managers' ticks, the menu's "new" flags and the guide's flag; the
     // device's own settings (locale, version, notifications) stay where they are.
     static const std::vector<std::string> keys{
-        PointsProcessor::LastTickKey,    PopulationManager::LastTickKey,
-        "menu_buttons_new_technologies", "menu_buttons_new_buildings",
-        "menu_buttons_new_activities",   "tutorial_finished",
+        PointsProcessor::LastTickKey,
+        PopulationManager::LastTickKey,
+        Model::NewBadge::KeyOf(Model::NewBadge::Technologies),
+        Model::NewBadge::KeyOf(Model::NewBadge::Buildings),
+        Model::NewBadge::KeyOf(Model::NewBadge::Activities),
+        "tutorial_finished",
     };
     return keys;
 }

@@ -7,6 +7,7 @@
 #include "model/Labels.h"
 #include "model/ModelMath.h"
 #include "model/ModelText.h"
+#include "model/NewBadge.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
 #include "services/AnalyticsReporter.h"
@@ -94,9 +95,7 @@ std::vector<BucketItem*> Activity::GetActiveBucket() const {
 }
 
 void Activity::MarkNew() {
-    auto& settings = Platform::Services::GetSettings();
-    settings.SetInt("menu_buttons_new_activities", 1);
-    settings.Save();
+    NewBadge::Raise(NewBadge::Activities);
 }
 
 void Activity::UpdateStatus() {

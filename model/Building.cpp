@@ -8,6 +8,7 @@
 #include "model/Labels.h"
 #include "model/ModelMath.h"
 #include "model/ModelText.h"
+#include "model/NewBadge.h"
 #include "model/Requirements.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -62,9 +63,7 @@ void Building::AddUpgrade(std::unique_ptr<BuildingUpgrade> upgrade) {
 }
 
 void Building::MarkNew() {
-    auto& settings = Platform::Services::GetSettings();
-    settings.SetInt("menu_buttons_new_buildings", 1);
-    settings.Save();
+    NewBadge::Raise(NewBadge::Buildings);
 }
 
 void Building::UpdateStatus() {

@@ -5,6 +5,7 @@
 #include "model/ModelMath.h"
 #include "model/ModelRepository.h"
 #include "model/ModelText.h"
+#include "model/NewBadge.h"
 #include "model/Requirements.h"
 #include "platform/Services.h"
 #include "services/AnalyticsReporter.h"
@@ -51,9 +52,7 @@ void Tech::UpdateStatus() {
     if (status != TechStatus::inactive || !requirements->IsAllRequirementsMet())
         return;
     status = TechStatus::active;
-    auto& settings = Platform::Services::GetSettings();
-    settings.SetInt("menu_buttons_new_technologies", 1);
-    settings.Save();
+    NewBadge::Raise(NewBadge::Technologies);
 }
 
 void Tech::StartResearch() {

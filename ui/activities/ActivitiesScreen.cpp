@@ -5,27 +5,17 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "model/NewBadge.h"
 #include "ui/activities/ActivityCard.h"
 #include "ui/activities/ActivityItem.h"
-#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic {
 
 using Core::GlobalRepository;
 using Core::Model::Activity;
 
-void ActivitiesScreen::BindElements(Engine::TemplateBinding& binding) {
-    binding.Bind("ItemsGrid", ItemsGrid)
-        .Bind("CardPlace", CardPlace)
-        .Bind("CloseButton", CloseButton);
-}
-
-void ActivitiesScreen::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Screen);
-    UI::ScreenCaptions::Attach(Owner());
-    CloseButton->SetOnTap([this] { Close(); });
+void ActivitiesScreen::BindContent(Engine::TemplateBinding& binding) {
+    binding.Bind("ItemsGrid", ItemsGrid).Bind("CardPlace", CardPlace);
 }
 
 void ActivitiesScreen::Init() {
@@ -84,24 +74,11 @@ void ActivitiesScreen::ResetItemBackgrounds() {
         item->ShowSelectedBorder(false);
 }
 
-void ActivitiesScreen::ResetNew(const std::string& type) {
-    Platform::SettingsStore& settings = Platform::Services::GetSettings();
-    settings.SetInt("menu_buttons_new_" + type, 0);
-    settings.Save();
-}
-
-void ActivitiesScreen::Close() {
-    if (Owner().IsDestroyed())
-        return;
+void ActivitiesScreen::OnClosedByPlayer() {
     // The badge stays while loot waits to be collected.
     const auto& model = GlobalRepository::GameModel;
     if (model == nullptr || model->GetActivities(Activity::ActivityStatus::finished).empty())
-        ResetNew("activities");
-    Owner().Destroy();
-}
-
-void ActivitiesScreen::OnDestroy() {
-    GetScene().Screens().Pop(Owner());
+        Core::Model::NewBadge::Clear(Core::Model::NewBadge::Activities);
 }
 
 }  // namespace Tarvic

@@ -3,12 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/View.h"
 #include "model/Activity.h"
-
-namespace Tarvic::Engine {
-class Button;
-}
+#include "ui/shared/ScreenView.h"
 
 namespace Tarvic {
 
@@ -18,7 +14,7 @@ class ActivityItem;
 // The activities screen: the activities that can run first, the locked ones
 // after, and one card. Opened by the bottom menu, which creates it from
 // ScreenTemplate and calls Init().
-class ActivitiesScreen : public Engine::View {
+class ActivitiesScreen : public UI::ScreenView {
 public:
     static constexpr const char* ScreenTemplate = "activities_screen";
     static constexpr const char* ItemTemplate = "activities_screen_item";
@@ -27,7 +23,6 @@ public:
     void Init();
     void RenderCard(Core::Model::Activity& model);
     void ResetItemBackgrounds();
-    void Close();
     // Selects the activity's item and shows its card (a tap elsewhere that
     // opens this screen on one activity).
     void ShowActivity(Core::Model::Activity& activity);
@@ -38,17 +33,14 @@ public:
 
     Engine::SceneObject* ItemsGrid = nullptr;
     Engine::SceneObject* CardPlace = nullptr;
-    Engine::Button* CloseButton = nullptr;
 
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
-    void OnDestroy() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
+    void OnClosedByPlayer() override;
 
 private:
     void PrepareItems();
     void RenderItems();
-    void ResetNew(const std::string& type);
 
     ActivityCard* activityCard = nullptr;
     std::vector<Core::Model::Activity*> activities;

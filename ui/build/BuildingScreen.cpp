@@ -5,27 +5,18 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
+#include "model/NewBadge.h"
 #include "ui/build/BuildingCard.h"
 #include "ui/build/BuildingItem.h"
-#include "ui/shared/ScreenCaptions.h"
 
 namespace Tarvic::UI::BuildScreen {
 
 using Core::GlobalRepository;
 using Core::Model::Building;
 
-void BuildingScreen::BindElements(Engine::TemplateBinding& binding) {
+void BuildingScreen::BindContent(Engine::TemplateBinding& binding) {
     binding.Bind("BuildingsItemsGrid", BuildingsItemsGrid)
-        .Bind("BuildingCardPlace", BuildingCardPlace)
-        .Bind("CloseButton", CloseButton);
-}
-
-void BuildingScreen::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Screen);
-    ScreenCaptions::Attach(Owner());
-    CloseButton->SetOnTap([this] { Close(); });
+        .Bind("BuildingCardPlace", BuildingCardPlace);
 }
 
 void BuildingScreen::Init() {
@@ -81,21 +72,8 @@ void BuildingScreen::ResetItemBackgrounds() {
         item->ShowSelectedBorder(false);
 }
 
-void BuildingScreen::ResetNew(const std::string& type) {
-    Platform::SettingsStore& settings = Platform::Services::GetSettings();
-    settings.SetInt("menu_buttons_new_" + type, 0);
-    settings.Save();
-}
-
-void BuildingScreen::Close() {
-    if (Owner().IsDestroyed())
-        return;
-    ResetNew("buildings");
-    Owner().Destroy();
-}
-
-void BuildingScreen::OnDestroy() {
-    GetScene().Screens().Pop(Owner());
+void BuildingScreen::OnClosedByPlayer() {
+    Core::Model::NewBadge::Clear(Core::Model::NewBadge::Buildings);
 }
 
 }  // namespace Tarvic::UI::BuildScreen

@@ -4,12 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/View.h"
 #include "model/Building.h"
-
-namespace Tarvic::Engine {
-class Button;
-}
+#include "ui/shared/ScreenView.h"
 
 namespace Tarvic::UI::BuildScreen {
 
@@ -18,7 +14,7 @@ class BuildingItem;
 
 // The building screen: every building in model order and one card. Opened
 // by the bottom menu, which creates it from ScreenTemplate and calls Init().
-class BuildingScreen : public Engine::View {
+class BuildingScreen : public ScreenView {
 public:
     static constexpr const char* ScreenTemplate = "building_screen";
     static constexpr const char* ItemTemplate = "building_screen_item";
@@ -27,7 +23,6 @@ public:
     void Init();
     void RenderActiveCard(Core::Model::Building& building);
     void ResetItemBackgrounds();
-    void Close();
     // Selects the building's item and shows its card (a tap elsewhere that
     // opens this screen on one building).
     void ShowBuilding(Core::Model::Building& building);
@@ -37,17 +32,14 @@ public:
 
     Engine::SceneObject* BuildingsItemsGrid = nullptr;
     Engine::SceneObject* BuildingCardPlace = nullptr;
-    Engine::Button* CloseButton = nullptr;
 
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
-    void OnDestroy() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
+    void OnClosedByPlayer() override;
 
 private:
     void PrepareBuildingsList();
     void RenderBuildingsList();
-    void ResetNew(const std::string& type);
 
     BuildingCard* buildingCard = nullptr;
     // The model's own list, not a copy.

@@ -16,7 +16,6 @@
 #include "model/GameModel.h"
 #include "model/Labels.h"
 #include "platform/Services.h"
-#include "ui/shared/ScreenCaptions.h"
 #include "ui/shared/Wording.h"
 
 namespace Tarvic::UI::Chronicle {
@@ -126,9 +125,8 @@ std::string DateOf(const Chronicle& chronicle, int minute) {
 
 }  // namespace
 
-void ChronicleScreen::BindElements(Engine::TemplateBinding& binding) {
-    binding.Bind("CloseButton", closeButton)
-        .Bind("DayTab", dayTab)
+void ChronicleScreen::BindContent(Engine::TemplateBinding& binding) {
+    binding.Bind("DayTab", dayTab)
         .Bind("WeekTab", weekTab)
         .Bind("AllTab", allTab)
         .Bind("PeoplePlot", peoplePlot)
@@ -139,10 +137,7 @@ void ChronicleScreen::BindElements(Engine::TemplateBinding& binding) {
         .Bind("Milestones", milestones);
 }
 
-void ChronicleScreen::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Screen);
-    UI::ScreenCaptions::Attach(Owner());
-    closeButton->SetOnTap([this] { Close(); });
+void ChronicleScreen::OnOpened() {
     const std::pair<Engine::SceneObject*, Range> tabs[] = {
         {dayTab, Range::day}, {weekTab, Range::week}, {allTab, Range::all}};
     for (const auto& [tab, tabRange] : tabs) {
@@ -427,15 +422,6 @@ std::vector<std::string> ChronicleScreen::MilestoneLines() {
             {{"event", Wording::Text(Labels::Compose("event_", events[i].second, "_name"))},
              {"n", Wording::Number(events[i].first)}}));
     return lines;
-}
-
-void ChronicleScreen::Close() {
-    if (!Owner().IsDestroyed())
-        Owner().Destroy();
-}
-
-void ChronicleScreen::OnDestroy() {
-    GetScene().Screens().Pop(Owner());
 }
 
 }  // namespace Tarvic::UI::Chronicle

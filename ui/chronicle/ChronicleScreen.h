@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/View.h"
 #include "ui/chronicle/ChronicleSeries.h"
+#include "ui/shared/ScreenView.h"
 
 namespace Tarvic::Engine {
-class Button;
 class Plot;
 class TextLabel;
 }  // namespace Tarvic::Engine
@@ -25,7 +24,7 @@ namespace Tarvic::UI::Chronicle {
 // "WeekTab", "AllTab" (each with "Selected"); "PeopleCaption", "PeoplePlot",
 // "FoodCaption", "FoodPlot" (each plot with "Ticks" and "Scale" and its
 // colours as data); lists "Figures" and "Milestones".
-class ChronicleScreen : public Engine::View {
+class ChronicleScreen : public ScreenView {
 public:
     using Range = ChronicleSeries::Range;
     static constexpr const char* ScreenTemplate = "chronicle_screen";
@@ -35,7 +34,6 @@ public:
     void Init();
     void ShowRange(Range range);
     Range CurrentRange() const { return range; }
-    void Close();
 
     // The figures of the run and the firsts, as the screen words them (the
     // ending pop-up shows the same).
@@ -43,10 +41,9 @@ public:
     static std::vector<std::string> MilestoneLines();
 
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
+    void OnOpened() override;
     void OnFrame() override;
-    void OnDestroy() override;
 
 private:
     void Redraw();
@@ -57,7 +54,6 @@ private:
     static void FillList(Engine::SceneObject& list, const std::vector<std::string>& lines);
 
     Range range = Range::day;
-    Engine::Button* closeButton = nullptr;
     Engine::SceneObject* dayTab = nullptr;
     Engine::SceneObject* weekTab = nullptr;
     Engine::SceneObject* allTab = nullptr;

@@ -1,27 +1,12 @@
 #include "ui/main/BottomMenu.h"
 
 #include "engine/Button.h"
+#include "model/NewBadge.h"
 #include "platform/Log.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
 
 namespace Tarvic::Scripts::UI {
 
-std::string BottomMenu::KeyOf(std::string_view type) {
-    return "menu_buttons_new_" + std::string(type);
-}
-
-bool BottomMenu::IsShowNew(std::string_view type) {
-    const auto& settings = Platform::Services::GetSettings();
-    const std::string key = KeyOf(type);
-    return settings.HasKey(key) && settings.GetInt(key) == 1;
-}
-
-void BottomMenu::ResetNew(std::string_view type) {
-    auto& settings = Platform::Services::GetSettings();
-    settings.SetInt(KeyOf(type), 0);
-    settings.Save();
-}
+using Core::Model::NewBadge;
 
 void BottomMenu::BindElements(Engine::TemplateBinding& binding) {
     binding.Bind("TechnologiesButton", technologiesButton)
@@ -42,21 +27,21 @@ void BottomMenu::OnBound() {
 }
 
 void BottomMenu::OnFrame() {
-    ActivitiesNew->SetActive(IsShowNew(Activities));
-    TechnologiesNew->SetActive(IsShowNew(Technologies));
-    BuildingsNew->SetActive(IsShowNew(Buildings));
+    ActivitiesNew->SetActive(NewBadge::IsRaised(NewBadge::Activities));
+    TechnologiesNew->SetActive(NewBadge::IsRaised(NewBadge::Technologies));
+    BuildingsNew->SetActive(NewBadge::IsRaised(NewBadge::Buildings));
 }
 
 void BottomMenu::OpenTechnologyScreen() {
-    Open(technologyScreenTemplate, Technologies);
+    Open(technologyScreenTemplate, NewBadge::Technologies);
 }
 
 void BottomMenu::OpenBuildingsScreen() {
-    Open(buildingsScreenTemplate, Buildings);
+    Open(buildingsScreenTemplate, NewBadge::Buildings);
 }
 
 void BottomMenu::OpenActivitiescreen() {
-    Open(activitiesScreenTemplate, Activities);
+    Open(activitiesScreenTemplate, NewBadge::Activities);
 }
 
 void BottomMenu::Open(const ScreenTemplate& screenTemplate, std::string_view type) {
@@ -66,7 +51,7 @@ void BottomMenu::Open(const ScreenTemplate& screenTemplate, std::string_view typ
     }
     screenTemplate(*ScreensParent);
     // After Init: a flag its status refresh raised is cleared too.
-    ResetNew(type);
+    NewBadge::Clear(type);
 }
 
 }  // namespace Tarvic::Scripts::UI

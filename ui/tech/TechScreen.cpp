@@ -5,9 +5,7 @@
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
-#include "platform/Services.h"
-#include "platform/SettingsStore.h"
-#include "ui/shared/ScreenCaptions.h"
+#include "model/NewBadge.h"
 #include "ui/tech/SelectCategory.h"
 #include "ui/tech/TechCard.h"
 #include "ui/tech/Technology.h"
@@ -17,17 +15,10 @@ namespace Tarvic::UI::TechScreen {
 using Core::GlobalRepository;
 using Core::Model::Tech;
 
-void TechScreen::BindElements(Engine::TemplateBinding& binding) {
+void TechScreen::BindContent(Engine::TemplateBinding& binding) {
     binding.Bind("TechGrid", TechGrid)
         .BindView("SelectCategory", selectCategoryBlock)
-        .Bind("CardPlace", CardPlace)
-        .Bind("CloseButton", CloseButton);
-}
-
-void TechScreen::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Screen);
-    ScreenCaptions::Attach(Owner());
-    CloseButton->SetOnTap([this] { Close(); });
+        .Bind("CardPlace", CardPlace);
 }
 
 void TechScreen::Init() {
@@ -143,22 +134,12 @@ void TechScreen::OnResearchFinished(const void*,
     UpdateList();
 }
 
-void TechScreen::ResetNew(const std::string& type) {
-    Platform::SettingsStore& settings = Platform::Services::GetSettings();
-    settings.SetInt("menu_buttons_new_" + type, 0);
-    settings.Save();
-}
-
-void TechScreen::Close() {
-    if (Owner().IsDestroyed())
-        return;
-    ResetNew("technologies");
+void TechScreen::OnClosedByPlayer() {
+    Core::Model::NewBadge::Clear(Core::Model::NewBadge::Technologies);
     researchFinished.Reset();
-    Owner().Destroy();
 }
 
-void TechScreen::OnDestroy() {
-    GetScene().Screens().Pop(Owner());
+void TechScreen::OnClosing() {
     // Destroyed with its parent rather than closed: it must not hear the event after.
     researchFinished.Reset();
 }

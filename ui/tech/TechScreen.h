@@ -7,12 +7,8 @@
 
 #include "core/PointsProcessor.h"
 #include "engine/Event.h"
-#include "engine/View.h"
 #include "model/Tech.h"
-
-namespace Tarvic::Engine {
-class Button;
-}
+#include "ui/shared/ScreenView.h"
 
 namespace Tarvic::UI::TechScreen {
 
@@ -23,7 +19,7 @@ class Technology;
 // The technology screen: the technologies of one category, one card, the
 // category tabs. Opened by the bottom menu, which creates it from
 // ScreenTemplate and calls Init().
-class TechScreen : public Engine::View {
+class TechScreen : public ScreenView {
 public:
     static constexpr const char* ScreenTemplate = "tech_screen";
     static constexpr const char* ItemTemplate = "tech_screen_item";
@@ -31,7 +27,6 @@ public:
 
     void Init();
     void RenderActiveTechCard(Core::Model::Tech& tech);
-    void Close();
     void ResetTechBackgrounds();
     // Rebuilds the list and the card when the category is another one.
     void SwitchCategory(Core::Model::Tech::TechCategory category);
@@ -50,12 +45,11 @@ public:
     Engine::SceneObject* TechGrid = nullptr;
     SelectCategory* selectCategoryBlock = nullptr;
     Engine::SceneObject* CardPlace = nullptr;
-    Engine::Button* CloseButton = nullptr;
 
 protected:
-    void BindElements(Engine::TemplateBinding& binding) override;
-    void OnBound() override;
-    void OnDestroy() override;
+    void BindContent(Engine::TemplateBinding& binding) override;
+    void OnClosedByPlayer() override;
+    void OnClosing() override;
 
 private:
     void Render();
@@ -63,7 +57,6 @@ private:
     void PrepareTechnologiesList();
     void RenderTechnologiesList();
     void ClearList();
-    void ResetNew(const std::string& type);
     void OnResearchFinished(const void* sender,
                             const Core::PointsProcessor::EventResearchFinished& args);
 

@@ -10,12 +10,12 @@
 #include "engine/Layout.h"
 #include "engine/LayoutEngine.h"
 #include "engine/SceneObject.h"
+#include "model/NewBadge.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
 #include "tests/ui/main/MainSceneFixture.h"
 #include "ui/activities/ActivitiesScreen.h"
 #include "ui/build/BuildingScreen.h"
-#include "ui/main/BottomMenu.h"
 #include "ui/main/PopulationBar.h"
 #include "ui/main/TopEvents.h"
 #include "ui/tech/TechScreen.h"
@@ -23,7 +23,7 @@
 namespace Tarvic::Testing {
 namespace {
 
-using Scripts::UI::BottomMenu;
+using Core::Model::NewBadge;
 using PopulationStatus = Core::PopulationManager::PopulationStatus;
 
 class MainScreenTest : public MainSceneTest {
@@ -82,9 +82,9 @@ TEST_F(MainScreenTest, BadgesShowExactlyWhenTheirFlagHoldsOne) {
             SCOPED_TRACE(std::string(entry.type) + " " +
                          (value.stored ? std::to_string(*value.stored) : "missing"));
             for (const MenuEntry& other : Entries)
-                Store().DeleteKey(BottomMenu::KeyOf(other.type));
+                Store().DeleteKey(NewBadge::KeyOf(other.type));
             if (value.stored)
-                Store().SetInt(BottomMenu::KeyOf(entry.type), *value.stored);
+                Store().SetInt(NewBadge::KeyOf(entry.type), *value.stored);
             Frame();
             // Within one frame, whoever wrote the flag; the others stay off.
             for (const MenuEntry& other : Entries)
@@ -98,11 +98,11 @@ TEST_F(MainScreenTest, BadgeIsOffRightAfterItsScreenOpensEvenWhenItsInitRaisesIt
     Launch();
     for (const MenuEntry& entry : Entries) {
         SCOPED_TRACE(entry.type);
-        Store().SetInt(BottomMenu::KeyOf(entry.type), 1);
+        Store().SetInt(NewBadge::KeyOf(entry.type), 1);
         Frame();
         ASSERT_TRUE(Shown(Canvas(), entry.badge));
         Tap(entry.button);
-        EXPECT_FALSE(BottomMenu::IsShowNew(entry.type));
+        EXPECT_FALSE(NewBadge::IsRaised(entry.type));
         Frame();
         EXPECT_FALSE(Shown(Canvas(), entry.badge));
     }
@@ -111,15 +111,15 @@ TEST_F(MainScreenTest, BadgeIsOffRightAfterItsScreenOpensEvenWhenItsInitRaisesIt
     // flag at every status refresh, the one inside the screen's Init too: fire
     // is known, the wood for the bonfire is not there.
     Model().GetTechnologyByLabel(Core::Model::Tech::TechLabel::fire)->FinishResearch();
-    Store().SetInt(BottomMenu::KeyOf("buildings"), 0);
+    Store().SetInt(NewBadge::KeyOf("buildings"), 0);
     Model().UpdateStatuses();
-    ASSERT_TRUE(BottomMenu::IsShowNew("buildings"));
-    Store().SetInt(BottomMenu::KeyOf("buildings"), 0);
+    ASSERT_TRUE(NewBadge::IsRaised("buildings"));
+    Store().SetInt(NewBadge::KeyOf("buildings"), 0);
     Tap("BuildingsButton");
-    EXPECT_FALSE(BottomMenu::IsShowNew("buildings"));
+    EXPECT_FALSE(NewBadge::IsRaised("buildings"));
     // The clear is saved at once.
     ReloadSettings();
-    EXPECT_EQ(Store().GetInt(BottomMenu::KeyOf("buildings"), -1), 0);
+    EXPECT_EQ(Store().GetInt(NewBadge::KeyOf("buildings"), -1), 0);
 }
 
 TEST_F(MainScreenTest, EveryTapOpensOneMoreScreen) {
@@ -204,7 +204,7 @@ TEST_F(MainScreenTest, AReachedPopulationGateRaisesItsBadgeInTheFrameOfTheStep) 
         Model().GetTechnologyByLabel(label)->FinishResearch();
     Model().SetPopulation(9.99f);
     Model().UpdateStatuses();
-    Store().SetInt(BottomMenu::KeyOf("technologies"), 0);
+    Store().SetInt(NewBadge::KeyOf("technologies"), 0);
     Frame();
     ASSERT_EQ(Model().GetTechnologyByLabel(Tech::TechLabel::tribe)->Status(),
               Tech::TechStatus::inactive);

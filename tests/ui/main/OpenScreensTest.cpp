@@ -12,6 +12,9 @@
 #include "model/EffectEvent.h"
 #include "model/EventsPool.h"
 #include "tests/ui/main/MainSceneFixture.h"
+#include "ui/activities/ActivitiesScreen.h"
+#include "ui/build/BuildingScreen.h"
+#include "ui/chronicle/ChronicleScreen.h"
 #include "ui/main/AwayReportPopup.h"
 #include "ui/main/EndingPopup.h"
 #include "ui/main/EventPopup.h"
@@ -21,6 +24,7 @@
 #include "ui/main/PopulationAlertPopup.h"
 #include "ui/main/SettingsPopup.h"
 #include "ui/main/WarningsPopup.h"
+#include "ui/tech/TechScreen.h"
 
 namespace Tarvic::Testing {
 namespace {
@@ -66,43 +70,56 @@ TEST_F(OpenScreensTest, EachScreenAndPopUpIsOnTheStackWhileItIsOpen) {
 }
 
 template <typename T>
-Tarvic::UI::Popup* OpenPopup(Engine::SceneObject& place) {
+Tarvic::UI::StackedView* OpenPopup(Engine::SceneObject& place) {
     return Engine::Templates::Create<T>(T::Template, place);
 }
+template <typename T>
+Tarvic::UI::StackedView* OpenScreen(Engine::SceneObject& place) {
+    T* screen = Engine::Templates::Create<T>(T::ScreenTemplate, place);
+    if (screen != nullptr)
+        screen->Init();
+    return screen;
+}
 
-// Every pop-up of the game: its close button takes it off the stack, and a
-// second close changes nothing.
-TEST_F(OpenScreensTest, EveryPopUpsCloseButtonTakesItOffTheStack) {
+// Every screen and pop-up of the game: on the stack as what it is while
+// open, its close button takes it off, and a second close changes nothing.
+TEST_F(OpenScreensTest, EveryCloseButtonTakesItsScreenOrPopUpOffTheStack) {
     using namespace Scripts::UI;
+    using Kind = Engine::ScreenStack::Kind;
     struct Case {
         const char* name;
-        Tarvic::UI::Popup* (*open)(Engine::SceneObject&);
+        Tarvic::UI::StackedView* (*open)(Engine::SceneObject&);
+        Kind kind;
     };
     const std::vector<Case> cases = {
-        {"settings", &OpenPopup<SettingsPopup>},
-        {"keys", &OpenPopup<KeysPopup>},
-        {"language", &OpenPopup<LanguagePopup>},
-        {"warnings", &OpenPopup<WarningsPopup>},
-        {"new tribe", &OpenPopup<NewTribePopup>},
-        {"event", &OpenPopup<EventPopup>},
-        {"away report", &OpenPopup<AwayReportPopup>},
-        {"ending", &OpenPopup<EndingPopup>},
-        {"population alert", &OpenPopup<MainScreen::PopulationAlertPopup>},
+        {"settings", &OpenPopup<SettingsPopup>, Kind::Popup},
+        {"keys", &OpenPopup<KeysPopup>, Kind::Popup},
+        {"language", &OpenPopup<LanguagePopup>, Kind::Popup},
+        {"warnings", &OpenPopup<WarningsPopup>, Kind::Popup},
+        {"new tribe", &OpenPopup<NewTribePopup>, Kind::Popup},
+        {"event", &OpenPopup<EventPopup>, Kind::Popup},
+        {"away report", &OpenPopup<AwayReportPopup>, Kind::Popup},
+        {"ending", &OpenPopup<EndingPopup>, Kind::Popup},
+        {"population alert", &OpenPopup<MainScreen::PopulationAlertPopup>, Kind::Popup},
+        {"technologies", &OpenScreen<UI::TechScreen::TechScreen>, Kind::Screen},
+        {"buildings", &OpenScreen<UI::BuildScreen::BuildingScreen>, Kind::Screen},
+        {"activities", &OpenScreen<ActivitiesScreen>, Kind::Screen},
+        {"chronicle", &OpenScreen<UI::Chronicle::ChronicleScreen>, Kind::Screen},
     };
     Launch();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Tarvic::UI::Popup* popup = c.open(Canvas());
-        ASSERT_NE(popup, nullptr);
-        Engine::SceneObject& owner = popup->Owner();
+        Tarvic::UI::StackedView* view = c.open(Canvas());
+        ASSERT_NE(view, nullptr);
+        Engine::SceneObject& owner = view->Owner();
         EXPECT_EQ(game.GetScene().Screens().Top(), &owner);
-        EXPECT_TRUE(game.GetScene().Screens().HasPopup());
+        EXPECT_EQ(game.GetScene().Screens().KindOf(owner), c.kind);
         const auto tapped = Engine::TapRouter::TapByName(owner, "CloseButton");
         ASSERT_TRUE(tapped) << tapped.error;
         EXPECT_TRUE(owner.IsDestroyed());
-        popup->Close();
+        view->Close();
         Frame();
-        EXPECT_FALSE(game.GetScene().Screens().HasPopup());
+        EXPECT_EQ(game.GetScene().Screens().Size(), 0u);
         EXPECT_THAT(Open(), IsEmpty());
     }
 }

@@ -1,4 +1,4 @@
-#include "ui/shared/Popup.h"
+#include "ui/shared/StackedView.h"
 
 #include "engine/Button.h"
 #include "engine/Scene.h"
@@ -8,26 +8,29 @@
 
 namespace Tarvic::UI {
 
-void Popup::BindContent(Engine::TemplateBinding&) {}
+void StackedView::BindContent(Engine::TemplateBinding&) {}
 
-void Popup::BindElements(Engine::TemplateBinding& binding) {
+void StackedView::BindElements(Engine::TemplateBinding& binding) {
     BindContent(binding);
     binding.Bind("CloseButton", closeButton);
 }
 
-void Popup::OnBound() {
-    GetScene().Screens().Push(Owner(), Engine::ScreenStack::Kind::Popup);
+void StackedView::OnBound() {
+    GetScene().Screens().Push(Owner(), kind_);
     ScreenCaptions::Attach(Owner());
     closeButton->SetOnTap([this] { Close(); });
     OnOpened();
 }
 
-void Popup::OnDestroy() {
+void StackedView::OnDestroy() {
     OnClosing();
     GetScene().Screens().Pop(Owner());
 }
 
-void Popup::Close() {
+void StackedView::Close() {
+    if (Owner().IsDestroyed())
+        return;
+    OnClosedByPlayer();
     Owner().Destroy();
 }
 
