@@ -30,8 +30,8 @@ private:
     template <typename Key, std::size_t... I>
     static std::size_t Hash(const Key& key, std::index_sequence<I...>) {
         std::size_t hash = std::hash<std::string_view>{}(std::string_view(std::get<0>(key)));
-        ((hash ^= static_cast<std::size_t>(std::get<I + 1>(key)) + 0x9e3779b9u + (hash << 6) +
-                  (hash >> 2)),
+        ((hash ^=
+          static_cast<std::size_t>(std::get<I + 1>(key)) + 0x9e3779b9u + (hash << 6) + (hash >> 2)),
          ...);
         return hash;
     }
