@@ -270,7 +270,32 @@ const Engine::Button* TapInput::Focus() const {
     if (focus_ == nullptr)
         return nullptr;
     const auto order = FocusOrder();
-    return std::find(order.begin(), order.end(), focus_) != order.end() ? focus_ : nullptr;
+    if (std::find(order.begin(), order.end(), focus_) != order.end())
+        return focus_;
+    // The focused element went (a key turned the guide's page, closed a
+    // pop-up, or a pop-up came over it): the ring goes on to the first element
+    // of what is on top now, so that the keys play on without a pointer.
+    focus_ = FirstOfTop(order);
+    return focus_;
+}
+
+Engine::Button* TapInput::FirstOfTop(const std::vector<Engine::Button*>& order) const {
+    if (const Engine::SceneObject* top = scene_->Screens().Top()) {
+        // The list item whose card is shown first: Space then starts its
+        // record, as it does with no focus.
+        Engine::Button* first = nullptr;
+        for (Engine::Button* button : order) {
+            if (!Within(button->Owner(), *top))
+                continue;
+            if (SelectedMark(button->Owner()).value_or(false))
+                return button;
+            if (first == nullptr)
+                first = button;
+        }
+        if (first != nullptr)
+            return first;
+    }
+    return order.empty() ? nullptr : order.front();
 }
 
 const Engine::Button* TapInput::Pressed() const {

@@ -99,7 +99,9 @@ public:
     // row of tabs, wrapping; false when there is no such row.
     bool CycleTabs(int step);
 
-    // The focused element while it can still be reached, else nullptr.
+    // The focused element while it can still be reached; when it cannot, and
+    // the keys had the focus (no click put it away), the top screen's or
+    // pop-up's selected list item or first element takes it. Else nullptr.
     const Engine::Button* Focus() const;
     void ClearFocus() { focus_ = nullptr; }
     // The elements Tab walks through, in order.
@@ -120,6 +122,9 @@ private:
     Engine::LayoutGroup* ScrollableAt(Engine::Vec2 point) const;
     void Release(bool tap, Engine::Vec2 point, bool& tapped);
     void BringIntoView(const Engine::Button& button);
+    // The selected list item of the top screen or pop-up, else the first of
+    // `order` within it, else the first of `order`.
+    Engine::Button* FirstOfTop(const std::vector<Engine::Button*>& order) const;
     // The list item's selected mark: true shown, false hidden, nullopt when
     // the element is no list item.
     std::optional<bool> SelectedMark(const Engine::SceneObject& item) const;
@@ -136,7 +141,8 @@ private:
     const Engine::LayoutGroup* dragging_ = nullptr;
     bool dragged_ = false;
 
-    const Engine::Button* focus_ = nullptr;
+    // Mutable: asking for the focus moves it on when its element went.
+    mutable const Engine::Button* focus_ = nullptr;
     const Engine::Button* keyPressed_ = nullptr;
 };
 

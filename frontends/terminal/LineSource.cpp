@@ -113,6 +113,10 @@ void FdLineSource::Take(const char* bytes, std::size_t count) {
         else if (c != '\r')
             Keep(c);
     }
+    // A terminal writes a key's sequence whole: an escape that ends what was
+    // read is the Escape key itself, and must not swallow the next key.
+    if (escape_ == EscapeState::Started)
+        escape_ = EscapeState::None;
 }
 
 bool FdLineSource::Keep(char c) {

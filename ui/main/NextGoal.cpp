@@ -67,6 +67,21 @@ std::vector<std::pair<Core::Model::Resource::ResourceLabel, int>> LackingOf(
     return lacking;
 }
 
+// Whether these effects, once finished, raise what keeps a gate out of reach:
+// the food income when the food stops the tribe short, else the limit.
+bool Lifts(const std::vector<std::unique_ptr<Core::Model::Effect>>& effects,
+           Core::PopulationManager::Reach::Outcome outcome) {
+    using Type = Core::Model::Effect::EffectType;
+    const Type wanted = outcome == Core::PopulationManager::Reach::Outcome::limitStops
+                            ? Type::populationLimit
+                            : Type::foodIncome;
+    for (const auto& effect : effects) {
+        if (effect->type == wanted && effect->amount > 0)
+            return true;
+    }
+    return false;
+}
+
 bool AllFinished(const Core::Model::GameModel& model) {
     for (const auto& tech : model.GetTechnologies()) {
         if (tech->Status() != Tech::TechStatus::finished)
@@ -169,39 +184,56 @@ NextGoal NextGoal::Find(float foodPerPop, const std::vector<RunningTasks::Task>&
         if (building->Status() == Status::inactive)
             consider(building->Requirements(), nullptr, building.get());
     }
+    // 3. Only resources lacking: new buildings first, then the next upgrades;
+    // `wanted` keeps those that pass it.
+    const auto lacks = [&goal, model](const auto& wanted) {
+        for (const auto& building : model->GetBuildings()) {
+            if (building->Status() == Status::inactive &&
+                building->Requirements().IsNonResourceRequirementsMet() &&
+                wanted(building->ResultEffects())) {
+                goal.lacking = LackingOf(*model, building->Requirements());
+                if (!goal.lacking.empty()) {
+                    goal.kind = Kind::lacks;
+                    goal.tech = nullptr;
+                    goal.building = building.get();
+                    return true;
+                }
+            }
+        }
+        for (const auto& building : model->GetBuildings()) {
+            const BuildingUpgrade* next = building->GetNextUpgrade();
+            if (building->Status() == Status::finished && next != nullptr &&
+                next->Status() == Status::inactive && wanted(next->ResultEffects())) {
+                goal.lacking = LackingOf(*model, next->Requirements());
+                if (!goal.lacking.empty()) {
+                    goal.kind = Kind::lacks;
+                    goal.tech = nullptr;
+                    goal.building = building.get();
+                    goal.upgrade = next;
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
     if (goal.kind == Kind::gate) {
         const float population = model->Population();
         goal.peopleNow = static_cast<int>(std::floor(static_cast<double>(population)));
         goal.reach = Core::PopulationManager::PredictReach(
             population, model->GetFoodIncome(), model->PopulationLimit(), foodPerPop, goal.people);
+        // A gate the tribe cannot reach is not waited for: what it lacks to
+        // raise the food (or the limit) is the way there.
+        const auto outcome = goal.reach.outcome;
+        if (outcome != Core::PopulationManager::Reach::Outcome::reached) {
+            const NextGoal gate = goal;
+            if (lacks([outcome](const auto& effects) { return Lifts(effects, outcome); }))
+                return goal;
+            goal = gate;
+        }
         return goal;
     }
-
-    // 3. Only resources lacking: new buildings first, then the next upgrades.
-    for (const auto& building : model->GetBuildings()) {
-        if (building->Status() == Status::inactive &&
-            building->Requirements().IsNonResourceRequirementsMet()) {
-            goal.lacking = LackingOf(*model, building->Requirements());
-            if (!goal.lacking.empty()) {
-                goal.kind = Kind::lacks;
-                goal.building = building.get();
-                return goal;
-            }
-        }
-    }
-    for (const auto& building : model->GetBuildings()) {
-        const BuildingUpgrade* next = building->GetNextUpgrade();
-        if (building->Status() == Status::finished && next != nullptr &&
-            next->Status() == Status::inactive) {
-            goal.lacking = LackingOf(*model, next->Requirements());
-            if (!goal.lacking.empty()) {
-                goal.kind = Kind::lacks;
-                goal.building = building.get();
-                goal.upgrade = next;
-                return goal;
-            }
-        }
-    }
+    if (lacks([](const auto&) { return true; }))
+        return goal;
 
     // 4. The trips: loot to choose, then one to send.
     for (const auto& activity : model->GetActivities()) {

@@ -20,7 +20,10 @@ namespace Tarvic::Scripts::UI::MainScreen {
 //     (research first: it opens the rest);
 //  2. else the nearest population gate: the smallest head count a record
 //     still needs when everything else it needs is there, with the time the
-//     alert's prediction gives the tribe to get there at this food;
+//     alert's prediction gives the tribe to get there at this food; when the
+//     food (or the limit) stops the tribe short of it, what a building or an
+//     upgrade that would raise the food (or the limit) still lacks, if one
+//     lacks only resources: that is the way to the gate;
 //  3. else what a building or the next upgrade lacks when only resources keep
 //     it closed ("Walls: 120 Stone still needed");
 //  4. else a trip back with loot to choose, then a trip to send;

@@ -625,6 +625,22 @@ TEST(FdLineSourceOnATerminalTest, KeysOnAnEmptyLineActAtOnceAndNumbersWaitForEnt
             input = next();
         EXPECT_EQ(input.kind, Kind::Key);
         EXPECT_EQ(input.line, "b");
+        // The Escape key alone, out of habit from the window, then a key: the
+        // key acts; an arrow's whole sequence is still skipped.
+        send("\x1b");
+        EXPECT_EQ(next().kind, Kind::Nothing);
+        send("t");
+        input = next();
+        EXPECT_EQ(input.kind, Kind::Key);
+        EXPECT_EQ(input.line, "t");
+        send("\x1b[A");
+        send("b");
+        input = next();
+        while (input.kind == Kind::Nothing)
+            input = next();
+        EXPECT_EQ(input.kind, Kind::Key);
+        EXPECT_EQ(input.line, "b");
+        EXPECT_EQ(source.Typed(), "");
     }
     close(terminal);
     close(master);

@@ -351,6 +351,39 @@ TEST_F(InputControllerTest, ArrowsMoveTheFocusByPlaceWithinTheTopScreenOrPopUp) 
     EXPECT_THAT(taps, ElementsAre("Popup/CloseButton"));
 }
 
+// The guide's pages and a row of pop-ups played with Enter alone: the element
+// a key tapped away hands the ring to the first of what is on top then.
+TEST_F(InputControllerTest, AnElementAKeyTappedAwayHandsTheRingOnAndEnterPlaysOn) {
+    ShowPopup();
+    Engine::SceneObject& popup = *game->FindChild("Popup");
+    ButtonAt("Popup/Ok").SetOnTap([&] {
+        taps.push_back("Popup/Ok");
+        popup.FindChild("Ok")->SetActive(false);
+    });
+    Press(SDLK_DOWN);
+    ASSERT_EQ(FocusName(), "Ok");
+    Press(SDLK_RETURN);
+    Layout();
+    const auto focusPath = [this] {
+        return input->Focus() == nullptr ? std::string() : input->Focus()->Owner().Path();
+    };
+    EXPECT_EQ(focusPath(), "Game/Popup/CloseButton");
+    ButtonAt("Popup/CloseButton").SetOnTap([&] {
+        taps.push_back("Popup/CloseButton");
+        popup.SetActive(false);
+        scene.Screens().Pop(popup);
+    });
+    Press(SDLK_RETURN);
+    Layout();
+    EXPECT_EQ(focusPath(), "Game/Screen/CloseButton") << "the pop-up closed: the screen under it";
+    Press(SDLK_RETURN);
+    EXPECT_THAT(taps, ElementsAre("Popup/Ok", "Popup/CloseButton", "Screen/CloseButton"));
+
+    // A click put the ring away: nothing takes it on.
+    Click(60, 620);
+    EXPECT_EQ(input->Focus(), nullptr);
+}
+
 TEST_F(InputControllerTest, AClickPutsTheRingAwayAndTheNextKeyBringsItBack) {
     Press(SDLK_DOWN);
     ASSERT_NE(input->Focus(), nullptr);
@@ -568,6 +601,19 @@ TEST_F(RecordsTest, SpaceStartsTheSelectedRecordUnlessTheFocusIsOnAnotherButton)
     Layout();
     Press(SDLK_SPACE);
     EXPECT_THAT(tapped, IsEmpty());
+}
+
+// A screen the goal line opened by Enter over the element that had the ring:
+// the ring goes to the record whose card is shown, and Space starts it.
+TEST_F(RecordsTest, TheRingGoneFromItsElementGoesToTheShownRecordNotTheFirstButton) {
+    for (int step = 0; step < 4; ++step)
+        Press(SDLK_DOWN);
+    ASSERT_EQ(FocusName(), "Other");
+    records->FindChild("Other")->SetActive(false);
+    Layout();
+    EXPECT_EQ(FocusName(), "Fire") << "not the first tab";
+    Press(SDLK_SPACE);
+    EXPECT_THAT(tapped, ElementsAre("start Fire"));
 }
 
 TEST_F(RecordsTest, APadMovesTheFocusTapsClosesStartsAndCyclesTabs) {

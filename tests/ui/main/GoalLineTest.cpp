@@ -127,14 +127,32 @@ TEST_F(GoalLineTest, EachStageNamesWhatComesNext) {
          },
          Kind::gate,
          "Tribe: 10 people needed \u2014 1 now, about 4\u00a0h\u00a030\u00a0min at this food"},
-        {"a gate the food stops short of",
+        {"a gate the food stops short of, with no building to raise the food",
          [](GoalLineTest& t) {
-             t.Finish({T::gathering, T::fire, T::stoneWorking, T::tribe, T::flintInstruments,
-                       T::spearHunt});
+             // No fire: the bonfire, which would feed more, is not yet known.
+             t.Finish({T::gathering, T::stoneWorking, T::flintInstruments, T::spearHunt});
              t.Model().SetPopulation(20.0f);
              t.Busy(T::wheel);
          },
          Kind::gate, "Houses: 30 people needed \u2014 20 now, too little food to get there"},
+        {"a gate the food stops short of: what the building that raises it lacks",
+         [](GoalLineTest& t) {
+             t.Finish({T::gathering, T::fire, T::stoneWorking, T::tribe, T::flintInstruments,
+                       T::spearHunt});
+             t.Model().SetPopulation(20.0f);
+             t.Add(R::wood, 30);
+             t.Busy(T::wheel);
+         },
+         Kind::lacks, "Bonfire: 40 Wood still needed"},
+        {"a gate the food stops short of: the next upgrade that raises it",
+         [](GoalLineTest& t) {
+             t.Finish({T::gathering, T::fire, T::stoneWorking, T::tribe, T::flintInstruments,
+                       T::spearHunt});
+             t.TheBuilding(B::bonfire).FinishBuilding();
+             t.Model().SetPopulation(20.0f);
+             t.Busy(T::wheel);
+         },
+         Kind::lacks, "Bonfire level 2: 70 Wood still needed"},
         {"a gate beyond the camp's limit",
          [](GoalLineTest& t) {
              // The walls' own requirements done but their 100 people; the
