@@ -214,8 +214,8 @@ const Model::GameModel& TenYearsModel() {
     return *model;
 }
 
-void BM_Serialize(benchmark::State& state) {
-    const Model::GameModel& model = MidGameModel();
+// Writes `model` at each iteration; the file's size in "file_bytes".
+std::size_t SerializeEach(benchmark::State& state, const Model::GameModel& model) {
     std::size_t size = 0;
     for (auto _ : state) {
         auto written = GameModelStorage::Serialize(model);
@@ -223,11 +223,11 @@ void BM_Serialize(benchmark::State& state) {
         benchmark::DoNotOptimize(written);
     }
     state.counters["file_bytes"] = static_cast<double>(size);
+    return size;
 }
-BENCHMARK(BM_Serialize)->Unit(benchmark::kMicrosecond);
 
-void BM_Load(benchmark::State& state) {
-    const std::string bytes = GameModelStorage::Serialize(MidGameModel()).bytes;
+// Reads `bytes` back at each iteration.
+void LoadEach(benchmark::State& state, const std::string& bytes) {
     for (auto _ : state) {
         std::string error;
         auto model = GameModelStorage::Deserialize(bytes, &error);
@@ -236,6 +236,15 @@ void BM_Load(benchmark::State& state) {
         benchmark::DoNotOptimize(model);
     }
     state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
+void BM_Serialize(benchmark::State& state) {
+    SerializeEach(state, MidGameModel());
+}
+BENCHMARK(BM_Serialize)->Unit(benchmark::kMicrosecond);
+
+void BM_Load(benchmark::State& state) {
+    LoadEach(state, GameModelStorage::Serialize(MidGameModel()).bytes);
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
 
@@ -252,30 +261,16 @@ BENCHMARK(BM_DurableSave)->Unit(benchmark::kMicrosecond);
 
 void BM_SerializeTenYears(benchmark::State& state) {
     const Model::GameModel& model = TenYearsModel();
-    std::size_t size = 0;
-    for (auto _ : state) {
-        auto written = GameModelStorage::Serialize(model);
-        size = written.bytes.size();
-        benchmark::DoNotOptimize(written);
-    }
+    const std::size_t size = SerializeEach(state, model);
     Platform::Serialization::WriteOptions without;
     without.omittedFields = {{"GameModel", "chronicle"}};
-    state.counters["file_bytes"] = static_cast<double>(size);
     state.counters["chronicle_bytes"] =
         static_cast<double>(size - GameModelStorage::Serialize(model, without).bytes.size());
 }
 BENCHMARK(BM_SerializeTenYears)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadTenYears(benchmark::State& state) {
-    const std::string bytes = GameModelStorage::Serialize(TenYearsModel()).bytes;
-    for (auto _ : state) {
-        std::string error;
-        auto model = GameModelStorage::Deserialize(bytes, &error);
-        if (!model)
-            state.SkipWithError(error.c_str());
-        benchmark::DoNotOptimize(model);
-    }
-    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+    LoadEach(state, GameModelStorage::Serialize(TenYearsModel()).bytes);
 }
 BENCHMARK(BM_LoadTenYears)->Unit(benchmark::kMicrosecond);
 

@@ -31,6 +31,7 @@ namespace Tarvic {
 namespace {
 
 namespace fs = std::filesystem;
+using Testing::Eventually;
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 namespace NotificationFile = Platform::NotificationFile;
@@ -49,17 +50,6 @@ std::string ReadProcFile(const fs::path& file) {
         text.append(buffer, static_cast<std::size_t>(got));
     ::close(fd);
     return text;
-}
-
-// Polls `done` for up to `limit`.
-bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
 }
 
 class DesktopNotificationsTest : public Testing::TestEnvironment {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace Tarvic::Testing {
 
@@ -69,6 +70,16 @@ const nlohmann::json& Named(const nlohmann::json& list, const std::string& label
     static const nlohmann::json none;
     ADD_FAILURE() << "no " << label;
     return none;
+}
+
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
 }
 
 }  // namespace Tarvic::Testing

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -49,6 +51,12 @@ struct ProgramOptions {
 // Runs `program` with `arguments` (each quoted for the shell) in TZ=UTC.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const ProgramOptions& options);
+
+// Polls `done` every 50 ms until it holds (true) or `limit` has passed
+// (false): a sanitized game on a loaded two-core machine takes many seconds
+// to start.
+bool Eventually(const std::function<bool()>& done,
+                std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // The built driver, game and save tool, or "" where this test program was not told of
 // them (they are not built).

@@ -23,18 +23,8 @@ namespace Tarvic {
 namespace {
 
 namespace fs = std::filesystem;
+using Testing::Eventually;
 using namespace std::chrono_literals;
-
-// A sanitized game on a loaded two-core machine takes many seconds to start.
-bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
 
 std::size_t LinesWith(const std::string& text, const std::string& part) {
     std::istringstream lines(text);

@@ -62,15 +62,6 @@ public:
         Forest().StartActivity();
         Model().UpdateStatuses();
     }
-    template <typename S>
-    S* OpenScreen() {
-        for (auto it = Views().ScreensParent->Children().rbegin();
-             it != Views().ScreensParent->Children().rend(); ++it) {
-            if (!(*it)->IsDestroyed())
-                return (*it)->GetComponent<S>();
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(GoalLineTest, EachStageNamesWhatComesNext) {
@@ -254,7 +245,7 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     ASSERT_EQ(Line().Goal().kind, Kind::loot) << LineText();
     Tap("Goal");
     Frame();
-    auto* activities = OpenScreen<ActivitiesScreen>();
+    auto* activities = TopScreen<ActivitiesScreen>();
     ASSERT_NE(activities, nullptr);
     EXPECT_EQ(activities->Card()->GetActivity(), &Forest());
     activities->Close();
@@ -268,7 +259,7 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     ASSERT_EQ(Line().Goal().kind, Kind::gate) << LineText();
     Tap("Goal");
     Frame();
-    auto* techScreen = OpenScreen<UI::TechScreen::TechScreen>();
+    auto* techScreen = TopScreen<UI::TechScreen::TechScreen>();
     ASSERT_NE(techScreen, nullptr);
     EXPECT_EQ(techScreen->SelectedCategory(), Tech::TechCategory::social);
     EXPECT_EQ(techScreen->Card()->GetTech(), &TheTech(Tech::TechLabel::tribe));
@@ -282,7 +273,7 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     ASSERT_EQ(Line().Goal().kind, Kind::lacks) << LineText();
     Tap("Goal");
     Frame();
-    auto* buildingScreen = OpenScreen<UI::BuildScreen::BuildingScreen>();
+    auto* buildingScreen = TopScreen<UI::BuildScreen::BuildingScreen>();
     ASSERT_NE(buildingScreen, nullptr);
     EXPECT_EQ(buildingScreen->Card()->GetBuilding(),
               &TheBuilding(Building::BuildingLabel::bonfire));
@@ -302,7 +293,7 @@ TEST_F(GoalLineTest, ATapOpensTheRecordItNamesOnItsScreen) {
     ASSERT_EQ(Line().Goal().kind, Kind::complete) << LineText();
     Tap("Goal");
     Frame();
-    EXPECT_NE(OpenScreen<UI::Chronicle::ChronicleScreen>(), nullptr);
+    EXPECT_NE(TopScreen<UI::Chronicle::ChronicleScreen>(), nullptr);
 }
 
 TEST_F(GoalLineTest, ItIsWordedAgainOnlyWhenWhatItSaysCanChange) {

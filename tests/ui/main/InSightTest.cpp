@@ -47,15 +47,6 @@ protected:
             names.push_back(row->Name->Text());
         return names;
     }
-    template <typename S>
-    S* OpenScreen() {
-        for (auto it = Views().ScreensParent->Children().rbegin();
-             it != Views().ScreensParent->Children().rend(); ++it) {
-            if (!(*it)->IsDestroyed())
-                return (*it)->GetComponent<S>();
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(InSightTest, TheStripShowsEveryResourceAndFollowsTheStock) {
@@ -136,7 +127,7 @@ TEST_F(InSightTest, ATapOnARowOpensItsScreenOnItsRecord) {
 
     Tap("running-tribe");
     Frame();
-    auto* techScreen = OpenScreen<UI::TechScreen::TechScreen>();
+    auto* techScreen = TopScreen<UI::TechScreen::TechScreen>();
     ASSERT_NE(techScreen, nullptr);
     EXPECT_EQ(techScreen->SelectedCategory(), Tech::TechCategory::social);
     EXPECT_EQ(techScreen->Card()->GetTech(), &tribe);
@@ -145,7 +136,7 @@ TEST_F(InSightTest, ATapOnARowOpensItsScreenOnItsRecord) {
 
     Tap("running-bonfire");
     Frame();
-    auto* buildingScreen = OpenScreen<UI::BuildScreen::BuildingScreen>();
+    auto* buildingScreen = TopScreen<UI::BuildScreen::BuildingScreen>();
     ASSERT_NE(buildingScreen, nullptr);
     EXPECT_EQ(buildingScreen->Card()->GetBuilding(), &bonfire);
     for (const auto* item : buildingScreen->Items())
@@ -155,7 +146,7 @@ TEST_F(InSightTest, ATapOnARowOpensItsScreenOnItsRecord) {
 
     Tap("running-forestGathering");
     Frame();
-    auto* activitiesScreen = OpenScreen<ActivitiesScreen>();
+    auto* activitiesScreen = TopScreen<ActivitiesScreen>();
     ASSERT_NE(activitiesScreen, nullptr);
     EXPECT_EQ(activitiesScreen->Card()->GetActivity(), &forest);
 }

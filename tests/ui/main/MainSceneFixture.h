@@ -82,6 +82,16 @@ protected:
         return renderer.Render(game.GetScene().Root());
     }
     bool ScreenHas(std::string_view text) { return Screen().find(text) != std::string::npos; }
+    // The view S of the topmost screen that is not closing, or nullptr.
+    template <typename S>
+    S* TopScreen() {
+        for (auto it = Views().ScreensParent->Children().rbegin();
+             it != Views().ScreensParent->Children().rend(); ++it) {
+            if (!(*it)->IsDestroyed())
+                return (*it)->GetComponent<S>();
+        }
+        return nullptr;
+    }
 
     Core::Game game{&Scripts::UI::MainScene::Setup};
 };
