@@ -29,6 +29,10 @@ struct LayoutDef {
     std::optional<bool> clip;
     std::optional<bool> blocksTaps;
     std::optional<bool> growsWithText;
+    std::optional<bool> scalesWithText;
+    std::optional<bool> fillsRest;
+    std::optional<float> textHeight;
+    std::optional<float> textShift;
 };
 
 struct TextDef {
@@ -64,6 +68,8 @@ struct GroupDef {
     std::optional<Vec2> spacing;
     std::optional<Vec2> cell;
     std::optional<int> columns;
+    // Of a grid's cell height, the part that grows with the player's text size.
+    std::optional<float> textHeight;
     // A flow that fits its children to their text, with this padding.
     std::optional<float> fitPadding;
     // A flow's lines in the middle.

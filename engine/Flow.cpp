@@ -59,7 +59,7 @@ void Flow::Arrange(const Rect& own, std::vector<Placement>& out) {
     for (SceneObject* child : children) {
         const Layout* layout = child->GetComponent<Layout>();
         const float width = FittedWidth(*child, inner.width);
-        const float height = layout != nullptr ? layout->Size().y : 0.0f;
+        const float height = layout != nullptr ? layout->LaidSize().y : 0.0f;
         if (lineHeights.empty()) {
             lineHeights.push_back(0.0f);
             lineWidths.push_back(0.0f);

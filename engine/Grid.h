@@ -15,6 +15,16 @@ public:
     void SetSpacing(Vec2 spacing) { Assign(spacing_, spacing); }
     int Columns() const { return columns_; }
     void SetColumns(int columns) { Assign(columns_, columns < 0 ? 0 : columns); }
+    // Of the cells' height, the part that holds text: it grows with the
+    // player's text size (the columns stay, the grid scrolls further).
+    float TextHeight() const { return textHeight_; }
+    void SetTextHeight(float height) { Assign(textHeight_, height < 0.0f ? 0.0f : height); }
+
+    // The cells' height as laid out.
+    float CellHeight() const;
+    // Scrolls the least that shows the row of `child` whole (to its top when
+    // the grid has no place yet); the next pass keeps it within the content.
+    void Reveal(const SceneObject& child);
 
     Axis ScrollAxis() const override { return Axis::Vertical; }
     void Arrange(const Rect& own, std::vector<Placement>& out) override;
@@ -23,6 +33,7 @@ private:
     Vec2 cellSize_{100.0f, 100.0f};
     Vec2 spacing_{};
     int columns_ = 0;
+    float textHeight_ = 0.0f;
 };
 
 }  // namespace Tarvic::Engine

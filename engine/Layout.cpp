@@ -1,5 +1,7 @@
 #include "engine/Layout.h"
 
+#include "engine/TextScale.h"
+
 namespace Tarvic::Engine {
 
 namespace {
@@ -39,11 +41,24 @@ void Layout::SetOffsets(Vec2 offsetMin, Vec2 offsetMax) {
     SetPosition({offsetMin.x + size.x * pivot_.x, offsetMin.y + size.y * pivot_.y});
 }
 
+Vec2 Layout::LaidSize() const {
+    if (textHeight_ > 0.0f)
+        return {size_.x, size_.y + textHeight_ * (TextScale::Factor() - 1.0f)};
+    return {size_.x, scalesWithText_ ? size_.y * TextScale::Factor() : size_.y};
+}
+
 Rect Layout::Place(const Rect& parent) const {
+    // A fixed height grows where it stands; a box between two edges keeps
+    // its edges' distances at the text's size, so that it follows neighbours
+    // that grow.
+    const float factor = scalesWithText_ ? TextScale::Factor() : 1.0f;
+    const bool between = anchorMin_.y != anchorMax_.y;
     const Span x = PlaceAxis(parent.x, parent.width, anchorMin_.x, anchorMax_.x, pivot_.x,
                              position_.x, size_.x);
+    const float shift = textShift_ * (TextScale::Factor() - 1.0f);
     const Span y = PlaceAxis(parent.y, parent.height, anchorMin_.y, anchorMax_.y, pivot_.y,
-                             position_.y, size_.y);
+                             (between ? position_.y * factor : position_.y) + shift,
+                             between ? size_.y * factor : LaidSize().y);
     return {x.start, y.start, x.length, y.length};
 }
 

@@ -47,6 +47,30 @@ public:
     // larger text get their room.
     bool GrowsWithText() const { return growsWithText_; }
     void SetGrowsWithText(bool grows) { Assign(growsWithText_, grows); }
+    // The height is at the player's text size: a box fixed in height for its
+    // text (a button, a row, a bar with its count) grows with the text where
+    // it stands; one stretched between two edges keeps its top and bottom
+    // offsets at that size, so that it follows neighbours that grow. Across,
+    // nothing changes: a grid keeps its columns.
+    bool ScalesWithText() const { return scalesWithText_; }
+    void SetScalesWithText(bool scales) { Assign(scalesWithText_, scales); }
+    // Of a fixed height, the part that holds text: only that part grows with
+    // the player's text size (a tile's picture keeps its size, its name
+    // grows). 0: the whole height, when the element scales with the text.
+    float TextHeight() const { return textHeight_; }
+    void SetTextHeight(float height) { Assign(textHeight_, height); }
+    // Moves the element down by this much of growth at the player's text
+    // size (this times the factor less one): the room that texts above it,
+    // in boxes that grow, take more (the main screen's strips under its bar).
+    float TextShift() const { return textShift_; }
+    void SetTextShift(float shift) { Assign(textShift_, shift); }
+    // In a list, the element takes the room its siblings leave (at least its
+    // own size): a grid above a card that grows with the text gives way.
+    bool FillsRest() const { return fillsRest_; }
+    void SetFillsRest(bool fills) { Assign(fillsRest_, fills); }
+    // Size() as laid out: its height at the player's text size where it
+    // scales with the text.
+    Vec2 LaidSize() const;
 
     // Results of the last layout pass (LayoutEngine::Compute). An element that
     // was hidden during the pass keeps its older rectangle and HasRect() false.
@@ -71,6 +95,10 @@ private:
     bool clipsChildren_ = false;
     bool blocksTaps_ = false;
     bool growsWithText_ = false;
+    bool scalesWithText_ = false;
+    bool fillsRest_ = false;
+    float textHeight_ = 0.0f;
+    float textShift_ = 0.0f;
     bool hasRect_ = false;
     Rect rect_{};
     Rect pixelRect_{};

@@ -46,7 +46,7 @@ float TextHeight(const TextLabel& label, float width) {
 float Length(Axis axis, const SceneObject& child, const Layout* layout, const Rect& inner) {
     if (layout == nullptr)
         return 0.0f;
-    const float sized = layout->Size().Along(axis);
+    const float sized = layout->LaidSize().Along(axis);
     if (axis != Axis::Vertical || !layout->GrowsWithText())
         return sized;
     const auto* label = child.GetComponent<TextLabel>();
@@ -70,6 +70,17 @@ void LinearLayout::Arrange(const Rect& own, std::vector<Placement>& out) {
     }
     // Along the axis the content is the children with the padding; across, the container.
     const Insets padding = Padding();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Layout* layout = children[i]->GetComponent<Layout>();
+        if (layout == nullptr || !layout->FillsRest())
+            continue;
+        const float room = inner.Length(axis_) - content;
+        if (room > 0.0f) {
+            lengths[i] += room;
+            content += room;
+        }
+        break;
+    }
     const float along = axis_ == Axis::Horizontal ? padding.left + content + padding.right
                                                   : padding.top + content + padding.bottom;
     SetContentSize(axis_ == Axis::Horizontal ? Vec2{along, own.height} : Vec2{own.width, along});

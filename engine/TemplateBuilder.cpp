@@ -37,6 +37,10 @@ void Apply(Layout& layout, const LayoutDef& def) {
     Set(layout, &Layout::SetClipsChildren, def.clip);
     Set(layout, &Layout::SetBlocksTaps, def.blocksTaps);
     Set(layout, &Layout::SetGrowsWithText, def.growsWithText);
+    Set(layout, &Layout::SetScalesWithText, def.scalesWithText);
+    Set(layout, &Layout::SetFillsRest, def.fillsRest);
+    Set(layout, &Layout::SetTextHeight, def.textHeight);
+    Set(layout, &Layout::SetTextShift, def.textShift);
 }
 
 void Apply(Image& image, const ImageDef& def) {
@@ -82,6 +86,7 @@ void AddGroup(SceneObject& object, const GroupDef& def) {
         Set(grid, &Grid::SetCellSize, def.cell);
         Set(grid, &Grid::SetSpacing, def.spacing);
         Set(grid, &Grid::SetColumns, def.columns);
+        Set(grid, &Grid::SetTextHeight, def.textHeight);
         group = &grid;
     } else {
         LinearLayout& line = def.kind == GroupKind::List

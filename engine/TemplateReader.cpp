@@ -194,6 +194,10 @@ LayoutDef TemplateReader::ReadLayout(const JsonReader& value) const {
         {"clip", [&](const JsonReader& v) { def.clip = v.Boolean(); }},
         {"blocksTaps", [&](const JsonReader& v) { def.blocksTaps = v.Boolean(); }},
         {"growsWithText", [&](const JsonReader& v) { def.growsWithText = v.Boolean(); }},
+        {"scalesWithText", [&](const JsonReader& v) { def.scalesWithText = v.Boolean(); }},
+        {"fillsRest", [&](const JsonReader& v) { def.fillsRest = v.Boolean(); }},
+        {"textHeight", [&](const JsonReader& v) { def.textHeight = v.Number(0.0, 10000.0); }},
+        {"textShift", [&](const JsonReader& v) { def.textShift = v.Number(0.0, 10000.0); }},
     });
     if (offsetMin || offsetMax) {
         if (def.position || def.size)
@@ -317,6 +321,7 @@ GroupDef TemplateReader::ReadGroup(GroupKind kind, const JsonReader& value) cons
                  v.Fail("must be above 0");
          }},
         {"columns", [&](const JsonReader& v) { def.columns = v.WholeNumber(0, 1000); }},
+        {"textHeight", [&](const JsonReader& v) { def.textHeight = v.Number(0.0, 10000.0); }},
     });
     return def;
 }

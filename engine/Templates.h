@@ -24,7 +24,12 @@ namespace Tarvic::Engine {
 //                   "stretch-center" | "stretch-right",
 //                   "anchorMin": [x, y], "anchorMax": [x, y], "pivot": [x, y],
 //                   "position": [x, y], "size": [w, h]  (or "offsetMin"/"offsetMax"),
-//                   "clip": bool, "blocksTaps": bool }
+//                   "clip": bool, "blocksTaps": bool, "growsWithText": bool (in a
+//                   list: as tall as its wrapped lines), "scalesWithText": bool (the
+//                   height, or the top and bottom offsets, at the player's text size),
+//                   "textHeight": n (of a fixed height, the part that grows so),
+//                   "textShift": n (moved down by n times the text size's growth),
+//                   "fillsRest": bool (in a list: the room the others leave) }
 //                 in 720 x 1280 reference units, y down; see Layout.h. Without a
 //                 layout an element fills its parent. A preset also sets the
 //                 pivot to the anchored corner or edge.
@@ -36,7 +41,9 @@ namespace Tarvic::Engine {
 //                   "radius", "fill" (0 to 1: a progress bar) }
 //   "button":     true, or { "tappable": bool, "interactable": bool }
 //   "list" | "row": { "padding": n | [h, v] | [left, top, right, bottom], "spacing": n }
-//   "grid":       { "padding", "cell": [w, h], "spacing": n | [x, y], "columns": n }
+//   "grid":       { "padding", "cell": [w, h], "spacing": n | [x, y], "columns": n,
+//                   "textHeight": n (of the cells' height, the part that grows with
+//                   the player's text size) }
 //   "components": ["ProgressBar", ...]  registered components (RegisterComponent),
 //                 added after the whole tree is built, children first
 //   "data":       { "category": "science" }  read by views through TemplateData

@@ -507,8 +507,8 @@ TEST_F(ScreensRoadTest, ATapWithoutExactlyOneShownMatchStopsTheScript) {
         {"a badge is no button", "tap TechnologiesNew\n",
          "error: no shown tappable element matches \"TechnologiesNew\""},
         {"shown but greyed out", "tap BuildingsButton\ntap LockedButton\n",
-         "error: \"MainCanvas/ScreensParent/building_screen/BuildingCardPlace/building_screen_card/"
-         "Buttons/LockedButton\" is not interactable now"},
+         "error: \"MainCanvas/ScreensParent/building_screen/Content/BuildingCardPlace/"
+         "building_screen_card/Buttons/LockedButton\" is not interactable now"},
         {"no name", "tap\n", "error: usage: tap NAME"},
         {"two names", "tap CloseButton X\n", "error: usage: tap NAME"},
         {"screen takes no words", "screen all\n", "error: usage: screen"},

@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/TextLabel.h"
 #include "engine/TextMeasure.h"
+#include "engine/TextScale.h"
 #include "engine/VerticalList.h"
 
 namespace Tarvic::Engine {
@@ -266,6 +267,146 @@ TEST_F(ContainerTest, AListChildGrowsWithTheLinesOfItsText) {
     EXPECT_FLOAT_EQ(RectOf(*children[0]).height, 4 * 20 * 1.17f);
     EXPECT_FLOAT_EQ(RectOf(*children[1]).y, 20 + 4 * 20 * 1.17f + 5);
     TextMeasure::Uninstall(&owner);
+}
+
+// At a larger text size a box that scales with the text grows in height
+// only: a fixed height where it stands, a box between two edges keeps its
+// offsets at that size (so that it follows a header and a button row that
+// grow), a list stacks the grown heights, a grid keeps its columns with
+// taller cells; of a tile or a cell, only the part that holds text grows.
+// One that does not scale keeps its size.
+TEST_F(ContainerTest, BoxesThatScaleWithTheTextGrowInHeightOnly) {
+    struct Case {
+        int percent;
+        float factor;
+    };
+    for (const Case c : {Case{100, 1.0f}, Case{125, 1.25f}, Case{150, 1.5f}}) {
+        SCOPED_TRACE(c.percent);
+        TextScale::SetPercent(c.percent);
+        Scene local;
+        auto make = [&local](const std::string& name, SceneObject* parent) -> Layout& {
+            return local.CreateObject(name, parent).AddComponent<Layout>();
+        };
+        Layout& card = make("Card", nullptr);
+        card.SetAnchors({0, 0}, {0, 0});
+        card.SetPivot({0, 0});
+        card.SetSize({300, 600});
+        Layout& top = make("Top", &card.Owner());
+        top.SetAnchors({0, 0}, {1, 0});
+        top.SetPivot({0.5f, 0});
+        top.SetSize({0, 100});
+        top.SetScalesWithText(true);
+        Layout& buttons = make("Buttons", &card.Owner());
+        buttons.SetAnchors({0, 1}, {1, 1});
+        buttons.SetPivot({0.5f, 1});
+        buttons.SetPosition({0, -10});
+        buttons.SetSize({-20, 70});
+        buttons.SetScalesWithText(true);
+        Layout& body = make("Body", &card.Owner());
+        body.SetOffsets({10, 104}, {-10, -84});
+        body.SetScalesWithText(true);
+        auto& list = body.Owner().AddComponent<VerticalList>();
+        list.SetSpacing(6);
+        Layout& row = make("Row", &body.Owner());
+        row.SetAnchors({0, 0}, {1, 0});
+        row.SetSize({0, 40});
+        row.SetScalesWithText(true);
+        Layout& fixed = make("Fixed", &body.Owner());
+        fixed.SetAnchors({0, 0}, {1, 0});
+        fixed.SetSize({0, 40});
+        // A tile of a picture and a name: only the name's part grows.
+        Layout& part = make("Part", &body.Owner());
+        part.SetAnchors({0, 0}, {1, 0});
+        part.SetSize({0, 60});
+        part.SetTextHeight(30);
+        Layout& tiles = make("Tiles", &card.Owner());
+        tiles.SetAnchors({0, 0}, {0, 0});
+        tiles.SetPivot({0, 0});
+        tiles.SetSize({300, 100});
+        auto& grid = tiles.Owner().AddComponent<Grid>();
+        grid.SetCellSize({140, 50});
+        grid.SetSpacing({10, 5});
+        grid.SetTextHeight(30);
+        std::vector<Layout*> cells;
+        for (int i = 0; i < 3; ++i)
+            cells.push_back(&make("Tile" + std::to_string(i), &tiles.Owner()));
+        LayoutEngine::Compute(local.Root(), 720, 1280);
+
+        const float f = c.factor;
+        ExpectRect(top.ComputedRect(), {0, 0, 300, 100 * f});
+        ExpectRect(buttons.ComputedRect(), {10, 600 - 10 - 70 * f, 280, 70 * f});
+        ExpectRect(body.ComputedRect(), {10, 104 * f, 280, 600 - 84 * f - 104 * f});
+        ExpectRect(row.ComputedRect(), {10, 104 * f, 280, 40 * f});
+        ExpectRect(fixed.ComputedRect(), {10, 104 * f + 40 * f + 6, 280, 40});
+        ExpectRect(part.ComputedRect(),
+                   {10, 104 * f + 40 * f + 6 + 40 + 6, 280, 60 + 30 * (f - 1)});
+        EXPECT_FLOAT_EQ(row.LaidSize().y, 40 * f);
+        // Two columns still, the second row of tiles under cells taller by
+        // their text's part.
+        const float cell = 50 + 30 * (f - 1);
+        ExpectRect(cells[1]->ComputedRect(), {150, 0, 140, cell});
+        ExpectRect(cells[2]->ComputedRect(), {0, cell + 5, 140, cell});
+    }
+    TextScale::SetPercent(100);
+}
+
+// A list child that fills the rest takes the room its siblings leave (a
+// grid above a card that grows), never less than its own size; an element
+// with a text shift moves down by the growth it names.
+TEST_F(ContainerTest, AListChildFillsTheRestAndAShiftFollowsTheGrowthAbove) {
+    VerticalList& list = MakeContainer<VerticalList>();  // 340 tall inside
+    list.SetSpacing(10);
+    children[0]->SetSize({0, 50});
+    children[0]->SetFillsRest(true);
+    children[1]->SetSize({0, 100});
+    children[1]->SetScalesWithText(true);
+    children[2]->Owner().SetActive(false);
+    Layout& below = Element("Below");
+    below.SetAnchors({0, 0}, {1, 0});
+    below.SetPivot({0.5f, 0});
+    below.SetPosition({0, 500});
+    below.SetSize({0, 40});
+    below.SetTextShift(100);
+    for (const auto& [percent, factor] : {std::pair{100, 1.0f}, std::pair{150, 1.5f}}) {
+        SCOPED_TRACE(percent);
+        TextScale::SetPercent(percent);
+        Compute();
+        EXPECT_FLOAT_EQ(RectOf(*children[0]).height, 340 - 10 - 100 * factor);
+        EXPECT_FLOAT_EQ(RectOf(*children[1]).y, 20 + 340 - 100 * factor);
+        EXPECT_FLOAT_EQ(RectOf(below).y, 500 + 100 * (factor - 1));
+        EXPECT_FLOAT_EQ(RectOf(below).height, 40);
+    }
+    // Crowded out, it keeps its own size and the list scrolls.
+    children[1]->SetSize({0, 300});
+    Compute();
+    EXPECT_FLOAT_EQ(RectOf(*children[0]).height, 50);
+    EXPECT_FLOAT_EQ(list.ContentSize().y, 20 + 50 + 10 + 450 + 40);
+    TextScale::SetPercent(100);
+}
+
+// A grid scrolls the least that shows a chosen tile's row whole: down to
+// a row below, up to one above, not at all for one in sight.
+TEST_F(ContainerTest, AGridRevealsTheRowOfAChosenTile) {
+    Grid& grid = MakeContainer<Grid>();  // 340 tall inside, with 20 above
+    grid.SetCellSize({80, 100});
+    grid.SetSpacing({10, 10});
+    grid.SetColumns(1);
+    Compute();
+    grid.Reveal(children[2]->Owner());  // 20 + 220 .. 340 of 400 shows
+    Compute();
+    EXPECT_FLOAT_EQ(grid.Scroll(), 0);
+    for (int i = 0; i < 3; ++i)
+        children.push_back(&Element("More" + std::to_string(i), &grid.Owner()));
+    Compute();
+    grid.Reveal(children[4]->Owner());  // its row ends at 20 + 4 * 110 + 100
+    Compute();
+    EXPECT_FLOAT_EQ(grid.Scroll(), 560 - 400);
+    EXPECT_FLOAT_EQ(RectOf(*children[4]).Bottom(), 400);
+    grid.Reveal(children[3]->Owner());
+    EXPECT_FLOAT_EQ(grid.Scroll(), 560 - 400) << "in sight: no scroll";
+    grid.Reveal(children[0]->Owner());
+    Compute();
+    EXPECT_FLOAT_EQ(grid.Scroll(), 20);
 }
 
 TEST_F(ContainerTest, ScrollShiftsTheContentAndStaysWithinIt) {

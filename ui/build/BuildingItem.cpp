@@ -114,6 +114,7 @@ void BuildingItem::OnTap() {
         return;
     buildingScreen->ResetItemBackgrounds();
     ShowSelectedBorder(true);
+    buildingScreen->Reveal(*this);
     buildingScreen->RenderActiveCard(*building);
 }
 

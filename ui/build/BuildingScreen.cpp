@@ -2,6 +2,7 @@
 
 #include "core/GlobalRepository.h"
 #include "engine/Button.h"
+#include "engine/Grid.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
@@ -61,10 +62,17 @@ void BuildingScreen::RenderActiveCard(Building& building) {
 void BuildingScreen::ShowBuilding(Building& building) {
     ResetItemBackgrounds();
     for (BuildingItem* item : buildingsItems) {
-        if (item->GetBuilding() == &building)
-            item->ShowSelectedBorder(true);
+        if (item->GetBuilding() != &building)
+            continue;
+        item->ShowSelectedBorder(true);
+        Reveal(*item);
     }
     RenderActiveCard(building);
+}
+
+void BuildingScreen::Reveal(const BuildingItem& item) {
+    if (auto* grid = BuildingsItemsGrid->GetComponent<Engine::Grid>())
+        grid->Reveal(item.Owner());
 }
 
 void BuildingScreen::ResetItemBackgrounds() {

@@ -23,6 +23,9 @@ public:
     void Init();
     void RenderActiveCard(Core::Model::Building& building);
     void ResetItemBackgrounds();
+    // Scrolls the list so that the item's row is seen whole: a larger text
+    // size gives the list fewer rows than it has.
+    void Reveal(const BuildingItem& item);
     // Selects the building's item and shows its card (a tap elsewhere that
     // opens this screen on one building).
     void ShowBuilding(Core::Model::Building& building);

@@ -293,7 +293,7 @@ void ChronicleScreen::PlaceScale(Engine::SceneObject& plot,
         if (auto* layout = label->GetComponent<Engine::Layout>()) {
             layout->SetAnchors({1.0f, y}, {1.0f, y});
             layout->SetPivot({1.0f, y});
-            layout->SetSize({58.0f, 30.0f});
+            layout->SetSize({58.0f, layout->Size().y});
         }
         if (auto* text = label->GetComponent<Engine::TextLabel>()) {
             text->SetText(labels[i]);

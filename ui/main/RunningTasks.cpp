@@ -270,7 +270,7 @@ void RunningTasks::FitHeight() {
     float height = 0.0f;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto* row = rows[i]->Owner().GetComponent<Engine::Layout>();
-        height += (row != nullptr ? row->Size().y : 0.0f) + (i > 0 ? spacing : 0.0f);
+        height += (row != nullptr ? row->LaidSize().y : 0.0f) + (i > 0 ? spacing : 0.0f);
     }
     own->SetSize({own->Size().x, height});
 }

@@ -71,7 +71,7 @@ void RequirementsBlock::FitHeight() {
         if (!slot->Owner().IsActiveSelf())
             continue;
         const auto* row = slot->Owner().GetComponent<Engine::Layout>();
-        height += (row != nullptr ? row->Size().y : 0.0f) + (shown > 0 ? spacing : 0.0f);
+        height += (row != nullptr ? row->LaidSize().y : 0.0f) + (shown > 0 ? spacing : 0.0f);
         ++shown;
     }
     own->SetSize({own->Size().x, height});

@@ -2,6 +2,7 @@
 
 #include "core/GlobalRepository.h"
 #include "engine/Button.h"
+#include "engine/Grid.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Templates.h"
@@ -65,11 +66,17 @@ void TechScreen::RenderTechnologiesList() {
     for (Technology* item : items) {
         if (item->GetTech() == shown) {
             item->SetSelectedBackground();
+            Reveal(*item);
             return;
         }
     }
     if (!items.empty())
         items.front()->SetSelectedBackground();
+}
+
+void TechScreen::Reveal(const Technology& item) {
+    if (auto* grid = TechGrid->GetComponent<Engine::Grid>())
+        grid->Reveal(item.Owner());
 }
 
 void TechScreen::ClearList() {
@@ -96,8 +103,11 @@ void TechScreen::ShowTechnology(Tech& tech) {
         selectCategoryBlock->Init(tech.Category(), *this);
         SwitchCategory(tech.Category());
     }
-    for (Technology* item : items)
+    for (Technology* item : items) {
         item->SetSelected(item->GetTech() == &tech);
+        if (item->GetTech() == &tech)
+            Reveal(*item);
+    }
     RenderActiveTechCard(tech);
 }
 

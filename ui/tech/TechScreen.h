@@ -28,6 +28,9 @@ public:
     void Init();
     void RenderActiveTechCard(Core::Model::Tech& tech);
     void ResetTechBackgrounds();
+    // Scrolls the list so that the item's row is seen whole: a larger text
+    // size gives the list fewer rows than it has.
+    void Reveal(const Technology& item);
     // Rebuilds the list and the card when the category is another one.
     void SwitchCategory(Core::Model::Tech::TechCategory category);
     // Shows the technology's category with its card (a tap elsewhere that

@@ -124,6 +124,7 @@ void Technology::OnTap() {
         return;
     techScreen->ResetTechBackgrounds();
     SetSelectedBackground();
+    techScreen->Reveal(*this);
     techScreen->RenderActiveTechCard(*tech);
 }
 

@@ -117,15 +117,17 @@ public:
             const Engine::Rect box = layout->PixelRect();
             const float cx = box.x + box.width / 2.0f;
             const float cy = box.y + box.height / 2.0f;
+            const Engine::Rect edges = SeenWithin(button->Owner());
             // The first point of the square's grid that misses, if any.
             const auto miss = [&]() -> std::string {
                 for (const float dx : {-half, 0.0f, half}) {
                     for (const float dy : {-half, 0.0f, half}) {
-                        // A thumb by the screen's edge lands on the edge.
+                        // A thumb by the screen's edge lands on the edge, and
+                        // so does one by the edge of a list that scrolls the
+                        // button partly out of sight.
                         const Engine::Vec2 at = viewport.ToReference({cx + dx, cy + dy});
-                        const Engine::Vec2 point{
-                            std::clamp(at.x, 0.0f, Engine::LayoutEngine::ReferenceWidth - 0.01f),
-                            std::clamp(at.y, 0.0f, Engine::LayoutEngine::ReferenceHeight - 0.01f)};
+                        const Engine::Vec2 point{std::clamp(at.x, edges.x, edges.Right() - 0.01f),
+                                                 std::clamp(at.y, edges.y, edges.Bottom() - 0.01f)};
                         const Engine::Button* hit = Engine::TapRouter::HitTest(root, point);
                         const bool centre = dx == 0.0f && dy == 0.0f;
                         if (centre ? hit != button : hit == nullptr)
@@ -144,6 +146,27 @@ public:
     }
 
 private:
+    // The part of the screen where the element can be seen: the screen
+    // within the lists that clip it (reference units).
+    static Engine::Rect SeenWithin(const Engine::SceneObject& element) {
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = Engine::LayoutEngine::ReferenceWidth;
+        float bottom = Engine::LayoutEngine::ReferenceHeight;
+        for (const Engine::SceneObject* node = element.Parent(); node != nullptr;
+             node = node->Parent()) {
+            const auto* layout = node->GetComponent<Engine::Layout>();
+            if (layout == nullptr || !layout->ClipsChildren() || !layout->HasRect())
+                continue;
+            const Engine::Rect& clip = layout->ComputedRect();
+            left = std::max(left, clip.x);
+            top = std::max(top, clip.y);
+            right = std::min(right, clip.Right());
+            bottom = std::min(bottom, clip.Bottom());
+        }
+        return {left, top, std::max(0.01f, right - left), std::max(0.01f, bottom - top)};
+    }
+
     // A list that clips its children has scrolled the element's centre out
     // of sight: there it takes no thumb.
     static bool ScrolledOut(const Engine::SceneObject& element, const Engine::Rect& rect) {

@@ -15,6 +15,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -27,6 +28,7 @@
 #include "core/PopulationManager.h"
 #include "core/SaveTransfer.h"
 #include "engine/Button.h"
+#include "engine/Grid.h"
 #include "engine/Image.h"
 #include "engine/Layout.h"
 #include "engine/LayoutEngine.h"
@@ -572,6 +574,102 @@ TEST_P(GameScreensInEveryLanguageTest, EachAlertHasItsOwnPicture) {
         driver->RunFrames(1);
         Shoot(std::string("alert-") + name);
         CloseEveryPopUp();
+    }
+}
+
+// At a larger text size the texts are larger where a player reads them: on
+// the cards, their buttons and rows, the tiles, the goal line and the
+// chronicle, each text is drawn at the player's size, unless its box is too
+// narrow for it at that size (a word or a label wider than the box), or it
+// is a tile's name sharing the size of a narrower tile's. Its box's height
+// never holds it back: the boxes grow and the lists scroll.
+TEST_F(GameScreensTest, LargerTextIsDrawnLargerWhereverItsBoxCanGrow) {
+    FinishTutorial();
+    Run("do add wood 1000");
+    Run("do research gathering");
+    Run("wait 11s");
+    Run("do research fire");
+    Run("wait 16s");
+    Run("do build bonfire");
+    Run("do start forestGathering");
+    Run("wait 2s");
+    CloseEveryPopUp();
+    struct Place {
+        const char* name;
+        std::vector<std::string> taps;
+    };
+    const std::vector<Place> places = {
+        {"main screen", {}},
+        {"technology card", {"TechnologiesButton", "stoneWorking"}},
+        {"a locked technology", {"TechnologiesButton", "wheel"}},
+        {"building card", {"BuildingsButton", "bonfire"}},
+        {"a locked building", {"BuildingsButton", "herbalist"}},
+        {"trip's card", {"ActivitiesButton", "forestGathering"}},
+        {"chronicle", {"ChronicleButton"}},
+    };
+    for (const int percent : {125, 150}) {
+        DisplaySettings::SetTextSize(percent);
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(place.name) + " at " + std::to_string(percent) + "%");
+            for (const std::string& tap : place.taps) {
+                // A technology of another category: its tab first.
+                for (const char* tab : {"ScienceTab", "SocialTab", "EngineeringTab"}) {
+                    if (Engine::TapRouter::FindTappable(Scene().Root(), tap) ||
+                        !Engine::TapRouter::FindTappable(Scene().Root(), tab))
+                        break;
+                    Tap(tab);
+                }
+                Tap(tap);
+            }
+            Canvas canvas(Width, Height);
+            SceneRenderer renderer(canvas.Renderer());
+            renderer.Draw(Scene(), Width, Height);
+            const float scale = renderer.LastViewport().scale;
+            // Whether the box's width alone keeps the label below its size.
+            const auto tooNarrow = [&](const Engine::TextLabel& label) {
+                const auto* layout = label.Owner().GetComponent<Engine::Layout>();
+                if (layout == nullptr)
+                    return false;
+                const int width = std::max(1, static_cast<int>(layout->PixelRect().width));
+                bool split = false;
+                const std::string fitted = renderer.FitText(
+                    label, SceneRenderer::PixelSize(label, scale), width, 1 << 20, &split);
+                return split || fitted != label.Text();
+            };
+            // The grids in which some tile's text is too narrow for its size.
+            std::set<const Engine::SceneObject*> narrowGrids;
+            const auto gridOf = [](const Engine::SceneObject& element) {
+                for (const auto* at = element.Parent(); at != nullptr; at = at->Parent()) {
+                    if (at->GetComponent<Engine::Grid>() != nullptr)
+                        return at;
+                }
+                return static_cast<const Engine::SceneObject*>(nullptr);
+            };
+            for (const auto& step : renderer.List().Drawn()) {
+                if (step.label != nullptr && tooNarrow(*step.label))
+                    narrowGrids.insert(gridOf(step.label->Owner()));
+            }
+            int checked = 0;
+            for (const auto& step : renderer.List().Drawn()) {
+                if (step.label == nullptr)
+                    continue;
+                const Engine::TextLabel& label = *step.label;
+                ++checked;
+                if (step.PixelSize() >= SceneRenderer::PixelSize(label, scale) || tooNarrow(label))
+                    continue;
+                if (const auto* grid = gridOf(label.Owner());
+                    grid != nullptr && narrowGrids.count(grid) > 0)
+                    continue;
+                ADD_FAILURE() << label.Owner().Path() << ": \"" << label.Text() << "\" drawn at "
+                              << step.PixelSize() << " px, not "
+                              << SceneRenderer::PixelSize(label, scale);
+            }
+            EXPECT_GT(checked, 5);
+            for (std::size_t i = 0; i < place.taps.size(); ++i) {
+                if (Engine::TapRouter::FindTappable(Scene().Root(), "CloseButton"))
+                    Tap("CloseButton");
+            }
+        }
     }
 }
 
