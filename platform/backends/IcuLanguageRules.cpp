@@ -1,46 +1,67 @@
 #include "platform/backends/IcuLanguageRules.h"
 
 #include <dlfcn.h>
+#include <unicode/udata.h>
 #include <unicode/unumberformatter.h>
 #include <unicode/upluralrules.h>
 #include <unicode/ustring.h>
 #include <unicode/uvernum.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/Log.h"
 
-// ICU's headers rename every function after the library's version
-// (u_strToUpper is u_strToUpper_72); the names to look up are those.
+// ICU's names carry the library's version (icudt72_dat for its data).
 #define TARVIC_ICU_TEXT2(x) #x
 #define TARVIC_ICU_TEXT(x) TARVIC_ICU_TEXT2(x)
 
+// ICU's code looks for its data under this name before anything else; an
+// empty package here makes it take the one handed over at the first question
+// (libicudata would otherwise be linked in, all 30 MiB of it).
+namespace {
+struct EmptyDataPackage {
+    std::uint16_t headerSize;
+    std::uint8_t magic1;
+    std::uint8_t magic2;
+    UDataInfo info;
+    std::uint8_t padding[8];
+    std::uint32_t count;
+    std::uint32_t reserved;
+    std::uint32_t entries[4];
+};
+}  // namespace
+extern "C" const EmptyDataPackage U_ICUDATA_ENTRY_POINT;
+extern "C" const EmptyDataPackage U_ICUDATA_ENTRY_POINT = {
+    32,
+    0xda,
+    0x27,
+    {sizeof(UDataInfo),
+     0,
+     U_IS_BIG_ENDIAN,
+     U_CHARSET_FAMILY,
+     sizeof(UChar),
+     0,
+     {0x54, 0x6f, 0x43, 0x50},  // "ToCP": a table of contents
+     {1, 0, 0, 0},
+     {0, 0, 0, 0}},
+    {},
+    0,
+    0,
+    {}};
+
 namespace Tarvic::Platform {
 
+// The code of ICU is linked in (only the parts the rules use, so the
+// library's relocations are not paid at load); its data stays in the system's
+// libicudata, mapped at the first question and handed over to ICU.
 struct IcuLanguageRules::Library {
-    void* common = nullptr;
-    void* i18n = nullptr;
-    decltype(&u_strFromUTF8) fromUtf8 = nullptr;
-    decltype(&u_strToUTF8) toUtf8 = nullptr;
-    decltype(&u_strToUpper) toUpper = nullptr;
-    decltype(&uplrules_open) pluralOpen = nullptr;
-    decltype(&uplrules_select) pluralSelect = nullptr;
-    decltype(&uplrules_close) pluralClose = nullptr;
-    decltype(&unumf_openForSkeletonAndLocale) numberOpen = nullptr;
-    decltype(&unumf_openResult) resultOpen = nullptr;
-    decltype(&unumf_formatInt) formatInt = nullptr;
-    decltype(&unumf_resultToString) resultText = nullptr;
-    decltype(&unumf_close) numberClose = nullptr;
-    decltype(&unumf_closeResult) resultClose = nullptr;
-
-    // Never closed: ICU keeps caches of its own in its globals, which must
-    // stay where the leak checker (and a late caller) can find them.
+    void* data = nullptr;
 };
 
 struct IcuLanguageRules::Formatters {
-    const Library* library = nullptr;
     UPluralRules* plural = nullptr;
     UNumberFormatter* integer = nullptr;
     UNumberFormatter* compact = nullptr;
@@ -48,23 +69,17 @@ struct IcuLanguageRules::Formatters {
 
     ~Formatters() {
         if (plural != nullptr)
-            library->pluralClose(plural);
+            uplrules_close(plural);
         if (integer != nullptr)
-            library->numberClose(integer);
+            unumf_close(integer);
         if (compact != nullptr)
-            library->numberClose(compact);
+            unumf_close(compact);
         if (result != nullptr)
-            library->resultClose(result);
+            unumf_closeResult(result);
     }
 };
 
 namespace {
-
-template <typename Function>
-bool Find(void* handle, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(handle, name));
-    return function != nullptr;
-}
 
 // ICU's own locale ids use underscores.
 std::string IcuLocale(const std::string& tag) {
@@ -87,71 +102,64 @@ bool IsAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::u16string Utf16(const IcuLanguageRules::Library& icu, std::string_view text) {
+std::u16string Utf16(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = 0;
-    icu.fromUtf8(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), &status);
+    u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), &status);
     std::u16string wide(static_cast<std::size_t>(length), u'\0');
     status = U_ZERO_ERROR;
-    icu.fromUtf8(wide.data(), length, &length, text.data(), static_cast<int32_t>(text.size()),
-                 &status);
+    u_strFromUTF8(wide.data(), length, &length, text.data(), static_cast<int32_t>(text.size()),
+                  &status);
     return U_SUCCESS(status) ? wide : std::u16string{};
 }
 
-std::string Utf8(const IcuLanguageRules::Library& icu, const std::u16string& text) {
+std::string Utf8(const std::u16string& text) {
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = 0;
-    icu.toUtf8(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), &status);
+    u_strToUTF8(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), &status);
     std::string narrow(static_cast<std::size_t>(length), '\0');
     status = U_ZERO_ERROR;
-    icu.toUtf8(narrow.data(), length, &length, text.data(), static_cast<int32_t>(text.size()),
-               &status);
+    u_strToUTF8(narrow.data(), length, &length, text.data(), static_cast<int32_t>(text.size()),
+                &status);
     return U_SUCCESS(status) ? narrow : std::string{};
 }
 
 }  // namespace
 
 IcuLanguageRules::IcuLanguageRules() = default;
-IcuLanguageRules::~IcuLanguageRules() {
-    // The formatters need the library to close them.
-    formatters_.clear();
-}
+IcuLanguageRules::~IcuLanguageRules() = default;
 
 const IcuLanguageRules::Library* IcuLanguageRules::Open() const {
     if (tried_)
         return library_.get();
     tried_ = true;
-    auto icu = std::make_unique<Library>();
-    const std::string version = TARVIC_ICU_TEXT(U_ICU_VERSION_MAJOR_NUM);
-    icu->common = dlopen(("libicuuc.so." + version).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    icu->i18n = dlopen(("libicui18n.so." + version).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (icu->common == nullptr || icu->i18n == nullptr) {
-        const char* why = dlerror();
-        Log::Error(std::string("language rules: ICU ") + version + " cannot be loaded (" +
-                   (why != nullptr ? why : "not found") +
-                   "); texts are upper-cased and numbers written the English way");
+    // Handed over once per process: ICU keeps the data for good.
+    static void* const data = [] {
+        const std::string version = TARVIC_ICU_TEXT(U_ICU_VERSION_MAJOR_NUM);
+        void* library =
+            dlopen(("libicudata.so." + version).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        void* found =
+            library != nullptr ? dlsym(library, TARVIC_ICU_TEXT(U_ICUDATA_ENTRY_POINT)) : nullptr;
+        if (found == nullptr) {
+            const char* why = dlerror();
+            Log::Error("language rules: the data of ICU " + version + " cannot be loaded (" +
+                       (why != nullptr ? why : "not found") +
+                       "); texts are upper-cased and numbers written the English way");
+            return found;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        udata_setCommonData(found, &status);
+        if (U_FAILURE(status)) {
+            Log::Error(std::string("language rules: ICU refuses its data (") + u_errorName(status) +
+                       "); texts are upper-cased and numbers written the English way");
+            return static_cast<void*>(nullptr);
+        }
+        return found;
+    }();
+    if (data == nullptr)
         return nullptr;
-    }
-    const bool found =
-        Find(icu->common, TARVIC_ICU_TEXT(u_strFromUTF8), icu->fromUtf8) &&
-        Find(icu->common, TARVIC_ICU_TEXT(u_strToUTF8), icu->toUtf8) &&
-        Find(icu->common, TARVIC_ICU_TEXT(u_strToUpper), icu->toUpper) &&
-        Find(icu->i18n, TARVIC_ICU_TEXT(uplrules_open), icu->pluralOpen) &&
-        Find(icu->i18n, TARVIC_ICU_TEXT(uplrules_select), icu->pluralSelect) &&
-        Find(icu->i18n, TARVIC_ICU_TEXT(uplrules_close), icu->pluralClose) &&
-        Find(icu->i18n, TARVIC_ICU_TEXT(unumf_openForSkeletonAndLocale), icu->numberOpen) &&
-        Find(icu->i18n, TARVIC_ICU_TEXT(unumf_openResult), icu->resultOpen) &&
-        Find(icu->i18n, TARVIC_ICU_TEXT(unumf_formatInt), icu->formatInt) &&
-        Find(icu->i18n, TARVIC_ICU_TEXT(unumf_resultToString), icu->resultText) &&
-        Find(icu->i18n, TARVIC_ICU_TEXT(unumf_close), icu->numberClose) &&
-        Find(icu->i18n, TARVIC_ICU_TEXT(unumf_closeResult), icu->resultClose);
-    if (!found) {
-        Log::Error("language rules: ICU " + version +
-                   " lacks a function the game needs; texts are upper-cased and numbers written "
-                   "the English way");
-        return nullptr;
-    }
-    library_ = std::move(icu);
+    library_ = std::make_unique<Library>();
+    library_->data = data;
     return library_.get();
 }
 
@@ -173,13 +181,13 @@ IcuLanguageRules::Formatters* IcuLanguageRules::For(const std::string& locale) c
     if (found != formatters_.end())
         return found->second.get();
     auto made = std::make_unique<Formatters>();
-    made->library = icu;
     const std::string id = IcuLocale(locale);
     UErrorCode status = U_ZERO_ERROR;
-    made->plural = icu->pluralOpen(id.c_str(), &status);
-    made->integer = icu->numberOpen(u"", -1, id.c_str(), &status);
-    made->compact = icu->numberOpen(u"compact-short rounding-mode-down", -1, id.c_str(), &status);
-    made->result = icu->resultOpen(&status);
+    made->plural = uplrules_open(id.c_str(), &status);
+    made->integer = unumf_openForSkeletonAndLocale(u"", -1, id.c_str(), &status);
+    made->compact = unumf_openForSkeletonAndLocale(u"compact-short rounding-mode-down", -1,
+                                                   id.c_str(), &status);
+    made->result = unumf_openResult(&status);
     if (U_FAILURE(status)) {
         Log::Error("language rules: ICU has no rules for " + locale + "; the basic ones answer");
         made.reset();
@@ -194,16 +202,16 @@ std::string IcuLanguageRules::Upper(std::string_view text, const std::string& lo
     const Library* icu = Open();
     if (icu == nullptr)
         return basic_.Upper(text, locale);
-    const std::u16string wide = Utf16(*icu, text);
+    const std::u16string wide = Utf16(text);
     const std::string id = IcuLocale(locale);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = icu->toUpper(nullptr, 0, wide.data(), static_cast<int32_t>(wide.size()),
+    const int32_t length = u_strToUpper(nullptr, 0, wide.data(), static_cast<int32_t>(wide.size()),
                                         id.c_str(), &status);
     std::u16string upper(static_cast<std::size_t>(length), u'\0');
     status = U_ZERO_ERROR;
-    icu->toUpper(upper.data(), length, wide.data(), static_cast<int32_t>(wide.size()), id.c_str(),
+    u_strToUpper(upper.data(), length, wide.data(), static_cast<int32_t>(wide.size()), id.c_str(),
                  &status);
-    return U_SUCCESS(status) ? Utf8(*icu, upper) : basic_.Upper(text, locale);
+    return U_SUCCESS(status) ? Utf8(upper) : basic_.Upper(text, locale);
 }
 
 LanguageRules::Plural IcuLanguageRules::PluralOf(std::int64_t n, const std::string& locale) const {
@@ -216,7 +224,7 @@ LanguageRules::Plural IcuLanguageRules::PluralOf(std::int64_t n, const std::stri
     UChar keyword[16];
     UErrorCode status = U_ZERO_ERROR;
     const int32_t length =
-        rules->library->pluralSelect(rules->plural, static_cast<double>(n), keyword, 16, &status);
+        uplrules_select(rules->plural, static_cast<double>(n), keyword, 16, &status);
     if (U_FAILURE(status) || length <= 0 || length >= 16)
         return basic_.PluralOf(n, locale);
     const std::string name(keyword, keyword + length);
@@ -227,14 +235,13 @@ namespace {
 
 std::string Format(const IcuLanguageRules::Formatters& rules, const UNumberFormatter* formatter,
                    std::int64_t n) {
-    const auto& icu = *rules.library;
     UErrorCode status = U_ZERO_ERROR;
-    icu.formatInt(formatter, n, rules.result, &status);
+    unumf_formatInt(formatter, n, rules.result, &status);
     UChar text[64];
-    const int32_t length = icu.resultText(rules.result, text, 64, &status);
+    const int32_t length = unumf_resultToString(rules.result, text, 64, &status);
     if (U_FAILURE(status) || length < 0 || length >= 64)
         return {};
-    return Utf8(icu, std::u16string(text, text + length));
+    return Utf8(std::u16string(text, text + length));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,70 +20,35 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// Each "screen" as its lines with the keys written "[k]", each JSON line
-// parsed, the rest as it came.
-struct Printed {
-    int status = -1;
-    std::vector<std::string> lines;
-    std::vector<std::vector<std::string>> screens;
-    std::vector<Json> states;
-    std::vector<Json> events;
+using Printed = Testing::ScriptOutput;
 
-    std::string Text() const {
-        std::string text;
-        for (const auto& line : lines)
-            text += line + "\n";
-        return text;
+// The report of screen `at`: from its title to its close button.
+std::vector<std::string> Report(const Printed& run, std::size_t at) {
+    std::vector<std::string> report;
+    bool in = false;
+    for (const auto& line : run.screens.at(at)) {
+        in = in || line == "While You Were Away";
+        if (in)
+            report.push_back(line);
+        if (in && line == "[k] CLOSE")
+            break;
     }
-    // The report of screen `at`: from its title to its close button.
-    std::vector<std::string> Report(std::size_t at) const {
-        std::vector<std::string> report;
-        bool in = false;
-        for (const auto& line : screens.at(at)) {
-            in = in || line == "While You Were Away";
-            if (in)
-                report.push_back(line);
-            if (in && line == "[k] CLOSE")
-                break;
-        }
-        return report;
+    return report;
+}
+
+std::vector<Json> Named(const Printed& run, const std::string& name) {
+    std::vector<Json> found;
+    for (const auto& event : run.events) {
+        if (event.at("name") == name)
+            found.push_back(event);
     }
-    std::vector<Json> Named(const std::string& name) const {
-        std::vector<Json> found;
-        for (const auto& event : events) {
-            if (event.at("name") == name)
-                found.push_back(event);
-        }
-        return found;
-    }
-};
+    return found;
+}
 
 class AwayReportRunTest : public Testing::CliScriptTest {
 protected:
     Printed Run(const std::string& script) {
-        const Testing::ProgramRun run =
-            RunScript(script, {"--clock", "2026-06-15T09:00:00", "--seed", "7"});
-        Printed printed;
-        printed.status = run.status;
-        printed.lines = run.lines;
-        static const std::regex key(R"(\[[0-9]+\])");
-        bool inScreen = false;
-        for (const auto& line : run.lines) {
-            if (!line.empty() && line.front() == '{') {
-                inScreen = false;
-                const Json value = Json::parse(line);
-                if (value.contains("version"))
-                    printed.states.push_back(value);
-                else if (value.contains("kind"))
-                    printed.events.push_back(value);
-            } else if (line.rfind("Population: ", 0) == 0) {
-                inScreen = true;
-                printed.screens.push_back({line});
-            } else if (inScreen) {
-                printed.screens.back().push_back(std::regex_replace(line, key, "[k]"));
-            }
-        }
-        return printed;
+        return PlayScript(script, {"--clock", "2026-06-15T09:00:00", "--seed", "7"});
     }
 
     // The guide tapped through and stored, so that a later launch skips it.
@@ -126,7 +90,7 @@ screen        # 2 the main screen again
     const int after = static_cast<int>(run.states[1]["population"].get<double>());
     ASSERT_GT(after, before);
     EXPECT_THAT(
-        run.Report(1),
+        Report(run, 1),
         ElementsAre("While You Were Away", "You were gone 3 days.", "The elders learned",
                     "[k] Stone Working", "The tribe raised", "[k] Bonfire", "Back from the trail",
                     "[k] Forest Gathering: loot waiting", "The tribe",
@@ -136,7 +100,7 @@ screen        # 2 the main screen again
     EXPECT_THAT(run.screens[2], Not(Contains("While You Were Away")));
 
     // One event of our own, once, with the seconds away and the counts.
-    const auto reports = run.Named("away_report");
+    const auto reports = Named(run, "away_report");
     ASSERT_EQ(reports.size(), 1u) << run.Text();
     EXPECT_EQ(reports[0]["params"],
               Json::parse(R"({"seconds_away":"259200","research":"1","constructions":"1",
@@ -178,11 +142,11 @@ analytics
     ASSERT_EQ(run.screens.size(), 2u) << run.Text();
     EXPECT_THAT(run.screens[0], Not(Contains("While You Were Away"))) << run.Text();
     EXPECT_THAT(
-        run.Report(1),
+        Report(run, 1),
         ElementsAre("While You Were Away", "You were gone 1 minute.",
                     "The camp was quiet: nothing changed while you were gone.", "[k] CLOSE"))
         << run.Text();
-    const auto reports = run.Named("away_report");
+    const auto reports = Named(run, "away_report");
     ASSERT_EQ(reports.size(), 1u) << run.Text();
     EXPECT_EQ(reports[0]["params"]["seconds_away"], "60");
 }
@@ -207,7 +171,7 @@ screen        # 2 the report
     EXPECT_THAT(run.screens[1], Contains("Seek Knowledge"));
     EXPECT_THAT(run.screens[1], Not(Contains("We need more food!")));
     EXPECT_THAT(run.screens[1], Not(Contains("While You Were Away")));
-    EXPECT_THAT(run.Report(2), Contains("[k] Bonfire")) << run.Text();
+    EXPECT_THAT(Report(run, 2), Contains("[k] Bonfire")) << run.Text();
 }
 
 }  // namespace

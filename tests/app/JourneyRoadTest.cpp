@@ -21,14 +21,7 @@ using Json = nlohmann::json;
 
 class JourneyRoadTest : public Testing::CliScriptTest {
 protected:
-    // The lines the script printed; the JSON ones parsed, by their first key.
-    struct Printed {
-        int status = -1;
-        std::vector<std::string> lines;
-        std::vector<Json> chronicles;
-        std::vector<Json> states;
-        std::vector<Json> settings;
-    };
+    using Printed = Testing::ScriptOutput;
     // The script on the tarvic-cli; its data directory kept in `dataDir` when given.
     Printed Run(const std::string& script, const std::filesystem::path& dataDir = {}) {
         std::vector<std::string> arguments = {"--clock", "2026-06-15T12:00:00", "--seed", "42"};
@@ -36,22 +29,7 @@ protected:
             arguments.push_back("--data-dir");
             arguments.push_back(dataDir.string());
         }
-        const Testing::ProgramRun run = RunScript(script, arguments);
-        Printed printed;
-        printed.status = run.status;
-        printed.lines = run.lines;
-        for (const auto& line : run.lines) {
-            if (line.empty() || line.front() != '{')
-                continue;
-            const Json value = Json::parse(line);
-            if (value.contains("samples"))
-                printed.chronicles.push_back(value);
-            else if (value.contains("version"))
-                printed.states.push_back(value);
-            else
-                printed.settings.push_back(value);
-        }
-        return printed;
+        return PlayScript(script, arguments);
     }
     // The main screens printed, one per "screen" with no screen over it: the
     // goal line (after the stock) and the menu line.

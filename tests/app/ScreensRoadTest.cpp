@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,55 +22,12 @@ using ::testing::MatchesRegex;
 using Testing::Named;
 using ::testing::Not;
 
-// What a run printed, sorted: each "screen" as its lines with the key numbers
-// written "[k]" (they shift as elements come and go), each "state" and each
-// "settings" as JSON.
-struct Printed {
-    int status = -1;
-    std::vector<std::string> lines;
-    std::vector<std::vector<std::string>> screens;
-    std::vector<Json> states;
-    std::vector<Json> settings;
-
-    std::string Text() const {
-        std::string text;
-        for (const auto& line : lines)
-            text += line + "\n";
-        return text;
-    }
-};
-
-// Every screen starts with the population bar, the first shown element of
-// the main canvas; a JSON line ends it, so that a "log" after a "state" is no
-// part of any screen.
-void Sort(Printed& printed) {
-    static const std::regex key(R"(\[[0-9]+\])");
-    bool inScreen = false;
-    for (const auto& line : printed.lines) {
-        if (!line.empty() && line.front() == '{') {
-            inScreen = false;
-            const Json value = Json::parse(line);
-            (value.contains("version") ? printed.states : printed.settings).push_back(value);
-        } else if (line.rfind("Population: ", 0) == 0 &&
-                   line.find(" [food: ") != std::string::npos) {  // not a requirement row
-            inScreen = true;
-            printed.screens.push_back({line});
-        } else if (inScreen && line.rfind("error: ", 0) != 0) {
-            printed.screens.back().push_back(std::regex_replace(line, key, "[k]"));
-        }
-    }
-}
+using Printed = Testing::ScriptOutput;
 
 class ScreensRoadTest : public Testing::CliScriptTest {
 protected:
     Printed Run(const std::string& script) {
-        const Testing::ProgramRun run =
-            RunScript(script, {"--clock", "2026-06-15T12:00:00", "--seed", "42"});
-        Printed printed;
-        printed.status = run.status;
-        printed.lines = run.lines;
-        Sort(printed);
-        return printed;
+        return PlayScript(script, {"--clock", "2026-06-15T12:00:00", "--seed", "42"});
     }
 
     // The guide, tapped through: the start of every script below.

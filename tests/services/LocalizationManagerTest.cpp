@@ -13,7 +13,7 @@
 #include "platform/Assets.h"
 #include "platform/LanguageRules.h"
 #include "platform/Services.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/services/LocalizationFilesTest.h"
 
 namespace Memdra::Localization {
 namespace {
@@ -22,31 +22,12 @@ using Tarvic::Engine::EventArgs;
 using Tarvic::Engine::Scene;
 using Tarvic::Platform::LogLevel;
 
-// Each case writes its own localization file into an assets root of its own.
-class LocalizationManagerTest : public Tarvic::Testing::TestEnvironment {
+class LocalizationManagerTest : public LocalizationFilesTest {
 protected:
     void SetUp() override {
-        TestEnvironment::SetUp();
-        LocalizationManager::instance = nullptr;
-        LocalizationManager::UpdateLocale.Clear();
-        assetsRoot = DataDir() / "assets";
-        std::filesystem::create_directories(assetsRoot / "Localization");
-        Tarvic::Platform::Services::SetAssets(std::make_shared<Tarvic::Platform::Assets>(
-            std::vector<std::filesystem::path>{assetsRoot}));
+        LocalizationFilesTest::SetUp();
         LocalizationManager::UpdateLocale.Subscribe(
             [this](const void* sender, const EventArgs&) { senders.push_back(sender); });
-        scene = std::make_unique<Scene>();
-    }
-
-    void TearDown() override {
-        scene.reset();
-        LocalizationManager::UpdateLocale.Clear();
-        LocalizationManager::instance = nullptr;
-        TestEnvironment::TearDown();
-    }
-
-    void WriteFile(const std::string& content, const std::string& locale = "en_us") {
-        std::ofstream(assetsRoot / "Localization" / (locale + ".json")) << content;
     }
 
     // The system asks for these languages; the real rules answer the rest.
@@ -64,14 +45,8 @@ protected:
             std::make_shared<SystemSays>(std::move(languages)));
     }
 
-    LocalizationManager& CreateManager(const std::string& name = "Localization") {
-        return scene->CreateObject(name).AddComponent<LocalizationManager>();
-    }
-
     bool LoggedError(const std::string& part) { return ErrorCount(part) > 0; }
 
-    std::filesystem::path assetsRoot;
-    std::unique_ptr<Scene> scene;
     std::vector<const void*> senders;
 };
 

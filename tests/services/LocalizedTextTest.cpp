@@ -13,37 +13,19 @@
 #include "platform/Assets.h"
 #include "platform/Services.h"
 #include "services/LocalizationManager.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/services/LocalizationFilesTest.h"
 
 namespace Memdra::Localization {
 namespace {
 
 using Tarvic::Engine::TextLabel;
 
-class LocalizedTextTest : public Tarvic::Testing::TestEnvironment {
+class LocalizedTextTest : public LocalizationFilesTest {
 protected:
     void SetUp() override {
-        TestEnvironment::SetUp();
-        LocalizationManager::instance = nullptr;
-        LocalizationManager::UpdateLocale.Clear();
-        assetsRoot = DataDir() / "assets";
-        std::filesystem::create_directories(assetsRoot / "Localization");
-        Tarvic::Platform::Services::SetAssets(std::make_shared<Tarvic::Platform::Assets>(
-            std::vector<std::filesystem::path>{assetsRoot}));
+        LocalizationFilesTest::SetUp();
         WriteFile(R"({"items":[{"key":"place","value":"Forest"}]})");
-        scene = std::make_unique<Tarvic::Engine::Scene>();
-        manager = &scene->CreateObject("Localization").AddComponent<LocalizationManager>();
-    }
-
-    void TearDown() override {
-        scene.reset();
-        LocalizationManager::UpdateLocale.Clear();
-        LocalizationManager::instance = nullptr;
-        TestEnvironment::TearDown();
-    }
-
-    void WriteFile(const std::string& content) {
-        std::ofstream(assetsRoot / "Localization" / "en_us.json") << content;
+        manager = &CreateManager();
     }
 
     TextLabel& BoundLabel(const std::string& key, bool dontUppercase) {
@@ -54,8 +36,6 @@ protected:
         return label;
     }
 
-    std::filesystem::path assetsRoot;
-    std::unique_ptr<Tarvic::Engine::Scene> scene;
     LocalizationManager* manager = nullptr;
 };
 
