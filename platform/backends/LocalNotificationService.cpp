@@ -73,8 +73,13 @@ void LocalNotificationService::Load(DateTime launchTime) {
     if (const auto channels = json.find("channels");
         channels != json.end() && channels->is_array()) {
         for (const auto& item : *channels) {
-            if (auto channel = ChannelFromJson(item))
-                channels_[channel->id] = std::move(*channel);
+            auto channel = ChannelFromJson(item);
+            if (!channel)
+                continue;
+            // The first of a channel given twice, as the waiter reads it.
+            if (!channels_.emplace(channel->id, *channel).second)
+                Log::Error("notifications: " + file.string() + " lists the channel \"" +
+                           channel->id + "\" twice; the later one dropped");
         }
     }
     bool dropped = false;

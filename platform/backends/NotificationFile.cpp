@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
+#include <string>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -215,18 +217,25 @@ std::optional<Schedule> Read(const std::filesystem::path& dataDirectory, std::st
     const auto json = ReadJson(dataDirectory / FileName, error);
     if (!json)
         return std::nullopt;
+    // An identifier or a channel given twice (an edited or merged file) is
+    // the first one's, as the game reads it: a second would be shown beside
+    // it and share its click.
     Schedule schedule;
+    std::set<std::string> channelIds;
     if (const auto channels = json->find("channels");
         channels != json->end() && channels->is_array()) {
         for (const auto& item : *channels) {
-            if (auto channel = ChannelFromJson(item))
+            auto channel = ChannelFromJson(item);
+            if (channel && channelIds.insert(channel->id).second)
                 schedule.channels.push_back(std::move(*channel));
         }
     }
+    std::set<int> entryIds;
     if (const auto entries = json->find("scheduled");
         entries != json->end() && entries->is_array()) {
         for (const auto& item : *entries) {
-            if (auto entry = EntryFromJson(item))
+            auto entry = EntryFromJson(item);
+            if (entry && entryIds.insert(entry->id).second)
                 (IsDelivered(item) ? schedule.delivered : schedule.pending)
                     .push_back(std::move(*entry));
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/backends/NotificationFile.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace Tarvic::Platform {
@@ -166,6 +167,25 @@ TEST_F(LocalNotificationServiceTest, MalformedEntriesAreDroppedAndTheRestKept) {
     // The file written back holds each identifier once.
     LocalNotificationService again(DataDir(), Clock().Now());
     EXPECT_EQ(again.ScheduledJson(), service.ScheduledJson());
+}
+
+// A channel given twice is the first one's, as the waiter reads it: the
+// importance the game writes back is the one the desktop was shown with.
+TEST_F(LocalNotificationServiceTest, AChannelGivenTwiceIsTheFirstOne) {
+    std::ofstream(File()) << R"({"nextId": 1, "channels": [
+        {"id": "c", "name": "first", "importance": "low"},
+        {"id": "c", "name": "twin", "importance": "high"}
+    ], "scheduled": []})";
+    {
+        LocalNotificationService service(DataDir(), Clock().Now());
+        EXPECT_EQ(ErrorCount("lists the channel \"c\" twice"), 1u);
+        service.ScheduleNotification(At(Clock().Now().AddMinutes(5)), "c");
+    }
+    const auto written = NotificationFile::Read(DataDir());
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->channels.size(), 1u);
+    EXPECT_EQ(written->channels[0].name, "first");
+    EXPECT_EQ(written->channels[0].importance, NotificationImportance::low);
 }
 
 // An edited file: numbers far out of range, floats, members of the wrong type.

@@ -444,25 +444,37 @@ test('a broken stored save is recovered from its backup, as on the desktop', asy
   }
 });
 
+// In the player's language, with the class of the refusal; the browser's own
+// words go to the log alone.
 test('a browser that refuses its storage says so, and the game plays on without it', async () => {
-  const context = await browser.newContext(PHONE);
-  try {
-    await context.addInitScript(() => {
-      Object.defineProperty(window, 'indexedDB', {
-        get() {
-          return { open() { throw new DOMException('refused here', 'SecurityError'); } };
-        },
+  const cases = [
+    { locale: 'en-US', says: /refused its storage \(the game has no permission there.*nothing of it will be kept/ },
+    { locale: 'de-DE', says: /Der Browser verweigert seinen Speicher \(das Spiel hat dort keine Berechtigung/ },
+    { locale: 'ru-RU', says: /Браузер отказал в хранилище \(у игры нет туда доступа/ },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext({ ...PHONE, locale: c.locale });
+    try {
+      await context.addInitScript(() => {
+        Object.defineProperty(window, 'indexedDB', {
+          get() {
+            return { open() { throw new DOMException('refused here', 'SecurityError'); } };
+          },
+        });
       });
-    });
-    const { page } = await openGame(context, server.url);
-    const message = await page.locator('#message').textContent();
-    assert.match(message, /refused its storage.*nothing of it will be kept/);
-    assert.equal(await page.locator('#message').isVisible(), true);
-    await throughTheGuide(page, true);
-    assert.equal(await page.evaluate(() => window.tarvicPage.flush()), false, 'nothing stored');
-    assert.match(await readFile(page, '/data/tarvic.log'), /page: The browser refused its storage/);
-  } finally {
-    await context.close();
+      const { page } = await openGame(context, server.url);
+      const message = await page.locator('#message').textContent();
+      assert.match(message, c.says, c.locale);
+      assert.doesNotMatch(message, /refused here/, c.locale);
+      assert.equal(await page.locator('#message').isVisible(), true);
+      if (c.locale !== 'en-US') continue;
+      await throughTheGuide(page, true);
+      assert.equal(await page.evaluate(() => window.tarvicPage.flush()), false, 'nothing stored');
+      assert.match(await readFile(page, '/data/tarvic.log'),
+                   /page: The browser refused its storage \(refused here/);
+    } finally {
+      await context.close();
+    }
   }
 });
 

@@ -82,9 +82,13 @@ void StorageNotice::OnFrame() {
     const auto game = Core::Model::GameModelStorage::LastSaveOutcome();
     const auto settings = Platform::Services::GetSettings().LastSaveOutcome();
     const std::string error = !game.ok ? game.error : !settings.ok ? settings.error : std::string();
-    if (error == shownError)
+    // Worded again after a change of language too.
+    const auto* texts = Memdra::Localization::LocalizationManager::instance;
+    const int locale = texts != nullptr ? static_cast<int>(texts->CurrentLocale()) : -1;
+    if (error == shownError && locale == shownLocale)
         return;
     shownError = error;
+    shownLocale = locale;
     SaveTrouble->SetActive(!error.empty());
     if (error.empty())
         return;

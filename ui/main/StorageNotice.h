@@ -50,6 +50,7 @@ protected:
 private:
     // The failure the strip shows; empty while saves succeed.
     std::string shownError;
+    int shownLocale = -1;
 };
 
 }  // namespace Tarvic::Scripts::UI

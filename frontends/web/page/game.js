@@ -8,7 +8,7 @@ export const game = {
 
 const messageBox = document.getElementById('message');
 
-// The page's own texts in every language (the web_ keys of the game's
+// The page's own texts in every language (the web_ and file_reason_ keys of the game's
 // localization files, put in the page when the site is made), for the notes
 // that come before the module runs or without it.
 const pageTexts = JSON.parse(document.getElementById('page-texts')?.textContent || '{}');

@@ -76,7 +76,8 @@ function boot(started) {
     if (document.visibilityState !== 'visible') setVisible(false);
     started();
   }).catch(function (error) {
-    showNote('start', pageText('web_start_failed', { error }));
+    // The details are the developer's: the console has them.
+    showNote('start', pageText('web_start_failed', { error: pageText('file_reason_other') }));
     console.error(error);
   });
 }
@@ -89,7 +90,8 @@ export function load(started) {
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     onAbort: function (what) {
-      showNote('abort', pageText('web_aborted', { error: what }));
+      showNote('abort', pageText('web_aborted', { error: pageText('file_reason_other') }));
+      console.error('tarvic: aborted: ' + what);
     },
   };
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {

@@ -40,12 +40,17 @@ def characters(source_root):
 
 
 def page_texts(source_root):
-    """The page's own texts (the web_ keys) of every language, as JSON to put
-    in the page, safe inside its script element."""
+    """The page's own texts (the web_ keys, and the file_reason_ ones its
+    notes fill in) of every language, as JSON to put in the page, safe inside
+    its script element."""
     texts = {}
     for path in sorted((source_root / "assets" / "Localization").glob("*.json")):
         items = json.loads(path.read_text(encoding="utf-8")).get("items", [])
-        own = {item["key"]: item["value"] for item in items if item["key"].startswith("web_")}
+        own = {
+            item["key"]: item["value"]
+            for item in items
+            if item["key"].startswith(("web_", "file_reason_"))
+        }
         if own:
             texts[path.stem] = own
     return json.dumps(texts, ensure_ascii=False, sort_keys=True).replace("</", "<\\/")

@@ -16,10 +16,19 @@ export const storage = {
   waiters: [],
 };
 
-function storageFailure(key, values) {
+// The player reads the class of the browser's refusal, in their language;
+// the log keeps the browser's own words.
+function reasonKey(error) {
+  const name = error && error.name;
+  if (name === 'QuotaExceededError') return 'file_reason_no_space';
+  if (name === 'SecurityError' || name === 'NotAllowedError') return 'file_reason_no_permission';
+  return 'file_reason_other';
+}
+
+function storageFailure(key, error) {
   storage.failed = true;
-  showNote('storage', pageText(key, values));
-  logError(logText(key, values));
+  showNote('storage', pageText(key, { error: pageText(reasonKey(error)) }));
+  logError(logText(key, { error: (error && error.message) || String(error) }));
 }
 
 // The database is opened while the module loads (the way the module's
@@ -84,21 +93,21 @@ function readStorage() {
       FS.mkdir(DATA);
       FS.mount(IDBFS, {}, DATA);
     } catch (error) {
-      storageFailure('web_storage_refused', { error });
+      storageFailure('web_storage_refused', error);
       resolve();
       return;
     }
     try {
       FS.syncfs(true, function (error) {
         if (error) {
-          storageFailure('web_storage_refused_private', { error: error.message || error });
+          storageFailure('web_storage_refused_private', error);
         } else {
           storage.readable = true;
         }
         resolve();
       });
     } catch (error) {
-      storageFailure('web_storage_refused', { error });
+      storageFailure('web_storage_refused', error);
       resolve();
     }
   });
@@ -146,7 +155,7 @@ export function store() {
   game.module.FS.syncfs(false, function (error) {
     storage.writing = false;
     if (error) {
-      storageFailure('web_save_not_kept', { error: error.message || error });
+      storageFailure('web_save_not_kept', error);
     } else if (storage.failed) {
       storage.failed = false;
       hideNote('storage');

@@ -9,19 +9,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "core/NewTribe.h"
 #include "core/SaveTransfer.h"
 #include "engine/Templates.h"
-#include "frontends/script/Driver.h"
-#include "frontends/script/ScreenCommands.h"
 #include "platform/Files.h"
 #include "services/LocalizationManager.h"
+#include "tests/frontends/script/ScriptedGame.h"
 #include "tests/platform/ScopedEnvironment.h"
-#include "ui/main/MainScene.h"
 
 namespace Tarvic::Frontends::Script {
 namespace {
@@ -54,17 +51,11 @@ class ReasonWordingTest : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
         Engine::Templates::Reset();
-        Driver::Options options;
-        options.clock =
-            Platform::DateTime::FromIsoString("2026-06-15T12:00:00", Platform::DateTimeKind::Local);
-        options.seed = 42;
-        options.views = &Scripts::UI::MainScene::Setup;
+        auto options = ScriptedGame::OnTheScreens();
         options.language = GetParam().locale;
-        driver = std::make_unique<Driver>(std::move(options));
-        ScreenCommands::Add(*driver);
+        driver.Start(std::move(options));
         documents.emplace("XDG_DOCUMENTS_DIR", (driver->DataDirectory() / "documents").string());
-        for (int step = 0; step < 4; ++step)
-            Execute("tap NextButton");
+        driver.PastTheGuide();
         Execute("wait 6s");  // a save on the disk, for an import to keep
     }
     void TearDown() override {
@@ -74,11 +65,7 @@ protected:
         Engine::Templates::Reset();
     }
 
-    std::string Execute(const std::string& line) {
-        std::ostringstream out;
-        driver->Execute(line, out);
-        return out.str();
-    }
+    std::string Execute(const std::string& line) { return driver.Run(line); }
     // The screen as one line: a wrapped text reads on.
     std::string Screen() {
         std::string text = Execute("screen");
@@ -111,7 +98,7 @@ protected:
         return file;
     }
 
-    std::unique_ptr<Driver> driver;
+    ScriptedGame driver;
     std::optional<Testing::ScopedEnv> documents;
 };
 

@@ -351,6 +351,34 @@ TEST_F(NotificationWaiterTest, AShownNotificationStaysClickableForItsTimeOnly) {
     EXPECT_TRUE(launcher.launched.empty()) << "a click after that time is not ours";
 }
 
+// An edited or merged file that gives an identifier or a channel twice: the
+// waiter reads the first of each, as the game does, so it shows one
+// notification, of the first channel, and the game keeps the same.
+TEST_F(NotificationWaiterTest, AnIdentifierOrAChannelGivenTwiceIsTheFirstOnesAsTheGameReadsIt) {
+    const std::string fire = Clock().Now().AddMinutes(30).ToIsoString();
+    std::ofstream(DataDir() / NotificationFile::FileName) << R"({"nextId": 3, "channels": [
+        {"id": "population_alert", "importance": "low"},
+        {"id": "population_alert", "importance": "high"}
+    ], "scheduled": [
+        {"id": 2, "channel": "population_alert", "title": "first", "fireTime": ")" +
+                                                                 fire + R"("},
+        {"id": 2, "channel": "population_alert", "title": "twin", "fireTime": ")" +
+                                                                 fire + R"("}
+    ]})";
+    const auto read = File();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->pending.size(), 1u);
+    EXPECT_EQ(read->pending[0].notification.title, "first");
+    ASSERT_EQ(read->channels.size(), 1u);
+    EXPECT_EQ(read->channels[0].importance, NotificationImportance::low);
+
+    EXPECT_EQ(Waiter().Run(), NotificationWaiter::Outcome::finished);
+    ASSERT_EQ(ShownIds(), std::vector<int>{2});
+    EXPECT_EQ(notifier.shown[0].notification.title, "first");
+    ASSERT_TRUE(notifier.channels[0].has_value());
+    EXPECT_EQ(notifier.channels[0]->importance, NotificationImportance::low);
+}
+
 TEST_F(NotificationWaiterTest, AnUnreadableScheduleIsLeftToTheGame) {
     std::ofstream(DataDir() / NotificationFile::FileName) << "{not json";
     EXPECT_EQ(Waiter().Run(), NotificationWaiter::Outcome::unreadableSchedule);

@@ -81,6 +81,11 @@ TEST_F(StorageNoticeTest, TheReasonIsTheSystemsCauseInThePlayersWords) {
         EXPECT_NE(GameModelStorage::LastSaveOutcome().error.find(std::strerror(c.code)),
                   std::string::npos);
     }
+    // The strip follows a change of language while it shows.
+    Memdra::Localization::LocalizationManager::instance->SetLocale(Locale::en_us);
+    Frame();
+    EXPECT_TRUE(ScreenHas("Your progress cannot be saved: something went wrong while writing."))
+        << Screen();
 }
 
 TEST_F(StorageNoticeTest, AFailingSaveIsShownUntilASaveSucceeds) {
