@@ -25,6 +25,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every program the package installs, with what its own line says of it.
+struct Program {
+    const char* path;
+    std::string name;
+    const char* usage;                  // the first line of its --help
+    std::vector<std::string> commands;  // what its manual names beside the options
+};
+
+const std::vector<Program>& Programs() {
+    static const std::vector<Program> programs = {
+        {Testing::GamePath(), "tarvic", "usage: tarvic [OPTIONS]", {}},
+        {Testing::CliPath(), "tarvic-cli", "usage: tarvic-cli [OPTIONS]", {}},
+        {Testing::SaveToolPath(),
+         "tarvic-save",
+         "usage: tarvic-save dump FILE",
+         {"dump", "check", "export", "import"}},
+#ifdef TARVIC_NOTIFY_PATH
+        {TARVIC_NOTIFY_PATH, "tarvic-notify", "usage: tarvic-notify [OPTIONS]", {}},
+#endif
+    };
+    return programs;
+}
+
 class ProgramsTest : public Testing::TestEnvironment {
 protected:
     void SetUp() override {
@@ -55,50 +78,26 @@ protected:
 };
 
 TEST_F(ProgramsTest, EveryProgramAnswersHelpWithItsUsage) {
-    struct Case {
-        const char* program;
-        const char* usage;
-    };
-    const Case cases[] = {
-        {Testing::GamePath(), "usage: tarvic [OPTIONS]"},
-        {Testing::CliPath(), "usage: tarvic-cli [OPTIONS]"},
-        {Testing::SaveToolPath(), "usage: tarvic-save dump FILE"},
-#ifdef TARVIC_NOTIFY_PATH
-        {TARVIC_NOTIFY_PATH, "usage: tarvic-notify [OPTIONS]"},
-#endif
-    };
-    for (const Case& c : cases) {
+    for (const Program& c : Programs()) {
         for (const char* option : {"--help", "-h"}) {
-            const auto run = Run(c.program, {option});
-            EXPECT_EQ(run.status, 0) << c.program << " " << option << ": " << run.errors;
-            ASSERT_FALSE(run.lines.empty()) << c.program;
+            const auto run = Run(c.path, {option});
+            EXPECT_EQ(run.status, 0) << c.path << " " << option << ": " << run.errors;
+            ASSERT_FALSE(run.lines.empty()) << c.path;
             EXPECT_EQ(run.lines.front().rfind(c.usage, 0), 0u) << run.lines.front();
-            EXPECT_GT(run.lines.size(), 3u) << "the options are listed: " << c.program;
-            EXPECT_EQ(run.errors, "") << c.program;
+            EXPECT_GT(run.lines.size(), 3u) << "the options are listed: " << c.path;
+            EXPECT_EQ(run.errors, "") << c.path;
         }
     }
 }
 
 TEST_F(ProgramsTest, EachManualNamesEveryOptionItsProgramsHelpLists) {
-    struct Case {
-        const char* program;
-        const char* manual;
-        std::vector<std::string> commands;
-    };
-    const Case cases[] = {
-        {Testing::GamePath(), "tarvic.6", {}},
-        {Testing::CliPath(), "tarvic-cli.6", {}},
-        {Testing::SaveToolPath(), "tarvic-save.6", {"dump", "check", "export", "import"}},
-#ifdef TARVIC_NOTIFY_PATH
-        {TARVIC_NOTIFY_PATH, "tarvic-notify.6", {}},
-#endif
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.manual);
+    for (const Program& c : Programs()) {
+        const std::string page = c.name + ".6";
+        SCOPED_TRACE(page);
         // The page as groff reads it, with its escaped hyphens plain.
-        std::string manual = Testing::Slurp(fs::path(TARVIC_SOURCE_DIR) / "docs/man" / c.manual);
+        std::string manual = Testing::Slurp(fs::path(TARVIC_SOURCE_DIR) / "docs/man" / page);
         manual = std::regex_replace(manual, std::regex(R"(\\-)"), "-");
-        const auto help = Run(c.program, {"--help"});
+        const auto help = Run(c.path, {"--help"});
         ASSERT_EQ(help.status, 0) << help.errors;
         std::vector<std::string> named = c.commands;
         const std::regex option("--[a-z][a-z-]*");
@@ -108,7 +107,7 @@ TEST_F(ProgramsTest, EachManualNamesEveryOptionItsProgramsHelpLists) {
             named.push_back(it->str());
         EXPECT_GT(named.size(), c.commands.size()) << text;
         for (const std::string& name : named)
-            EXPECT_NE(manual.find(name), std::string::npos) << name << " is not in " << c.manual;
+            EXPECT_NE(manual.find(name), std::string::npos) << name << " is not in " << page;
     }
 }
 
@@ -315,22 +314,10 @@ TEST_F(ProgramsTest, EveryProgramTellsTheVersionTheSettingsShow) {
     ASSERT_TRUE(std::regex_search(shown, match, std::regex("\nVersion ([0-9][0-9.]*)\n"))) << shown;
     const std::string version = match[1];
 
-    struct Case {
-        const char* program;
-        const char* name;
-    };
-    const Case cases[] = {
-        {Testing::GamePath(), "tarvic"},
-        {Testing::CliPath(), "tarvic-cli"},
-        {Testing::SaveToolPath(), "tarvic-save"},
-#ifdef TARVIC_NOTIFY_PATH
-        {TARVIC_NOTIFY_PATH, "tarvic-notify"},
-#endif
-    };
-    for (const Case& c : cases) {
-        const auto run = Run(c.program, {"--version"});
+    for (const Program& c : Programs()) {
+        const auto run = Run(c.path, {"--version"});
         EXPECT_EQ(run.status, 0) << c.name << ": " << run.errors;
-        EXPECT_EQ(run.Text(), std::string(c.name) + " " + version + "\n") << c.name;
+        EXPECT_EQ(run.Text(), c.name + " " + version + "\n") << c.name;
     }
     const fs::path source(TARVIC_SOURCE_DIR);
     EXPECT_EQ(Testing::Slurp(source / "docs/debian/changelog").rfind("tarvic (" + version + ")", 0),
@@ -395,19 +382,12 @@ TEST_F(ProgramsTest, TheSaveToolRefusesABadCommandLine) {
 
 // One reader for every program's line: the same complaint in the same words.
 TEST_F(ProgramsTest, EveryProgramWordsABadOptionTheSameWay) {
-    std::vector<std::pair<const char*, std::string>> programs = {
-        {Testing::GamePath(), "tarvic"},
-        {Testing::CliPath(), "tarvic-cli"},
-        {Testing::SaveToolPath(), "tarvic-save"},
-#ifdef TARVIC_NOTIFY_PATH
-        {TARVIC_NOTIFY_PATH, "tarvic-notify"},
-#endif
-    };
-    for (const auto& [program, name] : programs) {
-        const auto unknown = Run(program, {"--fly"});
+    for (const Program& c : Programs()) {
+        const std::string& name = c.name;
+        const auto unknown = Run(c.path, {"--fly"});
         EXPECT_EQ(unknown.status, 2) << name;
         EXPECT_EQ(unknown.errors, name + ": unknown option --fly\ntry " + name + " --help\n");
-        const auto missing = Run(program, {"--data-dir"});
+        const auto missing = Run(c.path, {"--data-dir"});
         EXPECT_EQ(missing.status, 2) << name;
         EXPECT_EQ(missing.errors,
                   name + ": --data-dir takes a directory\ntry " + name + " --help\n");

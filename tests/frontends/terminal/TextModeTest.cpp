@@ -661,6 +661,16 @@ protected:
         return {Testing::GamePath(), "--text", "--data-dir", gameDir.string()};
     }
 
+    // The game in the terminal on what a player types, a line each.
+    Testing::ProgramRun Play(const std::string& typed) {
+        const auto script = DataDir() / "script.txt";
+        std::ofstream(script) << typed;
+        const auto arguments = Arguments();
+        return Testing::RunProgram(
+            arguments.front(), {arguments.begin() + 1, arguments.end()},
+            Testing::ProgramOptions(DataDir() / "scratch").ReadingFrom(script).MergingErrors());
+    }
+
     void ExpectSavedAndReported() {
         EXPECT_TRUE(std::filesystem::exists(gameDir / "game_model.dat"));
         const auto lines = Platform::AnalyticsBackend::ReadEventsFile(gameDir);
@@ -672,14 +682,9 @@ protected:
 };
 
 TEST_F(TarvicRunTest, PlaysAPipedScript) {
-    const auto script = DataDir() / "script.txt";
     // Through the four steps of the guide, then the technologies (under the
     // next goal, the gear and the chronicle).
-    std::ofstream(script) << "1\n1\n1\n1\n4\n\nnonsense\nq\n";
-    const auto arguments = Arguments();
-    const Testing::ProgramRun run = Testing::RunProgram(
-        arguments.front(), {arguments.begin() + 1, arguments.end()},
-        Testing::ProgramOptions(DataDir() / "scratch").ReadingFrom(script).MergingErrors());
+    const Testing::ProgramRun run = Play("1\n1\n1\n1\n4\n\nnonsense\nq\n");
     const std::string printed = run.Text();
     ASSERT_NE(run.status, -1) << printed;
     EXPECT_EQ(run.status, 0) << printed;
@@ -693,12 +698,7 @@ TEST_F(TarvicRunTest, ANewTribeIsANumberedButtonOfTheSettingsAndAsksFirst) {
     // The guide, the settings' key, the new tribe (after Export, Import, the
     // warnings and the language: the text size and motion change nothing in
     // the terminal, which leaves them out), then the answer.
-    const auto script = DataDir() / "script.txt";
-    std::ofstream(script) << "1\n1\n1\n1\ns\n5\n1\n\nq\n";
-    const auto arguments = Arguments();
-    const Testing::ProgramRun run = Testing::RunProgram(
-        arguments.front(), {arguments.begin() + 1, arguments.end()},
-        Testing::ProgramOptions(DataDir() / "scratch").ReadingFrom(script).MergingErrors());
+    const Testing::ProgramRun run = Play("1\n1\n1\n1\ns\n5\n1\n\nq\n");
     const std::string printed = run.Text();
     ASSERT_EQ(run.status, 0) << printed;
     const auto asked = printed.find("Start a New Tribe?");
@@ -739,12 +739,8 @@ TEST_F(TarvicRunTest, ImportsAGameWhosePathIsTypedInTheSettings) {
     // The guide, the gear (key 2, under the next goal), Import, the path as a
     // terminal pastes a dropped file, then the confirmation (after Export,
     // Import, the warnings' switch, the language and the new tribe).
-    std::ofstream(script) << "1\n1\n1\n1\n2\n2\n'" << DataDir().string() << "/nowhere.tarvic'\n'"
-                          << file.string() << "'\n6\n\nq\n";
-    const auto arguments = Arguments();
-    const Testing::ProgramRun run =
-        Testing::RunProgram(arguments.front(), {arguments.begin() + 1, arguments.end()},
-                            Testing::ProgramOptions(scratch).ReadingFrom(script).MergingErrors());
+    const Testing::ProgramRun run = Play("1\n1\n1\n1\n2\n2\n'" + DataDir().string() +
+                                         "/nowhere.tarvic'\n'" + file.string() + "'\n6\n\nq\n");
     const std::string printed = run.Text();
     ASSERT_EQ(run.status, 0) << printed;
     EXPECT_TRUE(Has(printed, "Type the path of an export file and press Enter.")) << printed;

@@ -187,6 +187,16 @@ protected:
         FAIL() << "the guide does not end";
     }
 
+    // Fire known and wood to spare: a building, the next research and the
+    // forest's trip can start.
+    void FireKnown() {
+        Run("do add wood 1000");
+        Run("do research gathering");
+        Run("wait 11s");
+        Run("do research fire");
+        Run("wait 16s");
+    }
+
     // Closes the pop-ups the time away brought, the topmost first.
     void CloseEveryPopUp() {
         for (int popUp = 0; popUp < 100; ++popUp) {
@@ -544,11 +554,7 @@ TEST_P(GameScreensInEveryLanguageTest, EventsAndTheirPopUps) {
 TEST_P(GameScreensInEveryLanguageTest, TheAwayReportWithEverySection) {
     FinishTutorial();
     // A research, a construction, a trip and an omen under way, then days away.
-    Run("do add wood 1000");
-    Run("do research gathering");
-    Run("wait 11s");
-    Run("do research fire");
-    Run("wait 16s");
+    FireKnown();
     Run("do research stoneWorking");
     Run("do build bonfire");
     Run("do start forestGathering");
@@ -585,11 +591,7 @@ TEST_P(GameScreensInEveryLanguageTest, EachAlertHasItsOwnPicture) {
 // never holds it back: the boxes grow and the lists scroll.
 TEST_F(GameScreensTest, LargerTextIsDrawnLargerWhereverItsBoxCanGrow) {
     FinishTutorial();
-    Run("do add wood 1000");
-    Run("do research gathering");
-    Run("wait 11s");
-    Run("do research fire");
-    Run("wait 16s");
+    FireKnown();
     Run("do build bonfire");
     Run("do start forestGathering");
     Run("wait 2s");
@@ -681,11 +683,7 @@ TEST_F(GameScreensTest, LargerTextIsDrawnLargerWhereverItsBoxCanGrow) {
 // under it, whatever the description's length: it is as tall as its lines.
 TEST_F(GameScreensTest, EveryCardLeavesOneGapBetweenItsDescriptionAndItsBar) {
     FinishTutorial();
-    Run("do add wood 1000");
-    Run("do research gathering");
-    Run("wait 11s");
-    Run("do research fire");
-    Run("wait 16s");
+    FireKnown();
     Run("do research stoneWorking");
     Run("do build bonfire");
     Run("do start forestGathering");
