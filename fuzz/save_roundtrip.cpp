@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzGraph.h"
+#include "fuzz/Resealed.h"
 #include "model/GameModel.h"
 #include "model/GameModelStorage.h"
 #include "platform/serialization/FileEnvelope.h"
@@ -63,13 +64,7 @@ void Check(std::string_view bytes) {
 
 }  // namespace
 
-// Each input is tried as it is, and with its header made to fit its body, so
-// that the mutations reach the body past the checksum.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    Check(bytes);
-    if (size >= Platform::Serialization::HeaderSize)
-        Check(Platform::Serialization::FileEnvelope::Seal(
-            bytes.substr(Platform::Serialization::HeaderSize)));
+    Fuzz::AsIsAndResealed(std::string_view(reinterpret_cast<const char*>(data), size), Check);
     return 0;
 }
