@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "bench/support/BenchSandbox.h"
 #include "bench/support/MidGame.h"
@@ -21,6 +21,7 @@
 #include "engine/TapRouter.h"
 #include "frontends/shared/DrawList.h"
 #include "frontends/shared/FrontEndConfig.h"
+#include "frontends/shared/TextKeyHash.h"
 #include "model/GameModel.h"
 #include "platform/Services.h"
 #include "platform/SettingsStore.h"
@@ -56,7 +57,9 @@ public:
     }
 
 private:
-    std::map<std::tuple<std::string, bool, int, int>, TextSize, std::less<>> sizes_;
+    std::unordered_map<std::tuple<std::string, bool, int, int>, TextSize,
+                       Frontends::Shared::TextKeyHash, std::equal_to<>>
+        sizes_;
 };
 
 // The mid game with the technology screen open, three frames in.

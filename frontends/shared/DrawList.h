@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Colour.h"
@@ -12,6 +13,7 @@
 #include "frontends/shared/DrawBackend.h"
 #include "frontends/shared/DrawStep.h"
 #include "frontends/shared/MirrorNode.h"
+#include "frontends/shared/TextKeyHash.h"
 
 namespace Tarvic::Engine {
 class Button;
@@ -200,9 +202,13 @@ private:
     float measureScale_ = 1.0f;
     DrawStyle style_;
     // Keyed by text, boldness, size, width, lines and the language's break points.
-    std::map<std::tuple<std::string, bool, int, int, int, int>, Fitted, std::less<>> fitted_;
+    std::unordered_map<std::tuple<std::string, bool, int, int, int, int>, Fitted, TextKeyHash,
+                       std::equal_to<>>
+        fitted_;
     // The size chosen for a text, its element and its sizes.
-    std::map<std::tuple<std::string, bool, int, int, int, int, int>, Sized, std::less<>> sized_;
+    std::unordered_map<std::tuple<std::string, bool, int, int, int, int, int>, Sized, TextKeyHash,
+                       std::equal_to<>>
+        sized_;
     // Of this walk: a grid and where in its tiles, the size they share.
     std::map<std::pair<const Engine::SceneObject*, std::string>, int> gridSizes_;
     // The element being drawn, for the steps it adds.

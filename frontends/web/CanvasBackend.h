@@ -2,12 +2,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "frontends/shared/DrawBackend.h"
 #include "frontends/shared/DrawList.h"
+#include "frontends/shared/TextKeyHash.h"
 
 namespace Tarvic::Frontends::Web {
 
@@ -30,8 +31,8 @@ public:
 private:
     using TextKey = std::tuple<std::string, bool, int, int>;
     // Looked up by a view of the text: no copy on a hit.
-    std::map<TextKey, TextSize, std::less<>> texts_;
-    std::map<std::string, bool> pictures_;
+    std::unordered_map<TextKey, TextSize, Shared::TextKeyHash, std::equal_to<>> texts_;
+    std::unordered_map<std::string, bool> pictures_;
     std::uint64_t measured_ = 0;
 };
 

@@ -783,6 +783,11 @@ test('a screen reader plays the guide and a research from the accessibility tree
     await page.waitForFunction((was) => window.watchedBar.getAttribute('aria-valuenow') !== was,
                                bar, { timeout: 3000 });
     assert.equal(await page.evaluate(() => window.watchedBar.isConnected), true);
+    // Its end is said too, over the screen the player is on.
+    const finished = /Research of Gathering is complete/;
+    for (const started = Date.now(); !finished.test(await ax.said()); await page.waitForTimeout(250))
+      assert.ok(Date.now() - started < 20000, `the end is said; said: ${await ax.said()}`);
+    await ax.one('dialog', 'TECHNOLOGIES');
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

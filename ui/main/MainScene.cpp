@@ -27,6 +27,7 @@
 #include "ui/main/ChronicleNotice.h"
 #include "ui/main/EndingPopup.h"
 #include "ui/main/EventPopup.h"
+#include "ui/main/FinishSpeech.h"
 #include "ui/main/Fps.h"
 #include "ui/main/GoalLine.h"
 #include "ui/main/PopulationAlertPopup.h"
@@ -62,7 +63,8 @@ MainScene::Views BindViews(Engine::SceneObject& canvas) {
         .BindView("GoalLine", views.goalLine)
         .BindView("Tutorial", views.tutorial)
         .BindView("StorageNotice", views.storageNotice)
-        .BindView("TipBalloon", views.tipBalloon);
+        .BindView("TipBalloon", views.tipBalloon)
+        .BindView("FinishSpeech", views.finishSpeech);
     if (Engine::SceneObject* fps = binding.FindOptional("Fps");
         fps != nullptr && fps->GetComponent<Memdra::Tools::Fps>() == nullptr) {
         fps->AddComponent<Memdra::Tools::Fps>();
@@ -290,6 +292,7 @@ MainScene::Views MainScene::Find(Engine::Scene& scene) {
     component("Tutorial", views.tutorial);
     views.Fps = canvas->FindChild("Fps");
     component("StorageNotice", views.storageNotice);
+    component("FinishSpeech", views.finishSpeech);
     return views;
 }
 

@@ -18,6 +18,7 @@ class BottomMenu;
 class StorageNotice;
 class Tutorial;
 namespace MainScreen {
+class FinishSpeech;
 class GoalLine;
 class PopulationBar;
 class ResourceStrip;
@@ -54,6 +55,8 @@ public:
         Engine::SceneObject* Fps = nullptr;
         StorageNotice* storageNotice = nullptr;
         MainScreen::TipBalloon* tipBalloon = nullptr;
+        // What finishes, said to a screen reader.
+        MainScreen::FinishSpeech* finishSpeech = nullptr;
     };
 
     // The game scene's view setup (Core::GameScene::ViewsSetup). A main

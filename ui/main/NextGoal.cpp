@@ -187,28 +187,28 @@ NextGoal NextGoal::Find(float foodPerPop, const std::vector<RunningTasks::Task>&
     // 3. Only resources lacking: new buildings first, then the next upgrades;
     // `wanted` keeps those that pass it.
     const auto lacks = [&goal, model](const auto& wanted) {
-        for (const auto& building : model->GetBuildings()) {
-            if (building->Status() == Status::inactive &&
-                building->Requirements().IsNonResourceRequirementsMet() &&
-                wanted(building->ResultEffects())) {
-                goal.lacking = LackingOf(*model, building->Requirements());
+        for (const auto& candidate : model->GetBuildings()) {
+            if (candidate->Status() == Status::inactive &&
+                candidate->Requirements().IsNonResourceRequirementsMet() &&
+                wanted(candidate->ResultEffects())) {
+                goal.lacking = LackingOf(*model, candidate->Requirements());
                 if (!goal.lacking.empty()) {
                     goal.kind = Kind::lacks;
                     goal.tech = nullptr;
-                    goal.building = building.get();
+                    goal.building = candidate.get();
                     return true;
                 }
             }
         }
-        for (const auto& building : model->GetBuildings()) {
-            const BuildingUpgrade* next = building->GetNextUpgrade();
-            if (building->Status() == Status::finished && next != nullptr &&
+        for (const auto& candidate : model->GetBuildings()) {
+            const BuildingUpgrade* next = candidate->GetNextUpgrade();
+            if (candidate->Status() == Status::finished && next != nullptr &&
                 next->Status() == Status::inactive && wanted(next->ResultEffects())) {
                 goal.lacking = LackingOf(*model, next->Requirements());
                 if (!goal.lacking.empty()) {
                     goal.kind = Kind::lacks;
                     goal.tech = nullptr;
-                    goal.building = building.get();
+                    goal.building = candidate.get();
                     goal.upgrade = next;
                     return true;
                 }
