@@ -1,5 +1,6 @@
 #include "core/PointsProcessor.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,16 @@ void Collect(const std::vector<std::unique_ptr<Record>>& list, Status status,
     }
 }
 
+// A credit of `seconds` at `perSecond` that took the points `over` past the
+// cost: the chronicle dates the finish when the cost was reached, so that
+// what finished early in an absence is not dated at the return.
+void DateFinish(Model::GameModel& model, float over, float perSecond, float seconds) {
+    double before =
+        perSecond > 0.0f ? static_cast<double>(over) / static_cast<double>(perSecond) : 0.0;
+    before = std::clamp(before, 0.0, static_cast<double>(seconds));
+    model.History().NoteFinishes(model, Platform::Now() - Platform::TimeSpan::FromSeconds(before));
+}
+
 }  // namespace
 
 void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speedFactor) {
@@ -99,8 +110,11 @@ void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speed
     Collect(model.GetTechnologies(), Model::Tech::TechStatus::inProgress, technologies);
     for (Model::Tech* tech : technologies) {
         tech->SetGeneratedSearchPoints(tech->GeneratedSearchPoints() + research);
-        if (tech->GeneratedSearchPoints() >= static_cast<float>(tech->ResearchPoints())) {
+        const auto cost = static_cast<float>(tech->ResearchPoints());
+        if (tech->GeneratedSearchPoints() >= cost) {
             tech->FinishResearch();
+            DateFinish(model, tech->GeneratedSearchPoints() - cost, researchSpeed * speedFactor,
+                       seconds);
             model.UpdateStatuses();
             InvokeResearchFinished(*tech);
         }
@@ -110,8 +124,10 @@ void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speed
     Collect(model.GetBuildings(), Model::Building::BuildingStatus::inProgress, buildings);
     for (Model::Building* building : buildings) {
         building->SetGeneratedBuildingPoints(building->GeneratedBuildingPoints() + points);
-        if (building->GeneratedBuildingPoints() >= static_cast<float>(building->BuildingPoints())) {
+        const auto cost = static_cast<float>(building->BuildingPoints());
+        if (building->GeneratedBuildingPoints() >= cost) {
             building->FinishBuilding();
+            DateFinish(model, building->GeneratedBuildingPoints() - cost, speedFactor, seconds);
             model.UpdateStatuses();
         }
     }
@@ -132,6 +148,8 @@ void PointsProcessor::Credit(Model::GameModel& model, float seconds, float speed
         upgrade->SetGeneratedPoints(upgrade->GeneratedPoints() + points);
         if (upgrade->BuildingPoints() <= upgrade->GeneratedPoints()) {
             upgrade->FinishUpgrade();
+            DateFinish(model, upgrade->GeneratedPoints() - upgrade->BuildingPoints(), speedFactor,
+                       seconds);
             model.UpdateStatuses();
         }
     }

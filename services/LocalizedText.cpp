@@ -16,9 +16,10 @@ void LocalizedText::OnCreate() {
             OnUpdateLocalizedText(sender, arguments);
         });
     // A label made in the middle of a frame is drawn before its first frame
-    // comes: give it its text now, so it is never shown empty.
-    if (!Key.empty() && (target == Target::spokenName ||
-                         Owner().GetComponent<Tarvic::Engine::TextLabel>() != nullptr))
+    // comes (a hidden one, such as a badge, gets none until it shows): give
+    // it its text now, so it is never shown empty or in the template's words.
+    if (!Key.empty() &&
+        (target != Target::label || Owner().GetComponent<Tarvic::Engine::TextLabel>() != nullptr))
         SetText();
 }
 

@@ -348,11 +348,43 @@ const Engine::Button* TapInput::MoveFocusToward(DirectionalFocus::Direction dire
             boxes.push_back(*PlacedRect(button->Owner()));
         const auto found = DirectionalFocus::Nearest(
             boxes, boxes[static_cast<std::size_t>(at - order.begin())], direction);
+        // Nothing that way: a list of text there (the chronicle's figures)
+        // is read on by the keys, as a wheel would scroll it.
+        if (!found)
+            ScrollTextLists(direction);
         next = found ? order[*found] : *at;
     }
     focus_ = next;
     BringIntoView(*next);
     return next;
+}
+
+void TapInput::ScrollTextLists(DirectionalFocus::Direction direction) {
+    using D = DirectionalFocus::Direction;
+    const Engine::SceneObject* top = scene_->Screens().Top();
+    if (top == nullptr)
+        return;
+    const Engine::Axis axis = direction == D::Up || direction == D::Down ? Engine::Axis::Vertical
+                                                                         : Engine::Axis::Horizontal;
+    const float amount =
+        direction == D::Down || direction == D::Right ? config_.scrollStep : -config_.scrollStep;
+    std::vector<std::pair<Engine::LayoutGroup*, const Engine::Rect*>> lists;
+    SceneWalker::Walk(*top, [&](const SceneWalker::Element& element) {
+        auto* group = element.object.GetComponent<Engine::LayoutGroup>();
+        if (group != nullptr && element.placed != nullptr && group->ScrollAxis() == axis &&
+            Overflow(*group, *element.placed) > 0.5f)
+            lists.emplace_back(group, element.placed);
+    });
+    for (const auto& [group, rect] : lists) {
+        // A list of buttons scrolls with the focus that walks it.
+        bool holdsButtons = false;
+        SceneWalker::Walk(group->Owner(), [&](const SceneWalker::Element& element) {
+            holdsButtons = element.object.GetComponent<Engine::Button>() != nullptr;
+            return !holdsButtons;
+        });
+        if (!holdsButtons)
+            ScrollBy(*group, *rect, amount);
+    }
 }
 
 void TapInput::BringIntoView(const Engine::Button& button) {

@@ -75,7 +75,8 @@ public:
     const Engine::Button* MoveFocus(bool backwards);
     // An arrow key, a D-pad or a stick: the focus goes to the nearest reachable
     // element that way within the top screen or pop-up, and stays when there is
-    // none. With no focus yet (or one outside the top), the first of the top.
+    // none (then the top's lists of text scroll that way, for the keys to read
+    // them). With no focus yet (or one outside the top), the first of the top.
     const Engine::Button* MoveFocusToward(DirectionalFocus::Direction direction);
     // The focus goes to that element when a tap could reach it now (a screen
     // reader moved there); else it stays. The focused element, or nullptr.
@@ -122,6 +123,9 @@ private:
     Engine::LayoutGroup* ScrollableAt(Engine::Vec2 point) const;
     void Release(bool tap, Engine::Vec2 point, bool& tapped);
     void BringIntoView(const Engine::Button& button);
+    // Scrolls the top screen's overflowing lists that hold no button (text a
+    // focus cannot walk) a wheel's step that way.
+    void ScrollTextLists(DirectionalFocus::Direction direction);
     // The selected list item of the top screen or pop-up, else the first of
     // `order` within it, else the first of `order`.
     Engine::Button* FirstOfTop(const std::vector<Engine::Button*>& order) const;

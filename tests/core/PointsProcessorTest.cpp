@@ -218,6 +218,30 @@ TEST_F(PointsProcessorTest, FirstFrameCreditsTheWholeAbsence) {
     EXPECT_TRUE(Model().GetTechnologies(Tech::TechStatus::inProgress).empty());
 }
 
+// What finished early in an absence is dated when it finished, in the
+// chronicle's firsts and its fastest research, not at the return.
+TEST_F(PointsProcessorTest, FinishesOfAnAbsenceAreDatedWhenTheyHappenedNotAtTheReturn) {
+    FinishGathering();
+    Model().History().Begin(Model(), Clock().Now());
+    Tech& fire = TechOf(Tech::TechLabel::fire);
+    fire.SetResearchPoints(1800);
+    fire.StartResearch();
+    StoredSettings().SetString(PointsProcessor::LastTickKey, Clock().Now().ToBinaryString());
+    Advance(3 * 3600.0);
+
+    StartProcessor();
+    ASSERT_EQ(fire.Status(), Tech::TechStatus::finished);
+    const auto& history = Model().History();
+    const auto finishes = history.Finishes();
+    ASSERT_FALSE(finishes.empty());
+    EXPECT_EQ(finishes.back().kind, Model::Chronicle::FinishKind::technology);
+    EXPECT_EQ(finishes.back().label, static_cast<int>(Tech::TechLabel::fire));
+    EXPECT_EQ(finishes.back().minute, 30);
+    EXPECT_EQ(history.MilestoneMinute(Model(), Model::Chronicle::Milestone::firstFire), 30);
+    ASSERT_TRUE(history.FastestResearchSeconds());
+    EXPECT_NEAR(*history.FastestResearchSeconds(), 1800.0, 1.0);
+}
+
 // Saved with the clock a day ahead, opened with it right: the save's moment
 // lies in the future, nothing is credited for it and no points go.
 TEST_F(PointsProcessorTest, ALaunchWithTheClockSetBackCreditsNothing) {

@@ -416,11 +416,22 @@ std::vector<std::string> ChronicleScreen::MilestoneLines() {
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     if (!events.empty())
         lines.push_back(Wording::Text("chronicle_events"));
-    for (std::size_t i = 0; i < events.size() && i < 7; ++i)
+    // The column holds seven lines: past seven kinds the last one counts the
+    // rest, so that the figures add up to every omen that came.
+    constexpr std::size_t Room = 7;
+    const std::size_t named = events.size() > Room ? Room - 1 : events.size();
+    for (std::size_t i = 0; i < named; ++i)
         lines.push_back(Wording::Fill(
             Wording::Text("chronicle_figure_event"),
             {{"event", Wording::Text(Labels::Compose("event_", events[i].second, "_name"))},
              {"n", Wording::Number(events[i].first)}}));
+    if (named < events.size()) {
+        int others = 0;
+        for (std::size_t i = named; i < events.size(); ++i)
+            others += events[i].first;
+        lines.push_back(Wording::Fill(Wording::Text("chronicle_figure_event_others"),
+                                      {{"n", Wording::Number(others)}}));
+    }
     return lines;
 }
 

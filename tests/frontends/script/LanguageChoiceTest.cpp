@@ -58,5 +58,20 @@ TEST_F(LanguageChoiceTest, EveryLanguageIsListedByItsOwnNameAndOneTapSwitchesEve
     EXPECT_THAT(screen, Not(HasSubstr("(locked)")));
 }
 
+// The words a terminal shows for a picture ("(new)" beside a menu button)
+// are in the language from the first screen of a start, not a frame later.
+TEST_F(LanguageChoiceTest, TheWordsForPicturesAreInTheLanguageFromTheFirstScreenOfAStart) {
+    Execute("tap SettingsButton");
+    Execute("tap LanguageButton");
+    Execute("tap pl_pl");
+    Execute("tap-all CloseButton");
+    Execute("do research gathering");
+    Execute("wait 11s");
+    Execute("away 1h");
+    const std::string first = Execute("screen");
+    EXPECT_THAT(first, HasSubstr("TECHNOLOGIE (nowe)"));
+    EXPECT_THAT(first, Not(HasSubstr("(new)")));
+}
+
 }  // namespace
 }  // namespace Tarvic::Frontends::Script

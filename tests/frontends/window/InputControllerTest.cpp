@@ -393,6 +393,47 @@ TEST_F(InputControllerTest, AClickPutsTheRingAwayAndTheNextKeyBringsItBack) {
     EXPECT_EQ(FocusName(), "CloseButton");
 }
 
+// A screen of figures: a close button and a list of text longer than its box.
+constexpr const char* FiguresJson = R"({
+  "name": "Figures",
+  "layout": {"anchor": "stretch"},
+  "children": [
+    {"name": "CloseButton", "layout": {"anchor": "top-right", "size": [100, 100]}, "button": true},
+    {"name": "Lines", "layout": {"anchor": "top-left", "position": [0, 200], "size": [720, 400],
+                                 "clip": true},
+     "list": {},
+     "children": [
+      {"name": "Line1", "layout": {"size": [0, 150]}},
+      {"name": "Line2", "layout": {"size": [0, 150]}},
+      {"name": "Line3", "layout": {"size": [0, 150]}},
+      {"name": "Line4", "layout": {"size": [0, 150]}},
+      {"name": "Line5", "layout": {"size": [0, 150]}}]}
+  ]})";
+
+// Text the focus cannot walk is read on by the arrows, a wheel's step at a
+// time, once nothing lies that way.
+TEST_F(InputControllerTest, ArrowsWithNothingThatWayScrollAListOfText) {
+    game->SetActive(false);
+    Engine::SceneObject& figures = Build("figures", FiguresJson);
+    scene.Screens().Push(figures, Engine::ScreenStack::Kind::Screen);
+    Part<Engine::Button>(figures, "CloseButton").SetOnTap([this] { taps.push_back("close"); });
+    Layout();
+    auto& lines = *figures.FindChild("Lines")->GetComponent<Engine::LayoutGroup>();
+    Press(SDLK_DOWN);
+    ASSERT_EQ(FocusName(), "CloseButton");
+    EXPECT_FLOAT_EQ(lines.Scroll(), 0.0f);
+    Press(SDLK_DOWN);
+    EXPECT_EQ(FocusName(), "CloseButton");
+    EXPECT_FLOAT_EQ(lines.Scroll(), config.scrollStep);
+    for (int step = 0; step < 10; ++step) {
+        Layout();
+        Press(SDLK_DOWN);
+    }
+    EXPECT_FLOAT_EQ(lines.Scroll(), 350.0f) << "to its end, no further";
+    Press(SDLK_UP);
+    EXPECT_FLOAT_EQ(lines.Scroll(), 350.0f - config.scrollStep);
+}
+
 // Two finished trips side by side, each with its shares and a collect button
 // that shows after a pick, under a row of tabs; the second tab is selected.
 constexpr const char* TripsJson = R"({
