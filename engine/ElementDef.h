@@ -33,6 +33,7 @@ struct LayoutDef {
     std::optional<bool> fillsRest;
     std::optional<float> textHeight;
     std::optional<float> textShift;
+    std::optional<bool> sharesTextSize;
 };
 
 struct TextDef {

@@ -64,6 +64,11 @@ public:
     // in boxes that grow, take more (the main screen's strips under its bar).
     float TextShift() const { return textShift_; }
     void SetTextShift(float shift) { Assign(textShift_, shift); }
+    // Its children's texts at the same place in each (the labels of a row
+    // of buttons) share one size at a larger text size, as a grid's tiles
+    // do: the smallest that one of them needs.
+    bool SharesTextSize() const { return sharesTextSize_; }
+    void SetSharesTextSize(bool shares) { Assign(sharesTextSize_, shares); }
     // In a list, the element takes the room its siblings leave (at least its
     // own size): a grid above a card that grows with the text gives way.
     bool FillsRest() const { return fillsRest_; }
@@ -99,6 +104,7 @@ private:
     bool fillsRest_ = false;
     float textHeight_ = 0.0f;
     float textShift_ = 0.0f;
+    bool sharesTextSize_ = false;
     bool hasRect_ = false;
     Rect rect_{};
     Rect pixelRect_{};

@@ -41,6 +41,7 @@ void Apply(Layout& layout, const LayoutDef& def) {
     Set(layout, &Layout::SetFillsRest, def.fillsRest);
     Set(layout, &Layout::SetTextHeight, def.textHeight);
     Set(layout, &Layout::SetTextShift, def.textShift);
+    Set(layout, &Layout::SetSharesTextSize, def.sharesTextSize);
 }
 
 void Apply(Image& image, const ImageDef& def) {

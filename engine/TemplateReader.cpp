@@ -198,6 +198,7 @@ LayoutDef TemplateReader::ReadLayout(const JsonReader& value) const {
         {"fillsRest", [&](const JsonReader& v) { def.fillsRest = v.Boolean(); }},
         {"textHeight", [&](const JsonReader& v) { def.textHeight = v.Number(0.0, 10000.0); }},
         {"textShift", [&](const JsonReader& v) { def.textShift = v.Number(0.0, 10000.0); }},
+        {"sharesTextSize", [&](const JsonReader& v) { def.sharesTextSize = v.Boolean(); }},
     });
     if (offsetMin || offsetMax) {
         if (def.position || def.size)

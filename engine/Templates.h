@@ -29,7 +29,8 @@ namespace Tarvic::Engine {
 //                   height, or the top and bottom offsets, at the player's text size),
 //                   "textHeight": n (of a fixed height, the part that grows so),
 //                   "textShift": n (moved down by n times the text size's growth),
-//                   "fillsRest": bool (in a list: the room the others leave) }
+//                   "fillsRest": bool (in a list: the room the others leave),
+//                   "sharesTextSize": bool (its children's like texts share one size) }
 //                 in 720 x 1280 reference units, y down; see Layout.h. Without a
 //                 layout an element fills its parent. A preset also sets the
 //                 pivot to the anchored corner or edge.

@@ -514,10 +514,17 @@ int DrawList::ChosenSize(const Engine::TextLabel& label, float scale, int width,
 }
 
 int DrawList::GridSize(const Engine::TextLabel& label, float scale, int own) {
-    // The tile of a grid the label is in, and where in the tile.
+    // The tile of a grid the label is in (or the button of a row whose
+    // buttons share their texts' size), and where in the tile.
+    const auto shares = [](const Engine::SceneObject& group) {
+        if (group.GetComponent<Engine::Grid>() != nullptr)
+            return true;
+        const auto* layout = group.GetComponent<Engine::Layout>();
+        return layout != nullptr && layout->SharesTextSize();
+    };
     const Engine::SceneObject* tile = &label.Owner();
     const Engine::SceneObject* grid = tile->Parent();
-    while (grid != nullptr && grid->GetComponent<Engine::Grid>() == nullptr) {
+    while (grid != nullptr && !shares(*grid)) {
         tile = grid;
         grid = grid->Parent();
     }

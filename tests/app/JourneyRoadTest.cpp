@@ -294,7 +294,7 @@ screen
     EXPECT_NE(text.find("CHRONICLE"), std::string::npos) << text;
     EXPECT_NE(text.find("Time | People | Limit | Food"), std::string::npos) << text;
     EXPECT_NE(text.find("(away)"), std::string::npos) << text;
-    EXPECT_NE(text.find("Discoveries: 1 of 30"), std::string::npos) << text;
+    EXPECT_NE(text.find("Discoveries: 1\u00a0of\u00a030"), std::string::npos) << text;
     EXPECT_NE(text.find("Fastest research:"), std::string::npos) << text;
     // The rows on the player's clock, and the tab that was tapped marked.
     EXPECT_NE(text.find("12:00 | 1 | 50 | +4"), std::string::npos) << text;

@@ -587,7 +587,7 @@ TEST_P(GameScreensInEveryLanguageTest, EachAlertHasItsOwnPicture) {
 // the cards, their buttons and rows, the tiles, the goal line and the
 // chronicle, each text is drawn at the player's size, unless its box is too
 // narrow for it at that size (a word or a label wider than the box), or it
-// is a tile's name sharing the size of a narrower tile's. Its box's height
+// is a tile's name or a menu's label sharing the size of a narrower one's. Its box's height
 // never holds it back: the boxes grow and the lists scroll.
 TEST_F(GameScreensTest, LargerTextIsDrawnLargerWhereverItsBoxCanGrow) {
     FinishTutorial();
@@ -638,11 +638,14 @@ TEST_F(GameScreensTest, LargerTextIsDrawnLargerWhereverItsBoxCanGrow) {
                     label, SceneRenderer::PixelSize(label, scale), width, 1 << 20, &split);
                 return split || fitted != label.Text();
             };
-            // The grids in which some tile's text is too narrow for its size.
+            // The grids (and rows that share their texts' size) in which
+            // some tile's text is too narrow for its size.
             std::set<const Engine::SceneObject*> narrowGrids;
             const auto gridOf = [](const Engine::SceneObject& element) {
                 for (const auto* at = element.Parent(); at != nullptr; at = at->Parent()) {
-                    if (at->GetComponent<Engine::Grid>() != nullptr)
+                    const auto* layout = at->GetComponent<Engine::Layout>();
+                    if (at->GetComponent<Engine::Grid>() != nullptr ||
+                        (layout != nullptr && layout->SharesTextSize()))
                         return at;
                 }
                 return static_cast<const Engine::SceneObject*>(nullptr);

@@ -52,8 +52,9 @@ TEST_F(EndingTest, ThePopUpComesOnceWhenTheLastThingIsFinished) {
     FinishEverything(true);
     Frame(120);
     ASSERT_TRUE(ScreenHas("The Bronze Age Dawns")) << Screen();
-    EXPECT_TRUE(ScreenHas("Discoveries: 30 of 30")) << Screen();
-    EXPECT_TRUE(ScreenHas("Upgrades: 12 of 12")) << Screen();
+    // The count holds together on its line (no-break spaces).
+    EXPECT_TRUE(ScreenHas("Discoveries: 30\u00a0of\u00a030")) << Screen();
+    EXPECT_TRUE(ScreenHas("Upgrades: 12\u00a0of\u00a012")) << Screen();
     EXPECT_TRUE(Model().History().EndingShown());
     EXPECT_EQ(AgeEndedEvents(), 1);
 
