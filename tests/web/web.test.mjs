@@ -800,12 +800,16 @@ test('the mirror\'s focus is the game\'s, and a pop-up hides all under it', asyn
     const { page, errors } = await openGame(context, server.url);
     const ax = await reader(page);
     for (let step = 0; step < GUIDE.length; step++) await ax.press('button', /^(NEXT|BEGIN)$/);
-    // Tab moves the game's focus, and the reader's with it.
-    const number = Number(/\[(\d+)\] TECHNOLOGIES/.exec(await screen(page))[1]);
-    for (let i = 0; i < number; i++) await page.keyboard.press('Tab');
-    await frames(page);
-    const focused = (await ax.find('button', /.*/)).filter((node) => ax.property(node, 'focused'));
-    assert.equal(focused.length, 1);
+    // Tab moves the game's focus, and the reader's with it, one button at a
+    // time (the ring may already sit where the guide's last button handed it).
+    let focused = [];
+    for (let i = 0; i < 40; i++) {
+      await page.keyboard.press('Tab');
+      await frames(page);
+      focused = (await ax.find('button', /.*/)).filter((node) => ax.property(node, 'focused'));
+      assert.equal(focused.length, 1, 'one button has the focus');
+      if (/^TECHNOLOGIES/.test(focused[0].name.value)) break;
+    }
     assert.match(focused[0].name.value, /^TECHNOLOGIES/);
     // So do the arrows: the nearest button that way.
     await page.keyboard.press('ArrowRight');
