@@ -604,6 +604,13 @@ TEST(FdLineSourceOnATerminalTest, KeysOnAnEmptyLineActAtOnceAndNumbersWaitForEnt
                       static_cast<ssize_t>(bytes.size()));
         };
         const auto next = [&source] { return source.Next(std::chrono::milliseconds(500)); };
+        // The next key, past the empty turns that rubbed-out or skipped bytes leave.
+        const auto nextKey = [&next] {
+            auto input = next();
+            while (input.kind == Kind::Nothing)
+                input = next();
+            return input;
+        };
         send("t");
         auto input = next();
         EXPECT_EQ(input.kind, Kind::Key);
@@ -620,9 +627,7 @@ TEST(FdLineSourceOnATerminalTest, KeysOnAnEmptyLineActAtOnceAndNumbersWaitForEnt
         EXPECT_EQ(input.line, " ");
         send("x\x7f");  // typed and rubbed out: the line is empty again
         send("b");
-        input = next();
-        while (input.kind == Kind::Nothing)
-            input = next();
+        input = nextKey();
         EXPECT_EQ(input.kind, Kind::Key);
         EXPECT_EQ(input.line, "b");
         // The Escape key alone, out of habit from the window, then a key: the
@@ -635,9 +640,7 @@ TEST(FdLineSourceOnATerminalTest, KeysOnAnEmptyLineActAtOnceAndNumbersWaitForEnt
         EXPECT_EQ(input.line, "t");
         send("\x1b[A");
         send("b");
-        input = next();
-        while (input.kind == Kind::Nothing)
-            input = next();
+        input = nextKey();
         EXPECT_EQ(input.kind, Kind::Key);
         EXPECT_EQ(input.line, "b");
         EXPECT_EQ(source.Typed(), "");
