@@ -110,18 +110,15 @@ void Game::EndFirstFrame() {
 void Game::Frame() {
     const Platform::FrameTime frame;
     // A frame writes each file once, with what it last asked for.
-    auto& writer = Platform::Services::GetFileWriter();
-    writer.Hold();
+    const Platform::FileWriter::HeldScope held(Platform::Services::GetFileWriter());
     try {
         scene_->Step();
     } catch (...) {
-        writer.Release();
         if (std::exchange(launchHeld_, false))
-            writer.Release();
+            Platform::Services::GetFileWriter().Release();
         firstFrame_ = false;
         throw;
     }
-    writer.Release();
 }
 
 void Game::Quit() {
@@ -129,9 +126,10 @@ void Game::Quit() {
         return;
     auto request = std::exchange(RelaunchRequest(), nullptr);
     auto& writer = Platform::Services::GetFileWriter();
-    writer.Hold();
-    scene_->Quit();
-    writer.Release();
+    {
+        const Platform::FileWriter::HeldScope held(writer);
+        scene_->Quit();
+    }
     if (std::exchange(launchHeld_, false))
         writer.Release();
     firstFrame_ = false;

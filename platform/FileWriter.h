@@ -63,6 +63,18 @@ public:
     // file another program is about to read.
     void HandOver(const std::filesystem::path& target);
 
+    // A hold for as long as the scope lasts, closed also when it is left by
+    // an exception.
+    class HeldScope {
+    public:
+        explicit HeldScope(FileWriter& writer) : writer_(writer) { writer_.Hold(); }
+        ~HeldScope() { writer_.Release(); }
+        HeldScope(const HeldScope&) = delete;
+        HeldScope& operator=(const HeldScope&) = delete;
+
+    private:
+        FileWriter& writer_;
+    };
     // While it lives, what was held is handed over and writes go out as they
     // come: for work that reads back what it wrote (an import, a new world).
     class Unheld {

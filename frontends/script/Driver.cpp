@@ -302,21 +302,14 @@ void Driver::Launch() {
     ++launches_;
     // The launch and its first frame are one step of the script: each file
     // they write (the save, the settings, the schedule) is written once.
-    auto& writer = Platform::Services::GetFileWriter();
-    writer.Hold();
-    try {
-        game_.Launch();
-        // Analytics report ready from a worker thread; wait for it so that
-        // what a script sees does not depend on thread timing.
-        Memdra::Analytics::AnalyticsReporter::WaitForInitialization();
-        // A launched game draws its first frame at once: the managers read
-        // their stored ticks and credit the time away before the script goes on.
-        game_.Frame();
-    } catch (...) {
-        writer.Release();
-        throw;
-    }
-    writer.Release();
+    const Platform::FileWriter::HeldScope held(Platform::Services::GetFileWriter());
+    game_.Launch();
+    // Analytics report ready from a worker thread; wait for it so that
+    // what a script sees does not depend on thread timing.
+    Memdra::Analytics::AnalyticsReporter::WaitForInitialization();
+    // A launched game draws its first frame at once: the managers read
+    // their stored ticks and credit the time away before the script goes on.
+    game_.Frame();
 }
 
 namespace {
